@@ -1,0 +1,98 @@
+// The description of a simulated PC: what the machine file or a built-in
+// preset says. Plain data; every field has the value of the `default` preset.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class CpuClass : uint8_t { I8088, I80188, I286, I386, I486 };
+enum class VideoKind : uint8_t { Colour, Mono };
+enum class KeyboardKind : uint8_t { Enhanced, Standard };
+enum class Ps2PortMode : uint8_t { Compatible, Extended };
+enum class EepromContents : uint8_t { Valid, Blank, Corrupt, Zero, Image };
+
+struct CalendarTime {
+    uint16_t year = 1993;
+    uint8_t month = 12;
+    uint8_t day = 21;
+    uint8_t hour = 10;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+};
+
+struct PcConfig {
+    uint8_t model_byte = 0xFC;     // PC/AT
+    uint8_t submodel_byte = 0x01;
+    bool model_table_supported = true;  // INT 15h AH=C0h answers
+    CpuClass cpu = CpuClass::I386;
+    uint16_t mhz = 33;
+    uint8_t dos_major = 6;
+    uint8_t dos_minor = 22;
+    uint16_t memory_kb = 640;
+    VideoKind video = VideoKind::Colour;
+    KeyboardKind keyboard = KeyboardKind::Enhanced;
+    CalendarTime power_on_time{};
+    Ps2PortMode ps2_port_mode = Ps2PortMode::Compatible;
+    bool printer_extension = false;  // INT 17h AH=E2h answers AH=FFh
+    uint32_t bus_access_ps = 1000000;  // one ISA I/O bus cycle, about 1 us
+    uint32_t program_heap_bytes = 60000;  // what the program's allocations may take
+};
+
+struct LptConfig {
+    uint16_t base = 0x378;  // 0 leaves a hole in the BIOS table
+    uint8_t input_mask = 0x20;
+    uint8_t input_value = 0x20;
+    bool open_collector = false;
+    bool reads_back = true;
+    bool printer = false;
+};
+
+enum class AdaptorFault : uint8_t {
+    RamFail,
+    NoRdc,
+    NoTransmit,
+    NoReceive,
+    FifoMismatch,
+    EepromDead,
+    EepromSlow,
+};
+
+struct AdaptorConfig {
+    bool present = true;
+    uint8_t lpt = 1;   // which lpt entry (1-based) it is plugged into
+    uint8_t link = 1;  // 1 = Type I, 2 = Type II
+    uint8_t ram_kb = 32;
+    EepromContents eeprom = EepromContents::Valid;
+    std::array<uint16_t, 64> eeprom_image{};  // used when eeprom == Image
+    uint32_t serial = 115203;
+    CalendarTime manufactured{1993, 12, 21, 0, 0, 0};
+    std::vector<AdaptorFault> faults;
+};
+
+struct NetworkConfig {
+    bool netbios = false;
+    bool ipx = false;
+    bool odi_lsl = false;
+    bool ndis = false;
+    bool adaptor_driver = false;
+    bool packet_driver = false;
+    bool netware_shell = false;
+    bool banyan_vines = false;
+    bool decnet = false;
+    bool lantastic = false;
+    bool lan_manager = false;
+};
+
+struct MachineConfig {
+    std::string name = "default";
+    PcConfig pc{};
+    std::vector<LptConfig> lpt{LptConfig{}};
+    AdaptorConfig adaptor{};
+    NetworkConfig network{};
+};
+
+}  // namespace sim

@@ -1,0 +1,38 @@
+// The machine's virtual time, in picoseconds since power-on. Nothing in the
+// simulator reads the wall clock; every port access, timed instruction
+// sequence and busy-wait skip moves this clock.
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+constexpr uint64_t kPicosecondsPerSecond = 1000000000000ULL;
+constexpr uint64_t kPicosecondsPerMicrosecond = 1000000ULL;
+// The 8253/8254 input clock: 1.193182 MHz.
+constexpr uint64_t kPitInputHz = 1193182ULL;
+
+class VirtualClock {
+public:
+    uint64_t now_ps() const { return now_ps_; }
+    void advance_ps(uint64_t delta_ps) { now_ps_ += delta_ps; }
+    void advance_to_ps(uint64_t time_ps) {
+        if (time_ps > now_ps_) now_ps_ = time_ps;
+    }
+    // Whole PIT input clock periods elapsed since power-on.
+    uint64_t pit_ticks() const {
+        return static_cast<uint64_t>((static_cast<unsigned __int128>(now_ps_) * kPitInputHz) /
+                                     kPicosecondsPerSecond);
+    }
+    // Virtual time at which PIT input period number `tick` begins.
+    static uint64_t time_of_pit_tick(uint64_t tick) {
+        return static_cast<uint64_t>(
+            (static_cast<unsigned __int128>(tick) * kPicosecondsPerSecond + kPitInputHz - 1) /
+            kPitInputHz);
+    }
+
+private:
+    uint64_t now_ps_ = 0;
+};
+
+}  // namespace sim

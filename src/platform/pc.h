@@ -1,0 +1,102 @@
+// The PC services: the only door from the system to the machine.
+//
+// Every port access, interrupt call, memory access outside the program and
+// processor-level timing sequence goes through these free functions. Two
+// implementations exist, chosen at link time: sim_pc.cpp forwards to the
+// simulated PC of the Linux program, dos_pc.cpp does it for real in real mode.
+// Nothing here may allocate, throw or use the hosted standard library.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// The register record passed to and returned from an interrupt call.
+struct Regs {
+    uint16_t ax = 0;
+    uint16_t bx = 0;
+    uint16_t cx = 0;
+    uint16_t dx = 0;
+    uint16_t si = 0;
+    uint16_t di = 0;
+    uint16_t es = 0;
+    uint8_t carry = 0;  // carry flag on return: 1 = the service failed
+};
+
+inline uint8_t high_byte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+inline uint8_t low_byte(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+inline uint16_t make_word(uint8_t high, uint8_t low) {
+    return static_cast<uint16_t>((high << 8) | low);
+}
+
+// --- I/O ports ---------------------------------------------------------------
+uint8_t inb(uint16_t port);
+void outb(uint16_t port, uint8_t value);
+
+// --- Processor interrupt flag -----------------------------------------------
+void interrupts_off();
+void interrupts_on();
+// The flag as it stands (1 = interrupts enabled), to be handed back to
+// restore_interrupts after a stretch that disables them.
+uint8_t save_interrupts();
+void restore_interrupts(uint8_t saved);
+
+// --- Memory outside the program (segment:offset) -----------------------------
+uint8_t peek_byte(uint16_t segment, uint16_t offset);
+uint16_t peek_word(uint16_t segment, uint16_t offset);
+void poke_byte(uint16_t segment, uint16_t offset, uint8_t value);
+void poke_word(uint16_t segment, uint16_t offset, uint16_t value);
+
+// --- BIOS and DOS services ---------------------------------------------------
+// Calls software interrupt `number` with the registers in `regs`; on return
+// `regs` holds what the service left, carry included.
+void call_interrupt(uint8_t number, Regs& regs);
+
+// --- Memory of the program ---------------------------------------------------
+// A block of `bytes` bytes, or a null pointer when the program's memory cannot
+// hold it.
+void* allocate(uint16_t bytes);
+void release(void* block);
+
+// --- Process ------------------------------------------------------------------
+// Writes `length` bytes to standard output (a DOS program's text-mode output:
+// the DOS build turns each line feed into carriage return and line feed).
+void write_stdout(const char* bytes, uint16_t length);
+// Ends the program with the exit code; never returns.
+[[noreturn]] void end_process(uint8_t exit_code);
+
+// The local date and time from the machine's clock.
+struct ClockReading {
+    uint16_t year = 0;
+    uint8_t month = 0;    // 1 to 12
+    uint8_t day = 0;      // 1 to 31
+    uint8_t weekday = 0;  // 0 = Sunday
+    uint8_t hour = 0;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+};
+void read_clock(ClockReading& now);
+
+// --- Processor probes of machine identification -------------------------------
+// 1 when PUSH SP stores the already decremented stack pointer (8086 family).
+uint8_t probe_push_sp_decrements();
+// A 16-bit register holding 1 shifted left by CL = 32: 0 on the 8086/8088,
+// 1 on the 80186/80188, which take the count modulo 32.
+uint16_t probe_shift_left_by_32();
+// The sixth byte stored by SGDT (FFh on the 80286).
+uint8_t probe_gdtr_sixth_byte();
+// 1 when the alignment-check flag (EFLAGS bit 18) stays set once written
+// (80486 or later); the flags are written back as first read.
+uint8_t probe_alignment_flag_sticks();
+
+// --- Timed instruction sequences ----------------------------------------------
+// The division passes of the speed measurement: `passes` passes (8-bit
+// counter), each of 101 division pairs when `full` is 1 and of one pair when
+// it is 0. A pair loads AAAAh into AX from a register and divides DX:AX by
+// 5555h (DX = 0).
+void run_division_passes(uint8_t passes, uint8_t full);
+// A busy loop of `passes` passes of five no-operation instructions and the
+// loop instruction; not calibrated.
+void nop_loop(uint16_t passes);
+// A jump to the immediately following instruction: a few processor clocks,
+// the I/O recovery pause between port accesses.
+void minimal_pause();

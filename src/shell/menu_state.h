@@ -1,0 +1,27 @@
+// The shell's records that the console and the panels share for the whole run.
+#pragma once
+
+#include <stdint.h>
+
+constexpr uint8_t kMenuItemCount = 6;
+constexpr uint8_t kStatusTextSize = 20;   // 19 characters and the zero
+constexpr uint16_t kTextScratchSize = 128;
+constexpr uint16_t kSaveBufferBytes = 4096;
+
+struct MenuItem {
+    uint8_t row;
+    uint8_t column;
+    const char* title;
+    char status[kStatusTextSize];
+};
+
+// 1 selects the black-and-white attribute table and switches shadows off.
+extern uint8_t black_and_white;
+// Entries 1 to 6; entry 0 is never used.
+extern MenuItem menu_items[kMenuItemCount + 1];
+extern uint8_t selected_item;
+// The line in which the shell and the panels compose a text before drawing it.
+extern char text_scratch[kTextScratchSize];
+// The screen under an open panel and under an open message box.
+extern uint8_t* panel_save;
+extern uint8_t* message_save;
