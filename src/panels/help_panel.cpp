@@ -1,0 +1,18 @@
+#include "console/console.h"
+#include "panels/panel.h"
+#include "panels/panel_labels.h"
+#include "shell/startup_steps.h"
+
+namespace {
+constexpr uint8_t kHelpFirstRow = 7;
+constexpr uint8_t kHelpColumn = 10;
+}  // namespace
+
+void show_help() {
+    begin_panel(panel_labels[kLabelHelpTitle]);
+    uint8_t row = kHelpFirstRow;
+    for (uint8_t label = kLabelHelpTitle + 1; panel_labels[label][0] != 0; ++label, ++row) {
+        put_text(kBodyColour, row, kHelpColumn, panel_labels[label]);
+    }
+    end_panel();
+}

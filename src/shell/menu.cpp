@@ -1,0 +1,151 @@
+#include "shell/menu.h"
+
+#include "console/console.h"
+#include "console/templates.h"
+#include "console/text.h"
+#include "shell/command_line.h"
+#include "shell/menu_state.h"
+#include "shell/product_texts.h"
+#include "shell/startup_steps.h"
+#include "console/format_text.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr ColourIndex kPlainColour = 8;
+constexpr ColourIndex kSelectedColour = 9;
+constexpr ColourIndex kExitColour = 17;
+constexpr uint8_t kExitCode = 1;
+constexpr uint8_t kItemHalfWidth = 11;  // boxes are 22 columns wide
+
+enum ScanCode : uint8_t {
+    ScanTab = 0x0F,
+    ScanEnter = 0x1C,
+    ScanHome = 0x47,
+    ScanUp = 0x48,
+    ScanPgUp = 0x49,
+    ScanLeft = 0x4B,
+    ScanRight = 0x4D,
+    ScanEnd = 0x4F,
+    ScanDown = 0x50,
+    ScanPgDn = 0x51,
+};
+
+uint8_t centred_column(uint8_t box_column, const char* text) {
+    return static_cast<uint8_t>(box_column + kItemHalfWidth - text_length(text) / 2);
+}
+
+void draw_item(uint8_t item, ItemStyle style, ColourIndex colour) {
+    const MenuItem& entry = menu_items[item];
+    draw_item_box(style, entry.row, entry.column);
+    const uint8_t title_column = centred_column(entry.column, entry.title);
+    put_text(colour, static_cast<uint8_t>(entry.row + 1), title_column, entry.title);
+    if (style == ItemStyle::Selected) set_cursor(static_cast<uint8_t>(entry.row + 1), title_column);
+    put_text(colour, static_cast<uint8_t>(entry.row + 3), centred_column(entry.column, entry.status),
+             entry.status);
+}
+
+void move_selection(uint8_t new_item) {
+    draw_item_plain(selected_item);
+    selected_item = new_item;
+    draw_item_selected(selected_item);
+}
+
+void open_item(uint8_t item) {
+    switch (item) {
+        case 1:
+            show_computer_panel();
+            break;
+        case 2:
+            if (detect_unit() != 0) {
+                show_testing_screen();
+                check_record();
+                run_adaptor_tests();
+            }
+            show_tests_panel();
+            draw_item_selected(2);
+            draw_item_plain(4);
+            break;
+        case 3:
+            show_ports_panel();
+            break;
+        case 4:
+            if (detect_unit() != 0) {
+                load_controller_address();
+                decode_record();
+                check_record();
+            }
+            show_adaptor_data_panel();
+            draw_item_selected(4);
+            draw_item_plain(2);
+            break;
+        case 5:
+            show_network_panel();
+            break;
+        default:
+            show_help();
+            break;
+    }
+}
+
+}  // namespace
+
+void draw_item_selected(uint8_t item) { draw_item(item, ItemStyle::Selected, kSelectedColour); }
+
+void draw_item_plain(uint8_t item) { draw_item(item, ItemStyle::Plain, kPlainColour); }
+
+// Odd items form the left column, even items the right one. Up and Down walk
+// 1, 3, 5, 2, 4, 6 as one cycle; PgUp and PgDn wrap within the column.
+uint8_t item_after_move(uint8_t item, uint8_t scan_code) {
+    switch (scan_code) {
+        case ScanTab:
+        case ScanRight:
+            return item == kMenuItemCount ? 1 : static_cast<uint8_t>(item + 1);
+        case ScanLeft:
+            return item == 1 ? kMenuItemCount : static_cast<uint8_t>(item - 1);
+        case ScanHome:
+            return 1;
+        case ScanEnd:
+            return kMenuItemCount;
+        case ScanUp:
+            if (item > 2) return static_cast<uint8_t>(item - 2);
+            return item == 1 ? 6 : 5;
+        case ScanDown:
+            if (item < 5) return static_cast<uint8_t>(item + 2);
+            return item == 5 ? 2 : 1;
+        case ScanPgUp:
+            if (item > 2) return static_cast<uint8_t>(item - 2);
+            return item == 1 ? 5 : 6;
+        case ScanPgDn:
+            if (item < 5) return static_cast<uint8_t>(item + 2);
+            return item == 5 ? 1 : 2;
+        default:
+            return 0;
+    }
+}
+
+void show_exit_screen() {
+    clear_screen(kExitColour);
+    set_cursor(0, 0);
+    format_text(text_scratch, kTextScratchSize, "%s%s : Finished\n", kProductTitle,
+                kProductVersion);
+    print_text(text_scratch);
+    print_text(" ");
+}
+
+void run_menu() {
+    for (;;) {
+        while (key_ready() == 0) {
+        }
+        const uint8_t scan_code = high_byte(read_key());
+        if (scan_code == ScanEnter) {
+            open_item(selected_item);
+            continue;
+        }
+        const uint8_t next = item_after_move(selected_item, scan_code);
+        if (next == 0) break;
+        if (next != selected_item) move_selection(next);
+    }
+    show_exit_screen();
+    end_process(kExitCode);
+}

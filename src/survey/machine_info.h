@@ -1,0 +1,28 @@
+// What machine identification found at start-up.
+#pragma once
+
+#include <stdint.h>
+
+enum CpuType : uint8_t {
+    Cpu8088 = 0,
+    Cpu80188 = 1,
+    Cpu286 = 2,
+    Cpu386 = 3,
+    Cpu486 = 4,
+};
+
+constexpr uint8_t kDateTextLength = 24;
+
+struct MachineInfo {
+    uint8_t cpu_type;
+    uint8_t cpu_mhz;
+    char date_text[kDateTextLength + 1];  // 24 characters and a zero
+    uint16_t dos_version;                 // major in the high byte, minor in the low
+    uint16_t conventional_kb;
+    uint16_t model_index;
+};
+
+extern MachineInfo machine_info;
+
+// Fills machine_info and the Computer item's status text.
+void survey_machine();
