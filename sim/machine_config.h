@@ -40,7 +40,16 @@ struct PcConfig {
     bool printer_extension = false;  // INT 17h AH=E2h answers AH=FFh
     uint32_t bus_access_ps = 1000000;  // one ISA I/O bus cycle, about 1 us
     uint32_t program_heap_bytes = 60000;  // what the program's allocations may take
+    // The exact processor clock for machines whose MHz are not whole (the
+    // PC/XT's 4.77 MHz is 4773); 0 means mhz x 1000. Read it through
+    // cpu_clock_khz().
+    uint32_t khz = 0;
 };
+
+// The processor clock in kHz: `khz` when given, else `mhz` x 1000.
+inline uint32_t cpu_clock_khz(const PcConfig& pc) {
+    return pc.khz != 0 ? pc.khz : static_cast<uint32_t>(pc.mhz) * 1000u;
+}
 
 struct LptConfig {
     uint16_t base = 0x378;  // 0 leaves a hole in the BIOS table
