@@ -2,12 +2,7 @@
 // does nothing, so the start-up step or menu item it stands for has no
 // effect; a subsystem that lands takes its entries out of this file.
 #include "shell/startup_steps.h"
-#include "survey/machine_info.h"
 
-MachineInfo machine_info = {};
-
-void survey_machine() { machine_info = MachineInfo{}; }
-void take_port_census() {}
 void detect_network_software() {}
 void calibrate_io_delay() {}
 uint8_t detect_unit() { return 0; }
@@ -16,9 +11,7 @@ void decode_record() {}
 void load_controller_address() {}
 void run_adaptor_tests() {}
 
-void show_computer_panel() {}
 void show_testing_screen() {}
 void show_tests_panel() {}
-void show_ports_panel() {}
 void show_adaptor_data_panel() {}
 void show_network_panel() {}

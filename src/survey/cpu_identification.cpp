@@ -1,0 +1,95 @@
+#include "survey/cpu_identification.h"
+
+#include "platform/pc.h"
+#include "survey/machine_info.h"
+
+const char* const cpu_type_names[5] = {"8088", "80188", "286", "386", "486"};
+
+namespace {
+
+constexpr uint8_t kGdtrSixthByteOn286 = 0xFF;
+
+// Timer channel 2 and its gate, as the speed run uses them.
+constexpr uint16_t kPortTimerChannel2 = 0x42;
+constexpr uint16_t kPortTimerControl = 0x43;
+constexpr uint16_t kPortSystemControl = 0x61;
+constexpr uint8_t kGateChannel2 = 0x01;
+constexpr uint8_t kSpeakerData = 0x02;
+// Channel 2, low byte then high byte, mode 2 (rate generator), binary.
+constexpr uint8_t kChannel2RateGenerator = 0xB4;
+
+struct SpeedRow {
+    uint8_t passes;
+    uint32_t speed_constant;  // cycles of 100 pairs x passes x 11.9318
+};
+
+const SpeedRow kSpeedTable[5] = {
+    {10, 1753975UL}, {50, 2386360UL}, {100, 2863632UL}, {125, 3728688UL}, {125, 3728688UL},
+};
+
+void out_with_pause(uint16_t port, uint8_t value) {
+    outb(port, value);
+    minimal_pause();
+}
+
+uint8_t in_with_pause(uint16_t port) {
+    const uint8_t value = inb(port);
+    minimal_pause();
+    return value;
+}
+
+}  // namespace
+
+uint8_t identify_cpu() {
+    // The 8086 family pushes the already decremented stack pointer; of those,
+    // the 80186 masks a shift count to five bits and the 8086 does not.
+    if (probe_push_sp_decrements() != 0) return static_cast<uint8_t>(probe_shift_left_by_32());
+    if (probe_gdtr_sixth_byte() == kGdtrSixthByteOn286) return Cpu286;
+    return probe_alignment_flag_sticks() != 0 ? Cpu486 : Cpu386;
+}
+
+uint16_t time_division_passes(DivisionForm form, uint8_t passes) {
+    out_with_pause(kPortSystemControl,
+                   static_cast<uint8_t>(in_with_pause(kPortSystemControl) &
+                                        ~(kGateChannel2 | kSpeakerData)));
+    out_with_pause(kPortTimerControl, kChannel2RateGenerator);
+    out_with_pause(kPortTimerChannel2, 0);  // initial count 0, that is 65536
+    out_with_pause(kPortTimerChannel2, 0);
+    // The gate-opening write starts the count; the passes follow at once.
+    const uint8_t gate_closed = inb(kPortSystemControl);
+    interrupts_off();
+    outb(kPortSystemControl, static_cast<uint8_t>(gate_closed | kGateChannel2));
+    run_division_passes(passes, form == DivisionForm::Full ? 1 : 0);
+    out_with_pause(kPortSystemControl, gate_closed);
+    interrupts_on();
+    const uint8_t low = in_with_pause(kPortTimerChannel2);
+    const uint8_t high = in_with_pause(kPortTimerChannel2);
+    const uint16_t remaining = make_word(high, low);
+    out_with_pause(kPortSystemControl,
+                   static_cast<uint8_t>(in_with_pause(kPortSystemControl) & ~kSpeakerData));
+    return static_cast<uint16_t>(0 - remaining);
+}
+
+// A difference of 0 would divide by zero, and one so small that the whole
+// MHz do not fit 16 bits comes from a processor too fast for the method. Both
+// record 255 MHz, the highest speed the 8-bit field can show, rather than a
+// wrapped number. Any other speed is kept as measured (a clock of 256 MHz or
+// more still shows modulo 256 in the 8-bit field).
+uint16_t mhz_from_tick_difference(uint8_t cpu_type, uint16_t difference) {
+    constexpr uint16_t kFastestShown = 255;
+    if (difference == 0) return kFastestShown;
+    const uint32_t tenths = kSpeedTable[cpu_type].speed_constant / difference;
+    const uint32_t mhz = (tenths + 5) / 10;
+    if (mhz > 0xFFFF) return kFastestShown;
+    return static_cast<uint16_t>(mhz);
+}
+
+uint16_t measure_cpu_speed() {
+    const uint8_t cpu_type = identify_cpu();
+    const uint8_t passes = kSpeedTable[cpu_type].passes;
+    const uint16_t full = time_division_passes(DivisionForm::Full, passes);
+    const uint16_t short_form = time_division_passes(DivisionForm::Short, passes);
+    const uint16_t difference = static_cast<uint16_t>(full - short_form);
+    const uint16_t mhz = mhz_from_tick_difference(cpu_type, difference);
+    return make_word(cpu_type, low_byte(mhz));
+}

@@ -1,0 +1,17 @@
+// Processor class and clock speed.
+#pragma once
+
+#include <stdint.h>
+
+enum class DivisionForm : uint8_t { Short = 0, Full = 1 };
+
+uint8_t identify_cpu();
+// Elapsed timer channel 2 ticks of `passes` division passes in `form`.
+uint16_t time_division_passes(DivisionForm form, uint8_t passes);
+// The processor class in the high byte, whole MHz (low 8 bits) in the low byte.
+uint16_t measure_cpu_speed();
+// The MHz that a tick difference gives for a processor class, with the
+// guards for differences too small for the method (see the source).
+uint16_t mhz_from_tick_difference(uint8_t cpu_type, uint16_t difference);
+
+extern const char* const cpu_type_names[5];
