@@ -16,7 +16,9 @@ namespace {
 constexpr uint8_t kArrowSubstitute = 0xE0;  // stands for the right arrow in texts
 constexpr uint8_t kRightArrowGlyph = 0x1A;
 
-bool in_retrace() { return (inb(video_state.display_status_port) & kDisplayRetraceBit) != 0; }
+bool in_retrace() {
+    return (inb(video_state.display_status_port) & kDisplayRetraceBit) != 0;
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ void begin_cell_access() {
     }
 }
 
-void end_cell_access() { interrupts_on(); }
+void end_cell_access() {
+    interrupts_on();
+}
 
 uint16_t load_cell(uint16_t offset) {
     begin_cell_access();

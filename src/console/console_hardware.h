@@ -4,14 +4,14 @@
 #include <stdint.h>
 
 constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kBdaVideoMode = 0x49;         // byte
-constexpr uint16_t kBdaVideoColumns = 0x4A;      // word
-constexpr uint16_t kBdaVideoPageOffset = 0x4E;   // word
-constexpr uint16_t kBdaVideoPage = 0x62;         // byte
-constexpr uint16_t kBdaCrtcPort = 0x63;          // word
-constexpr uint16_t kBdaTimerTicks = 0x6C;        // word, low half of the tick count
-constexpr uint16_t kBdaKeyboardFlags3 = 0x96;    // byte
-constexpr uint8_t kEnhancedKeyboardBit = 0x10;   // 101/102-key keyboard installed
+constexpr uint16_t kBdaVideoMode = 0x49;        // byte
+constexpr uint16_t kBdaVideoColumns = 0x4A;     // word
+constexpr uint16_t kBdaVideoPageOffset = 0x4E;  // word
+constexpr uint16_t kBdaVideoPage = 0x62;        // byte
+constexpr uint16_t kBdaCrtcPort = 0x63;         // word
+constexpr uint16_t kBdaTimerTicks = 0x6C;       // word, low half of the tick count
+constexpr uint16_t kBdaKeyboardFlags3 = 0x96;   // byte
+constexpr uint8_t kEnhancedKeyboardBit = 0x10;  // 101/102-key keyboard installed
 
 // The display status register sits 6 above the CRT controller's index port.
 constexpr uint16_t kDisplayStatusFromCrtc = 6;

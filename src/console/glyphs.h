@@ -4,9 +4,9 @@
 #include <stdint.h>
 
 constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kMediumShade = 0xB1;        // ▒
-constexpr uint8_t kLightVertical = 0xB3;      // │
-constexpr uint8_t kLightVerticalLeft = 0xB4;  // ┤
+constexpr uint8_t kMediumShade = 0xB1;                // ▒
+constexpr uint8_t kLightVertical = 0xB3;              // │
+constexpr uint8_t kLightVerticalLeft = 0xB4;          // ┤
 constexpr uint8_t kDoubleVerticalSingleLeft = 0xB6;   // ╢
 constexpr uint8_t kDoubleVertical = 0xBA;             // ║
 constexpr uint8_t kDoubleDownLeft = 0xBB;             // ╗

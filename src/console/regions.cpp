@@ -13,7 +13,9 @@ void store_word(uint8_t* at, uint16_t word) {
     at[1] = static_cast<uint8_t>(word >> 8);
 }
 
-uint16_t load_word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint16_t load_word(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
 
 }  // namespace
 
@@ -62,11 +64,15 @@ void save_panel_area() {
     save_region(kPanelAreaTop, kPanelAreaLeft, kPanelAreaBottom, kPanelAreaRight, panel_save);
 }
 
-void restore_panel_area() { restore_region(panel_save); }
+void restore_panel_area() {
+    restore_region(panel_save);
+}
 
 void save_message_area() {
     save_region(kMessageAreaTop, kMessageAreaLeft, kMessageAreaBottom, kMessageAreaRight,
                 message_save);
 }
 
-void restore_message_area() { restore_region(message_save); }
+void restore_message_area() {
+    restore_region(message_save);
+}

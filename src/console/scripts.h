@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 // Header box, 80 x 4; byte kHeaderBoxColourOperand is the ColourIndex.
-constexpr uint16_t kHeaderBoxScriptBytes = 31;
+constexpr uint16_t kHeaderBoxScriptBytes = 27;
 constexpr uint16_t kHeaderBoxColourOperand = 1;
 extern const uint8_t header_box_script[kHeaderBoxScriptBytes];
 
@@ -29,7 +29,7 @@ extern const uint8_t ok_button_script[];
 // width (stored as 8, the serial-number field's width plus 2).
 constexpr uint16_t kEntryBoxScriptBytes = 30;
 constexpr uint8_t kEntryBoxWidthOperandCount = 3;
-extern const uint16_t kEntryBoxWidthOperands[kEntryBoxWidthOperandCount];
+constexpr uint16_t kEntryBoxWidthOperands[kEntryBoxWidthOperandCount] = {4, 14, 25};
 extern const uint8_t entry_box_script[kEntryBoxScriptBytes];
 
 // Message box frame at row 12, column 4, with its drop shadow.

@@ -14,9 +14,8 @@ void capture_video_state() {
     video.columns = peek_word(kBiosDataSegment, kBdaVideoColumns);
     video.page_offset = peek_word(kBiosDataSegment, kBdaVideoPageOffset);
     video.display_status_port = static_cast<uint16_t>(video.crtc_port + kDisplayStatusFromCrtc);
-    video.video_segment = video.display_status_port == kMonoDisplayStatusPort
-                              ? kMonoVideoSegment
-                              : kColourVideoSegment;
+    video.video_segment = video.display_status_port == kMonoDisplayStatusPort ? kMonoVideoSegment
+                                                                              : kColourVideoSegment;
     video.row_stride = static_cast<uint16_t>(video.columns * 2);
 }
 
