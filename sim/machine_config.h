@@ -41,7 +41,7 @@ struct PcConfig {
     uint32_t bus_access_ps = 1000000;  // one ISA I/O bus cycle, about 1 us
     uint32_t program_heap_bytes = 60000;  // what the program's allocations may take
     // The exact processor clock for machines whose MHz are not whole (the
-    // PC/XT's 4.77 MHz is 4773); 0 means mhz x 1000. Read it through
+    // PC/XT's 4.77 MHz is 4770); 0 means mhz x 1000. Read it through
     // cpu_clock_khz().
     uint32_t khz = 0;
 };

@@ -101,7 +101,7 @@ MachineConfig xt() {
     config.pc.submodel_byte = 0x00;
     config.pc.cpu = CpuClass::I8088;
     config.pc.mhz = 5;
-    config.pc.khz = 4773;
+    config.pc.khz = 4770;
     config.pc.dos_major = 3;
     config.pc.dos_minor = 30;
     config.pc.keyboard = KeyboardKind::Standard;
