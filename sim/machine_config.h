@@ -68,6 +68,21 @@ enum class AdaptorFault : uint8_t {
     FifoMismatch,
     EepromDead,
     EepromSlow,
+    TransmitFailsFirst,  // the first `transmit_failures` transmissions abort
+    TxeWithoutPtx,       // every transmission ends in TXE, never PTX
+    MpaInsteadOfPrx,     // a looped frame is counted as missed, not received
+    CarrierSenseWrong,   // TSR's carrier-sense-lost bit inverted in loopback
+};
+
+// When a scheduled plug or unplug of the adaptor happens: after this many
+// calls from its port (writes of data and control, reads of status and data
+// lines, counted from power-on), or at this virtual time in microseconds.
+enum class PlugTrigger : uint8_t { PortAccesses, VirtualTimeUs };
+
+struct AdaptorPlugEvent {
+    PlugTrigger trigger = PlugTrigger::VirtualTimeUs;
+    uint64_t at = 0;
+    bool plugged = false;  // false = the cable is pulled, true = put back
 };
 
 struct AdaptorConfig {
@@ -80,6 +95,18 @@ struct AdaptorConfig {
     uint32_t serial = 115203;
     CalendarTime manufactured{1993, 12, 21, 0, 0, 0};
     std::vector<AdaptorFault> faults;
+    // Fault parameters (used only when the fault is listed).
+    uint16_t ram_fail_address = 0x2000;  // RamFail: the cell with the stuck bit
+    uint8_t ram_fail_bit = 0;            // RamFail: which bit, 0-7
+    bool ram_fail_stuck_high = false;    // RamFail: stuck at 1 rather than 0
+    uint8_t transmit_failures = 2;       // TransmitFailsFirst: how many abort
+    bool eeprom_dead_do_high = true;     // EepromDead: level DO is stuck at
+    uint32_t eeprom_slow_cycle_us = 1000000;  // EepromSlow: programming cycle
+    // Controller variant whose STA bit survives a stop command, so CR reads
+    // 23h after 21h is written to a started controller.
+    bool stop_keeps_start = false;
+    // Cable pulled and put back at chosen moments, in time order.
+    std::vector<AdaptorPlugEvent> plug_events;
 };
 
 struct NetworkConfig {
