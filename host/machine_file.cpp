@@ -1,0 +1,612 @@
+#include "host/machine_file.h"
+
+#include <sys/stat.h>
+#include <toml++/toml.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "host/eeprom_image.h"
+#include "sim/presets.h"
+#include "sim/simulated_pc.h"
+
+namespace host {
+namespace {
+
+// The machine names the `model` key knows, with the model and submodel
+// bytes the BIOS reports for them (INT 15h AH=C0h).
+struct ModelName {
+    const char* name;
+    uint8_t model_byte;
+    uint8_t submodel_byte;
+};
+constexpr ModelName kModels[] = {
+    {"PC", 0xFF, 0x00},
+    {"PC/XT", 0xFE, 0x00},
+    {"PCjr", 0xFD, 0x00},
+    {"PC/AT", 0xFC, 0x01},
+    {"PC/XT-286", 0xFC, 0x02},
+    {"PC Convertible", 0xF9, 0x00},
+    {"PS/1", 0xFC, 0x0B},
+    {"PS/2", 0xFC, 0x04},
+    {"PS/2 Model 50", 0xFC, 0x04},
+    {"PS/2 Model 60", 0xFC, 0x05},
+    {"PS/2 Model 30-286", 0xFC, 0x09},
+    {"PS/2 Model 80", 0xF8, 0x00},
+};
+
+struct Choice {
+    const char* word;
+    int value;
+};
+
+constexpr uint16_t kMinYear = 1980;  // the PC clock's and DOS's first year
+constexpr uint16_t kMaxYear = 2099;
+constexpr size_t kMaxLptEntries = 4;  // BIOS data area words 08h-0Eh
+constexpr uint32_t kMaxSerial = 999999;
+
+bool same_text(const std::string& a, const char* b) {
+    const std::string other(b);
+    if (a.size() != other.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(other[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string join_words(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) text += ", ";
+        text += word;
+    }
+    return text;
+}
+
+class MachineFileReader {
+public:
+    MachineFileReader(std::string source, std::string base_directory)
+        : source_(std::move(source)), base_directory_(std::move(base_directory)) {}
+
+    std::optional<InputError> read(const toml::table& root, sim::MachineConfig& config) {
+        for (auto&& [key, node] : root) {
+            const std::string name(key.str());
+            if (name == "name") {
+                if (const auto text = string_of(node, "name")) config.name = *text;
+            } else if (name == "description") {
+                string_of(node, "description");  // for people reading the file
+            } else if (name == "pc") {
+                if (const auto* table = table_of(node, "[pc]")) read_pc(*table, config.pc);
+            } else if (name == "lpt") {
+                read_lpt(node, config.lpt);
+            } else if (name == "adaptor") {
+                if (const auto* table = table_of(node, "[adaptor]"))
+                    read_adaptor(*table, config.adaptor);
+            } else if (name == "network") {
+                if (const auto* table = table_of(node, "[network]"))
+                    read_network(*table, config.network);
+            } else {
+                unknown_key(key, "at the top level",
+                            {"name", "description", "[pc]", "[[lpt]]", "[adaptor]", "[network]"});
+            }
+            if (error_) return error_;
+        }
+        return error_;
+    }
+
+private:
+    int line_of(const toml::node& node) const { return static_cast<int>(node.source().begin.line); }
+
+    void fail(int line, const std::string& problem) {
+        if (!error_) error_ = InputError{source_, line, problem};
+    }
+
+    void unknown_key(const toml::key& key, const std::string& where,
+                     const std::vector<std::string>& known) {
+        fail(static_cast<int>(key.source().begin.line), "unknown key '" + std::string(key.str()) +
+                                                            "' " + where +
+                                                            " (known: " + join_words(known) + ")");
+    }
+
+    const toml::table* table_of(const toml::node& node, const std::string& what) {
+        const toml::table* table = node.as_table();
+        if (!table) fail(line_of(node), what + " must be a table");
+        return table;
+    }
+
+    std::optional<std::string> string_of(const toml::node& node, const std::string& what) {
+        if (const auto* text = node.as_string()) return text->get();
+        fail(line_of(node), what + " must be a quoted text");
+        return std::nullopt;
+    }
+
+    std::optional<bool> bool_of(const toml::node& node, const std::string& what) {
+        if (const auto* flag = node.as_boolean()) return flag->get();
+        fail(line_of(node), what + " must be true or false");
+        return std::nullopt;
+    }
+
+    std::optional<int64_t> integer_in(const toml::node& node, const std::string& what, int64_t low,
+                                      int64_t high, bool hex = false) {
+        const auto* number = node.as_integer();
+        if (!number) {
+            fail(line_of(node), what + " must be a whole number");
+            return std::nullopt;
+        }
+        const int64_t value = number->get();
+        if (value < low || value > high) {
+            char range[64];
+            if (hex) {
+                std::snprintf(range, sizeof range, "0x%llX to 0x%llX",
+                              static_cast<unsigned long long>(low),
+                              static_cast<unsigned long long>(high));
+            } else {
+                std::snprintf(range, sizeof range, "%lld to %lld", static_cast<long long>(low),
+                              static_cast<long long>(high));
+            }
+            fail(line_of(node), what + " must be " + range + ", not " + std::to_string(value));
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    std::optional<int> choice_of(const toml::node& node, const std::string& what,
+                                 const std::vector<Choice>& choices) {
+        const auto text = string_of(node, what);
+        if (!text) return std::nullopt;
+        std::vector<std::string> words;
+        for (const Choice& choice : choices) {
+            if (same_text(*text, choice.word)) return choice.value;
+            words.push_back(std::string("\"") + choice.word + "\"");
+        }
+        fail(line_of(node),
+             what + " must be one of " + join_words(words) + ", not \"" + *text + "\"");
+        return std::nullopt;
+    }
+
+    // A calendar date, or a date and time, as TOML writes them.
+    std::optional<sim::CalendarTime> time_of(const toml::node& node, const std::string& what,
+                                             bool with_time) {
+        toml::date date{};
+        toml::time time{};
+        if (const auto* date_time = node.as_date_time()) {
+            if (date_time->get().offset) {
+                fail(line_of(node), what + " is the PC's local time: leave out the time zone");
+                return std::nullopt;
+            }
+            date = date_time->get().date;
+            time = date_time->get().time;
+        } else if (const auto* date_only = node.as_date()) {
+            date = date_only->get();
+        } else {
+            fail(line_of(node), what + (with_time ? " must be a date and time such as "
+                                                    "1993-12-21T10:00:00"
+                                                  : " must be a date such as 1993-12-21"));
+            return std::nullopt;
+        }
+        if (date.year < kMinYear || date.year > kMaxYear) {
+            fail(line_of(node), what + " must lie in the years " + std::to_string(kMinYear) +
+                                    " to " + std::to_string(kMaxYear));
+            return std::nullopt;
+        }
+        sim::CalendarTime result;
+        result.year = date.year;
+        result.month = date.month;
+        result.day = date.day;
+        result.hour = time.hour;
+        result.minute = time.minute;
+        result.second = time.second;
+        return result;
+    }
+
+    template <typename Handler>
+    void read_keys(const toml::table& table, const std::string& where,
+                   const std::vector<std::string>& known, Handler handle) {
+        for (auto&& [key, node] : table) {
+            const std::string name(key.str());
+            bool found = false;
+            for (const std::string& candidate : known) found = found || candidate == name;
+            if (!found) {
+                unknown_key(key, "in " + where, known);
+                return;
+            }
+            handle(name, node);
+            if (error_) return;
+        }
+    }
+
+    void read_pc(const toml::table& table, sim::PcConfig& pc) {
+        const toml::node* model_node = nullptr;
+        const toml::node* model_byte_node = nullptr;
+        read_keys(
+            table, "[pc]",
+            {"model", "model_byte", "submodel_byte", "model_table", "cpu", "mhz", "khz", "dos",
+             "memory_kb", "video", "keyboard", "date", "ps2_port_mode", "printer_extension"},
+            [&](const std::string& key, const toml::node& node) {
+                const std::string what = "pc." + key;
+                if (key == "model") {
+                    model_node = &node;
+                    read_model(node, pc);
+                } else if (key == "model_byte") {
+                    model_byte_node = &node;
+                    if (auto v = integer_in(node, what, 0, 0xFF, true)) pc.model_byte = *v;
+                } else if (key == "submodel_byte") {
+                    model_byte_node = model_byte_node ? model_byte_node : &node;
+                    if (auto v = integer_in(node, what, 0, 0xFF, true)) pc.submodel_byte = *v;
+                } else if (key == "model_table") {
+                    if (auto v = bool_of(node, what)) pc.model_table_supported = *v;
+                } else if (key == "cpu") {
+                    const auto cpu = choice_of(node, what,
+                                               {{"8088", 0},
+                                                {"8086", 0},
+                                                {"80188", 1},
+                                                {"80186", 1},
+                                                {"286", 2},
+                                                {"80286", 2},
+                                                {"386", 3},
+                                                {"80386", 3},
+                                                {"486", 4},
+                                                {"80486", 4}});
+                    if (cpu) pc.cpu = static_cast<sim::CpuClass>(*cpu);
+                } else if (key == "mhz") {
+                    read_mhz(node, pc);
+                } else if (key == "khz") {
+                    if (auto v = integer_in(node, what, 1000, 255000)) {
+                        pc.khz = static_cast<uint32_t>(*v);
+                        pc.mhz = static_cast<uint16_t>((*v + 500) / 1000);
+                    }
+                } else if (key == "dos") {
+                    read_dos(node, pc);
+                } else if (key == "memory_kb") {
+                    if (auto v = integer_in(node, what, 64, 640)) pc.memory_kb = *v;
+                } else if (key == "video") {
+                    const auto video =
+                        choice_of(node, what, {{"colour", 0}, {"color", 0}, {"mono", 1}});
+                    if (video) pc.video = static_cast<sim::VideoKind>(*video);
+                } else if (key == "keyboard") {
+                    const auto keyboard = choice_of(node, what, {{"enhanced", 0}, {"standard", 1}});
+                    if (keyboard) pc.keyboard = static_cast<sim::KeyboardKind>(*keyboard);
+                } else if (key == "date") {
+                    if (auto v = time_of(node, what, true)) pc.power_on_time = *v;
+                } else if (key == "ps2_port_mode") {
+                    const auto mode = choice_of(node, what, {{"compatible", 0}, {"extended", 1}});
+                    if (mode) pc.ps2_port_mode = static_cast<sim::Ps2PortMode>(*mode);
+                } else if (key == "printer_extension") {
+                    if (auto v = bool_of(node, what)) pc.printer_extension = *v;
+                }
+            });
+        if (!error_ && model_node && model_byte_node) {
+            fail(line_of(*model_byte_node),
+                 "give pc.model or pc.model_byte and pc.submodel_byte, not both");
+        }
+    }
+
+    void read_model(const toml::node& node, sim::PcConfig& pc) {
+        const auto text = string_of(node, "pc.model");
+        if (!text) return;
+        std::vector<std::string> names;
+        for (const ModelName& model : kModels) {
+            if (same_text(*text, model.name)) {
+                pc.model_byte = model.model_byte;
+                pc.submodel_byte = model.submodel_byte;
+                return;
+            }
+            names.push_back(std::string("\"") + model.name + "\"");
+        }
+        fail(line_of(node), "pc.model must be one of " + join_words(names) +
+                                " (or give model_byte and submodel_byte), not \"" + *text + "\"");
+    }
+
+    void read_mhz(const toml::node& node, sim::PcConfig& pc) {
+        double mhz = 0;
+        if (const auto* whole = node.as_integer()) {
+            mhz = static_cast<double>(whole->get());
+        } else if (const auto* fraction = node.as_floating_point()) {
+            mhz = fraction->get();
+        } else {
+            fail(line_of(node), "pc.mhz must be a number such as 33 or 4.77");
+            return;
+        }
+        if (!(mhz >= 1.0 && mhz <= 255.0)) {
+            fail(line_of(node), "pc.mhz must be 1 to 255");
+            return;
+        }
+        const auto khz = static_cast<uint32_t>(std::lround(mhz * 1000.0));
+        pc.mhz = static_cast<uint16_t>((khz + 500) / 1000);
+        pc.khz = khz % 1000 == 0 ? 0 : khz;
+    }
+
+    // "6.22": major and the two digits of the minor version, as DOS reports
+    // them (3.30 is minor 30). A number is taken the same way: 3.3 is 3.30.
+    void read_dos(const toml::node& node, sim::PcConfig& pc) {
+        std::string text;
+        if (const auto* quoted = node.as_string()) {
+            text = quoted->get();
+        } else if (const auto* number = node.as_floating_point()) {
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.2f", number->get());
+            text = digits;
+        } else if (const auto* whole = node.as_integer()) {
+            text = std::to_string(whole->get()) + ".00";
+        }
+        const size_t dot = text.find('.');
+        bool good = dot != std::string::npos && dot >= 1 && dot <= 2 &&
+                    text.size() - dot - 1 >= 1 && text.size() - dot - 1 <= 2;
+        for (size_t i = 0; good && i < text.size(); ++i) {
+            if (i != dot && !std::isdigit(static_cast<unsigned char>(text[i]))) good = false;
+        }
+        if (good) {
+            const int major = std::stoi(text.substr(0, dot));
+            std::string minor_digits = text.substr(dot + 1);
+            if (minor_digits.size() == 1) minor_digits += '0';
+            const int minor = std::stoi(minor_digits);
+            if (major >= 2 && major <= 9) {
+                pc.dos_major = static_cast<uint8_t>(major);
+                pc.dos_minor = static_cast<uint8_t>(minor);
+                return;
+            }
+        }
+        fail(line_of(node),
+             "pc.dos must be a DOS version such as \"6.22\" or \"3.30\" (2.00 to "
+             "9.99)");
+    }
+
+    void read_lpt(const toml::node& node, std::vector<sim::LptConfig>& ports) {
+        const toml::array* entries = node.as_array();
+        if (!entries) {
+            fail(line_of(node),
+                 "lpt must be a list of ports ([[lpt]] tables, or lpt = [] for "
+                 "none)");
+            return;
+        }
+        if (entries->size() > kMaxLptEntries) {
+            fail(line_of(node), "at most 4 parallel ports fit the BIOS table, not " +
+                                    std::to_string(entries->size()));
+            return;
+        }
+        ports.clear();
+        for (const toml::node& entry : *entries) {
+            const toml::table* table = table_of(entry, "each lpt entry");
+            if (!table) return;
+            sim::LptConfig port;
+            const std::string where = "[[lpt]] " + std::to_string(ports.size() + 1);
+            read_keys(
+                *table, where,
+                {"base", "input_mask", "input_value", "open_collector", "reads_back", "printer"},
+                [&](const std::string& key, const toml::node& value) {
+                    const std::string what = "lpt." + key;
+                    if (key == "base") {
+                        if (auto v = integer_in(value, what, 0, 0xFFFC, true)) port.base = *v;
+                        if (!error_ && port.base != 0 && port.base < 0x100) {
+                            fail(line_of(value),
+                                 "lpt.base must be 0 (a hole) or from "
+                                 "0x100 on, where the I/O bus has room");
+                        }
+                    } else if (key == "input_mask") {
+                        if (auto v = integer_in(value, what, 0, 0xFF, true)) port.input_mask = *v;
+                    } else if (key == "input_value") {
+                        if (auto v = integer_in(value, what, 0, 0xFF, true)) port.input_value = *v;
+                    } else if (key == "open_collector") {
+                        if (auto v = bool_of(value, what)) port.open_collector = *v;
+                    } else if (key == "reads_back") {
+                        if (auto v = bool_of(value, what)) port.reads_back = *v;
+                    } else if (key == "printer") {
+                        if (auto v = bool_of(value, what)) port.printer = *v;
+                    }
+                });
+            if (error_) return;
+            if ((port.input_value & ~port.input_mask) != 0) {
+                fail(line_of(entry),
+                     "lpt.input_value has bits outside lpt.input_mask, so the "
+                     "data lines could never turn to inputs");
+                return;
+            }
+            ports.push_back(port);
+        }
+    }
+
+    void read_adaptor(const toml::table& table, sim::AdaptorConfig& adaptor) {
+        read_keys(
+            table, "[adaptor]",
+            {"present", "lpt", "link", "ram_kb", "eeprom", "serial", "manufactured", "faults"},
+            [&](const std::string& key, const toml::node& node) {
+                const std::string what = "adaptor." + key;
+                if (key == "present") {
+                    if (auto v = bool_of(node, what)) adaptor.present = *v;
+                } else if (key == "lpt") {
+                    if (auto v = integer_in(node, what, 1, kMaxLptEntries)) adaptor.lpt = *v;
+                } else if (key == "link") {
+                    if (auto v = integer_in(node, what, 1, 2)) adaptor.link = *v;
+                } else if (key == "ram_kb") {
+                    const auto v = integer_in(node, what, 8, 32);
+                    if (v && *v != 8 && *v != 32) {
+                        fail(line_of(node), "adaptor.ram_kb must be 8 or 32");
+                    } else if (v) {
+                        adaptor.ram_kb = *v;
+                    }
+                } else if (key == "eeprom") {
+                    read_eeprom(node, adaptor);
+                } else if (key == "serial") {
+                    if (auto v = integer_in(node, what, 0, kMaxSerial)) adaptor.serial = *v;
+                } else if (key == "manufactured") {
+                    if (auto v = time_of(node, what, false)) adaptor.manufactured = *v;
+                } else if (key == "faults") {
+                    read_faults(node, adaptor);
+                }
+            });
+    }
+
+    void read_eeprom(const toml::node& node, sim::AdaptorConfig& adaptor) {
+        const auto text = string_of(node, "adaptor.eeprom");
+        if (!text) return;
+        const Choice kinds[] = {{"valid", 0}, {"blank", 1}, {"corrupt", 2}, {"zero", 3}};
+        for (const Choice& kind : kinds) {
+            if (*text == kind.word) {
+                adaptor.eeprom = static_cast<sim::EepromContents>(kind.value);
+                return;
+            }
+        }
+        const std::string path =
+            (!text->empty() && (*text)[0] == '/') ? *text : base_directory_ + "/" + *text;
+        const EepromLoadResult image = load_eeprom_image(path);
+        if (image.status == EepromLoadStatus::Absent) {
+            fail(line_of(node),
+                 "adaptor.eeprom is \"valid\", \"blank\", \"corrupt\", \"zero\" "
+                 "or an image file, and there is no file " +
+                     path);
+        } else if (image.status == EepromLoadStatus::Failed) {
+            fail(line_of(node), "adaptor.eeprom: " + describe(*image.error));
+        } else {
+            adaptor.eeprom = sim::EepromContents::Image;
+            adaptor.eeprom_image = image.words;
+        }
+    }
+
+    void read_faults(const toml::node& node, sim::AdaptorConfig& adaptor) {
+        const Choice kFaults[] = {
+            {"ram-fail", static_cast<int>(sim::AdaptorFault::RamFail)},
+            {"no-rdc", static_cast<int>(sim::AdaptorFault::NoRdc)},
+            {"no-transmit", static_cast<int>(sim::AdaptorFault::NoTransmit)},
+            {"no-receive", static_cast<int>(sim::AdaptorFault::NoReceive)},
+            {"fifo-mismatch", static_cast<int>(sim::AdaptorFault::FifoMismatch)},
+            {"eeprom-dead", static_cast<int>(sim::AdaptorFault::EepromDead)},
+            {"eeprom-slow", static_cast<int>(sim::AdaptorFault::EepromSlow)},
+        };
+        const toml::array* list = node.as_array();
+        if (!list) {
+            fail(line_of(node), "adaptor.faults must be a list such as [\"ram-fail\"]");
+            return;
+        }
+        adaptor.faults.clear();
+        for (const toml::node& entry : *list) {
+            std::vector<Choice> choices(std::begin(kFaults), std::end(kFaults));
+            const auto fault = choice_of(entry, "each of adaptor.faults", choices);
+            if (!fault) return;
+            const auto kind = static_cast<sim::AdaptorFault>(*fault);
+            bool repeated = false;
+            for (sim::AdaptorFault known : adaptor.faults) repeated = repeated || known == kind;
+            if (!repeated) adaptor.faults.push_back(kind);
+        }
+    }
+
+    void read_network(const toml::table& table, sim::NetworkConfig& network) {
+        struct Flag {
+            const char* key;
+            bool sim::NetworkConfig::*field;
+        };
+        const Flag kFlags[] = {
+            {"netbios", &sim::NetworkConfig::netbios},
+            {"ipx", &sim::NetworkConfig::ipx},
+            {"odi_lsl", &sim::NetworkConfig::odi_lsl},
+            {"ndis", &sim::NetworkConfig::ndis},
+            {"adaptor_driver", &sim::NetworkConfig::adaptor_driver},
+            {"packet_driver", &sim::NetworkConfig::packet_driver},
+            {"netware_shell", &sim::NetworkConfig::netware_shell},
+            {"banyan_vines", &sim::NetworkConfig::banyan_vines},
+            {"decnet", &sim::NetworkConfig::decnet},
+            {"lantastic", &sim::NetworkConfig::lantastic},
+            {"lan_manager", &sim::NetworkConfig::lan_manager},
+        };
+        std::vector<std::string> known;
+        for (const Flag& flag : kFlags) known.push_back(flag.key);
+        read_keys(table, "[network]", known, [&](const std::string& key, const toml::node& node) {
+            for (const Flag& flag : kFlags) {
+                if (key == flag.key) {
+                    if (auto v = bool_of(node, "network." + key)) network.*flag.field = *v;
+                }
+            }
+        });
+    }
+
+    std::string source_;
+    std::string base_directory_;
+    std::optional<InputError> error_;
+};
+
+std::string file_stem(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+MachineFileResult parse_machine_file(const std::string& text, const std::string& source,
+                                     const std::string& base_directory, const std::string& name) {
+    MachineFileResult result;
+    result.config = sim::default_machine_config();
+    result.config.name = name;
+    toml::table root;
+    try {
+        root = toml::parse(text, source);
+    } catch (const toml::parse_error& error) {
+        result.error = InputError{source, static_cast<int>(error.source().begin.line),
+                                  std::string(error.description())};
+        return result;
+    }
+    MachineFileReader reader(source, base_directory);
+    result.error = reader.read(root, result.config);
+    if (result.error) return result;
+    // What only the whole description shows: ports that overlap, an adaptor
+    // on a port that is not there.
+    const std::string problem = sim::machine_config_problem(result.config);
+    if (!problem.empty()) {
+        int line = 0;
+        if (const auto* adaptor = root.get("adaptor"))
+            line = static_cast<int>(adaptor->source().begin.line);
+        result.error = InputError{source, line, problem};
+    }
+    return result;
+}
+
+MachineFileResult load_machine_file(const std::string& path) {
+    MachineFileResult result;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.error = InputError{path, 0, "no such machine file"};
+        return result;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        result.error = InputError{path, 0, "cannot read the machine file"};
+        return result;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return parse_machine_file(contents.str(), path, directory_of(path), file_stem(path));
+}
+
+MachineFileResult resolve_machine(const std::string& name_or_file) {
+    if (const sim::Preset* preset = sim::find_preset(name_or_file)) {
+        MachineFileResult result;
+        result.config = preset->config;
+        return result;
+    }
+    struct stat info {};
+    const bool looks_like_path =
+        name_or_file.find('/') != std::string::npos || name_or_file.find('.') != std::string::npos;
+    if (::stat(name_or_file.c_str(), &info) == 0 || looks_like_path) {
+        return load_machine_file(name_or_file);
+    }
+    MachineFileResult result;
+    result.error = InputError{"--machine", 0,
+                              "no built-in machine or machine file named '" + name_or_file +
+                                  "' (korvedia --list-machines shows the built-in ones)"};
+    return result;
+}
+
+}  // namespace host

@@ -1,0 +1,76 @@
+// The command line: options for the host, every other word for DOS in order,
+// and one clear line for each kind of mistake.
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace host {
+namespace {
+
+ParsedOptions parse(std::vector<const char*> words) {
+    words.insert(words.begin(), "korvedia");
+    return parse_options(static_cast<int>(words.size()), words.data());
+}
+
+TEST(Options, DefaultsWithoutArguments) {
+    const ParsedOptions parsed = parse({});
+    ASSERT_EQ(parsed.outcome, OptionsOutcome::Run);
+    EXPECT_EQ(parsed.options.machine, "default");
+    EXPECT_FALSE(parsed.options.keys);
+    EXPECT_EQ(parsed.options.snap_dir, ".");
+    EXPECT_TRUE(parsed.options.dos_arguments.empty());
+}
+
+TEST(Options, EveryOptionIsTakenAndTheRestGoesToDosInOrder) {
+    const ParsedOptions parsed = parse(
+        {"/B", "--machine", "xt", "-b", "--eeprom=e.bin", "--keys", "snap Esc", "--snap-dir", "out",
+         "--snap-png", "--trace", "t.txt", "--fast", "/Bogus", "-", "/", "--", "--machine", "/?"});
+    ASSERT_EQ(parsed.outcome, OptionsOutcome::Run) << parsed.text;
+    const HostOptions& o = parsed.options;
+    EXPECT_EQ(o.machine, "xt");
+    EXPECT_EQ(o.eeprom_path, "e.bin");
+    ASSERT_TRUE(o.keys);
+    EXPECT_EQ(*o.keys, "snap Esc");
+    EXPECT_EQ(o.snap_dir, "out");
+    EXPECT_TRUE(o.snap_png);
+    EXPECT_EQ(o.trace_path, "t.txt");
+    EXPECT_TRUE(o.fast);
+    EXPECT_EQ(o.dos_arguments,
+              (std::vector<std::string>{"/B", "-b", "/Bogus", "-", "/", "--machine", "/?"}));
+}
+
+TEST(Options, HelpVersionAndListFinishWithoutRunning) {
+    const ParsedOptions help = parse({"--help"});
+    EXPECT_EQ(help.outcome, OptionsOutcome::Finished);
+    EXPECT_NE(help.text.find("--list-machines"), std::string::npos);
+    EXPECT_NE(help.text.find("DOS ARGUMENTS"), std::string::npos);
+    const ParsedOptions version = parse({"--version"});
+    EXPECT_EQ(version.outcome, OptionsOutcome::Finished);
+    EXPECT_EQ(version.text.rfind("korvedia ", 0), 0u);
+    const ParsedOptions list = parse({"--list-machines"});
+    EXPECT_EQ(list.outcome, OptionsOutcome::Run);
+    EXPECT_TRUE(list.options.list_machines);
+}
+
+TEST(Options, UsageErrorsAreOneLine) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--machine"},
+        {"--keys"},
+        {"--machne", "xt"},
+        {"--fast=maybe"},
+        {"--snap-png"},
+        {"--snap-dir", "out"},
+        {"--machine", "a", "--machine", "b"},
+    };
+    for (const auto& words : cases) {
+        const ParsedOptions parsed = parse(words);
+        EXPECT_EQ(parsed.outcome, OptionsOutcome::UsageError) << words[0];
+        EXPECT_EQ(parsed.text.rfind("korvedia: ", 0), 0u) << parsed.text;
+        EXPECT_EQ(parsed.text.find('\n'), std::string::npos) << parsed.text;
+    }
+}
+
+}  // namespace
+}  // namespace host
