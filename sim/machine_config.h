@@ -121,6 +121,15 @@ struct NetworkConfig {
     bool decnet = false;
     bool lantastic = false;
     bool lan_manager = false;
+    // Where the software answers, where it may answer in more than one place.
+    uint8_t lsl_multiplex = 0xC0;         // the LSL's INT 2Fh multiplex number
+    uint8_t packet_driver_vector = 0x60;  // the vector the packet driver hooks
+    uint8_t banyan_vector = 0x61;         // the vector with "BANV" before its handler
+    bool banyan_multiplex = true;         // VINES also answers INT 2Fh AX=D701h
+    bool netware_multiplex = true;        // the shell also answers INT 2Fh AX=7AFEh
+    // Device chain order: TVK4200$ ahead of PROTMAN$ (default: behind it).
+    bool adaptor_driver_before_protman = false;
+    bool adaptor_driver_block = false;  // TVK4200$'s header has attribute bit 15 clear
 };
 
 struct MachineConfig {
