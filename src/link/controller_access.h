@@ -1,0 +1,30 @@
+// Operations on the adaptor's controller built on the register exchange:
+// remote DMA set-up, the adaptor's mode latch, block transfers into and out
+// of the on-board RAM, controller set-up and its physical address.
+#pragma once
+
+#include <stdint.h>
+
+// Values of the adaptor's mode latch.
+constexpr uint8_t kModeByteWide = 0x80;        // 8-bit block reads on
+constexpr uint8_t kModeByteNibble = 0x00;      // 8-bit block reads off
+constexpr uint8_t kModeByteBlockWrite = 0x40;  // before a link-mode-1 block write
+
+// RSAR0, RSAR1, RBCR0, RBCR1 in that order.
+void set_remote_dma(uint16_t address, uint16_t count);
+// Strobes `value` into the adaptor's mode latch, as the link mode needs.
+void write_mode_byte(uint8_t value);
+// The control value of 8-bit block reads (bit 0 clear).
+void set_read_pattern(uint8_t value);
+// Writes `count` bytes of `fill` into on-board RAM from `address` and reads
+// them back; 0 when every byte compares, 1 at the first that does not.
+// Block reads are 8 bits wide while the bi-directionality verdict is 1.
+uint8_t fill_and_verify(uint16_t address, uint16_t count, uint8_t fill);
+// Resets the adaptor and sets the controller up, started, with the station
+// address in PAR0-PAR5; waits nine timer ticks.
+void init_controller();
+// Reads PAR0-PAR5 into controller_address.
+void read_station_address();
+// The physical address step of the Adaptor Data item: the address from the
+// controller when network software uses the adaptor, else the EEPROM's.
+void load_controller_address();

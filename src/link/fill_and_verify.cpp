@@ -1,0 +1,192 @@
+// Filling a range of the adaptor's on-board RAM with one byte through the
+// controller's remote DMA and reading it back over the port.
+//
+// Once remote DMA runs, each byte moves with one data-register access and
+// one edge of STROBE; none of the loops goes through write_register.
+#include "diagnostics/test_verdicts.h"
+#include "link/adaptor_link.h"
+#include "link/controller_access.h"
+#include "link/controller_registers.h"
+#include "link/link_control.h"
+#include "link/link_delays.h"
+#include "platform/pc.h"
+
+namespace {
+
+// Time for a Type I adaptor to fetch the next byte from RAM and put its low
+// half on the status lines.
+constexpr uint8_t kNibbleSettlePauses = 32;
+// Each 8-bit byte needs the adaptor's data drivers settled on the lines.
+constexpr uint8_t kWideSettleDelayReads = 8;
+constexpr uint8_t kMode2ReadDelayReads = 2;
+constexpr uint8_t kWideReadsOn = 1;
+
+void control(uint8_t value) {
+    outb(adaptor_link.control_port, value);
+}
+
+uint8_t wide_reads() {
+    return test_verdicts.bidirectional == kWideReadsOn;
+}
+
+// Clocks `count` copies of `fill` into the adaptor, one per STROBE edge,
+// starting from the clock's low phase (the first byte is followed by the
+// high value).
+void clock_out_block(uint16_t count, uint8_t fill) {
+    uint8_t clock = kControlBlockWrite;
+    for (uint16_t i = 0; i < count; ++i) {
+        outb(adaptor_link.data_port, fill);
+        clock ^= kControlStrobeBit;
+        control(clock);
+        delay_reads(1);
+    }
+}
+
+// Link mode 1 end of block: the transfer clock stops and the lines go back
+// to the rest state.
+void end_block_mode1() {
+    delay_reads(1);
+    control(kControlBlockEnd);
+    delay_reads(1);
+    control(kControlDataStrobe);
+    delay_reads(1);
+    control(kControlRest);
+}
+
+void end_block_mode2() {
+    delay_reads(1);
+    control(kControlBlockEnd);
+    control(kControlBlockEndHigh);
+    delay_reads(1);
+    control(kControlDataStrobe);
+    control(kControlRest);
+}
+
+// Link mode 1 block write preamble: the quiet mode strobe of the block
+// write value (framed by the end-of-block lines), then the write clock.
+void start_block_write_mode1() {
+    control(kControlBlockEndHigh);
+    outb(adaptor_link.data_port, kModeByteBlockWrite);
+    control(kControlQuietModeStrobeHigh);
+    control(kControlQuietModeStrobe);
+    delay_reads(1);
+    control(kControlBlockEnd);
+    control(kControlBlockEndHigh);
+    control(kControlBlockWriteHigh);
+    control(kControlBlockWrite);
+    delay_reads(1);
+}
+
+uint8_t compare_nibbles_mode1(uint16_t count, uint8_t fill) {
+    control(kControlNibbleReadHigh);
+    control(kControlNibbleRead);
+    delay_reads(1);
+    for (uint16_t i = 0; i < count; ++i) {
+        minimal_pauses(kNibbleSettlePauses);
+        const uint8_t first = inb(adaptor_link.status_port);
+        control(kControlNibbleReadHigh);
+        const uint8_t second = inb(adaptor_link.status_port);
+        control(kControlNibbleRead);
+        if (assemble_mode1_byte(first, second) != fill) return 1;
+    }
+    return 0;
+}
+
+uint8_t compare_wide_mode1(uint16_t count, uint8_t fill) {
+    write_mode_byte(kModeByteWide);
+    minimal_pauses(2);
+    uint8_t clock = adaptor_link.read_pattern;
+    control(static_cast<uint8_t>(clock | kControlStrobeBit));
+    control(clock);
+    delay_reads(1);
+    uint8_t result = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        delay_reads(kWideSettleDelayReads);
+        const uint8_t byte = inb(adaptor_link.data_port);
+        clock ^= kControlStrobeBit;
+        control(clock);
+        if (byte != fill) {
+            result = 1;
+            break;
+        }
+    }
+    write_mode_byte(kModeByteNibble);
+    return result;
+}
+
+uint8_t fill_and_verify_mode1(uint16_t address, uint16_t count, uint8_t fill) {
+    write_register(kRegCommand, kCmdStopPage0);
+    set_remote_dma(address, count);
+    write_register(kRegCommand, kCmdRemoteWrite);
+    write_mode_byte(kModeByteNibble);
+    interrupts_off();
+    start_block_write_mode1();
+    clock_out_block(count, fill);
+    end_block_mode1();
+    write_mode_byte(kModeByteNibble);
+
+    set_remote_dma(address, count);
+    write_register(kRegCommand, kCmdRemoteRead);
+    const uint8_t result =
+        wide_reads() ? compare_wide_mode1(count, fill) : compare_nibbles_mode1(count, fill);
+    // Whatever the comparison found, the adaptor goes back to rest with
+    // 8-bit reads off.
+    end_block_mode1();
+    write_mode_byte(kModeByteNibble);
+    write_register(kRegCommand, kCmdStartPage0);
+    interrupts_on();
+    return result;
+}
+
+uint8_t fill_and_verify_mode2(uint16_t address, uint16_t count, uint8_t fill) {
+    set_remote_dma(address, count);
+    write_register(kRegCommand, kCmdRemoteWrite);
+    control(kControlBlockWriteHigh);
+    control(kControlBlockWrite);
+    delay_reads(1);
+    clock_out_block(count, fill);
+    end_block_mode2();
+
+    set_remote_dma(address, count);
+    write_register(kRegCommand, kCmdRemoteRead);
+    const uint8_t wide = wide_reads();
+    uint8_t clock = kControlNibbleRead;
+    if (wide) {
+        write_mode_byte(kModeByteWide);
+        clock = adaptor_link.read_pattern;
+    }
+    control(static_cast<uint8_t>(clock | kControlStrobeBit));
+    control(clock);
+    delay_reads(1);
+    uint8_t result = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t byte = 0;
+        if (wide) {
+            byte = inb(adaptor_link.data_port);
+            clock ^= kControlStrobeBit;
+            control(clock);
+        } else {
+            const uint8_t first = inb(adaptor_link.status_port);
+            control(kControlNibbleReadHigh);
+            const uint8_t second = inb(adaptor_link.status_port);
+            control(kControlNibbleRead);
+            byte = assemble_mode2_byte(first, second);
+        }
+        delay_reads(kMode2ReadDelayReads);
+        if (byte != fill) {
+            result = 1;
+            break;
+        }
+    }
+    end_block_mode2();
+    if (wide) write_mode_byte(kModeByteNibble);
+    // The command register stays in remote read; the next command replaces it.
+    return result;
+}
+
+}  // namespace
+
+uint8_t fill_and_verify(uint16_t address, uint16_t count, uint8_t fill) {
+    if (adaptor_link.mode == LinkMode::Mode2) return fill_and_verify_mode2(address, count, fill);
+    return fill_and_verify_mode1(address, count, fill);
+}

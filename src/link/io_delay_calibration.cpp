@@ -1,0 +1,48 @@
+// Start-up calibration of the mode-1 delay slots against PIT channel 0.
+#include "link/adaptor_link.h"
+#include "link/link_delays.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr uint16_t kPitChannel0Port = 0x40;
+constexpr uint16_t kPitControlPort = 0x43;
+// Control word 00h: counter 0, counter latch command; the mode the BIOS set
+// stays as it is.
+constexpr uint8_t kPitLatchChannel0 = 0x00;
+
+constexpr uint8_t kMeasuredDelayReads = 4;
+// Counter steps that four delay reads take, at the level boundaries: up to
+// 28 (1Ch) the machine is fast and gets the Long slots, 29 to 36 Medium,
+// from 37 (25h) on it is slow enough to need no extra delay (Short).
+constexpr uint16_t kLongestLongCount = 28;
+constexpr uint16_t kLongestMediumCount = 36;
+
+}  // namespace
+
+uint16_t read_pit_counter() {
+    outb(kPitControlPort, kPitLatchChannel0);
+    const uint8_t low = inb(kPitChannel0Port);
+    const uint8_t high = inb(kPitChannel0Port);
+    return make_word(high, low);
+}
+
+IoDelayLevel io_delay_level_for(uint16_t d) {
+    if (d <= kLongestLongCount) return IoDelayLevel::Long;
+    if (d <= kLongestMediumCount) return IoDelayLevel::Medium;
+    return IoDelayLevel::Short;
+}
+
+void calibrate_io_delay() {
+    reset_adaptor_link();
+    // The interrupt flag is kept as found: the BIOS tick may run, and a
+    // reload between the readings only ever makes the difference large.
+    const uint8_t saved = save_interrupts();
+    const uint16_t t0 = read_pit_counter();
+    delay_reads(kMeasuredDelayReads);
+    const uint16_t t1 = read_pit_counter();
+    restore_interrupts(saved);
+    // The counter counts down; the difference is taken modulo 65536.
+    const uint16_t d = static_cast<uint16_t>(t0 - t1);
+    adaptor_link.io_delay = io_delay_level_for(d);
+}

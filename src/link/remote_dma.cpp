@@ -1,0 +1,51 @@
+// Remote DMA set-up and the adaptor's mode latch.
+#include "link/adaptor_link.h"
+#include "link/controller_access.h"
+#include "link/controller_registers.h"
+#include "link/link_control.h"
+#include "link/link_delays.h"
+#include "platform/pc.h"
+
+namespace {
+
+// The data lines released: all high, so an open-collector port lets the
+// adaptor pull them during 8-bit reads.
+constexpr uint8_t kDataLinesReleased = 0xFF;
+
+void control(uint8_t value) {
+    outb(adaptor_link.control_port, value);
+}
+
+}  // namespace
+
+void set_remote_dma(uint16_t address, uint16_t count) {
+    write_register(kRegRemoteStart0, low_byte(address));
+    write_register(kRegRemoteStart1, high_byte(address));
+    write_register(kRegRemoteCount0, low_byte(count));
+    write_register(kRegRemoteCount1, high_byte(count));
+}
+
+void write_mode_byte(uint8_t value) {
+    outb(adaptor_link.data_port, value);
+    if (adaptor_link.mode == LinkMode::Mode2) {
+        control(kControlModeStrobeHigh);
+        control(kControlModeStrobe);
+        delay_reads(1);
+        control(kControlDataStrobe);
+        control(kControlRest);
+        return;
+    }
+    delay_reads(2);
+    control(kControlModeStrobeHigh);
+    minimal_pause();
+    control(kControlModeStrobe);
+    delay_reads(2);
+    control(kControlDataStrobe);
+    minimal_pause();
+    control(kControlRest);
+    outb(adaptor_link.data_port, kDataLinesReleased);
+}
+
+void set_read_pattern(uint8_t value) {
+    adaptor_link.read_pattern = value;
+}
