@@ -4,14 +4,33 @@
 // and firmware only: it never calls the system under src/, never prints and
 // never exits. Faults are recorded in the fault log and reported through
 // return values.
+//
+// Time: every port access costs one bus cycle (config.pc.bus_access_ps),
+// every processor-level sequence its clock count at config.pc.mhz. The timer
+// tick (IRQ 0 from PIT channel 0) increments the BIOS tick count at 0040:006C
+// while the interrupt flag is on; one that falls due while it is off waits,
+// like the 8259's request latch, until it is on again.
+//
+// Busy waits cost no host time: when the processor reads the same memory
+// word (or byte) twice with no other access of any kind in between, the
+// program is polling it, and the clock jumps to the next event (the next
+// timer tick or a device's next_event_ps). Port reads never skip: the
+// adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
+// delays, and the retrace polls of the display status register are bounded
+// by one scan line, so they run cycle by cycle and stay exact.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/core/bios_data_area.h"
+#include "sim/core/calendar.h"
+#include "sim/core/crt_controller.h"
+#include "sim/core/pit_8254.h"
+#include "sim/core/system_control_port.h"
 #include "sim/machine_config.h"
 #include "sim/port_device.h"
 #include "sim/virtual_clock.h"
@@ -26,8 +45,27 @@ struct CpuRegisters {
     uint16_t dx = 0;
     uint16_t si = 0;
     uint16_t di = 0;
+    uint16_t ds = 0;  // data segment of DS:DX buffers (INT 21h AH=09h, 25h, 40h)
     uint16_t es = 0;
     bool carry = false;
+};
+
+inline uint8_t reg_high(uint16_t word) {
+    return static_cast<uint8_t>(word >> 8);
+}
+inline uint8_t reg_low(uint16_t word) {
+    return static_cast<uint8_t>(word & 0xFF);
+}
+inline void set_reg_high(uint16_t& word, uint8_t value) {
+    word = static_cast<uint16_t>((word & 0x00FF) | (value << 8));
+}
+inline void set_reg_low(uint16_t& word, uint8_t value) {
+    word = static_cast<uint16_t>((word & 0xFF00) | value);
+}
+
+struct FarPointer {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
 };
 
 // One key as the BIOS keyboard buffer of an enhanced (101/102-key) keyboard
@@ -39,14 +77,18 @@ struct KeyStroke {
     uint8_t character = 0;
 };
 
+class Machine;
+
 // Called when the program looks for a key and the keyboard buffer is empty.
 // `blocking` is true when the program waits for one (INT 16h AH=00h/10h,
 // INT 21h AH=08h). The feeder may type keys, let time pass, or end the run by
-// throwing (the host's choice; the machine itself never throws).
+// throwing (the host's choice; the machine itself never throws). A blocking
+// call that returns having neither typed a key nor moved the clock means no
+// key will ever come: the machine records a KeyboardStarved fault.
 class KeyFeeder {
 public:
     virtual ~KeyFeeder() = default;
-    virtual void on_key_poll(class Machine& machine, bool blocking) = 0;
+    virtual void on_key_poll(Machine& machine, bool blocking) = 0;
 };
 
 // Called as virtual time passes, at most once per `interval_ps` of virtual
@@ -54,20 +96,32 @@ public:
 class TimeObserver {
 public:
     virtual ~TimeObserver() = default;
-    virtual void on_time(class Machine& machine) = 0;
+    virtual void on_time(Machine& machine) = 0;
 };
 
 // Called for every port access when tracing is on.
 class PortTracer {
 public:
     virtual ~PortTracer() = default;
-    virtual void on_port_access(uint64_t time_ps, bool is_output, uint16_t port,
-                                uint8_t value) = 0;
+    virtual void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) = 0;
+};
+
+// Software that has taken over an interrupt vector (network software, a
+// resident driver). Hooks are consulted before the machine's own handler,
+// the most recently hooked first; a hook that returns false passes the call
+// on down the chain, as a resident program jumps to the previous handler.
+class InterruptHook {
+public:
+    virtual ~InterruptHook() = default;
+    virtual bool on_interrupt(Machine& machine, uint8_t number, CpuRegisters& regs) = 0;
 };
 
 enum class FaultKind : uint8_t {
     EmptyInterruptVector,  // INT through 0000:0000 with no handler
     UnhandledService,      // a BIOS/DOS function the model does not provide
+    InvalidInstruction,    // a processor probe the configured class cannot run
+    KeyboardStarved,       // a blocking key read that no key will ever satisfy
+    HungBusyWait,          // a memory poll that nothing can ever change
 };
 
 struct Fault {
@@ -76,67 +130,207 @@ struct Fault {
     std::string description;
 };
 
-class Machine {
+class Machine : private PitObserver {
 public:
     explicit Machine(const MachineConfig& config);
-    ~Machine();
+    ~Machine() override;
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    const MachineConfig& config() const;
+    const MachineConfig& config() const { return config_; }
 
-    // --- Memory (1 MB, real-mode addresses) ---
+    // --- Memory (1 MB, real-mode addresses, wrapping at 1 MB) ---
+    // The processor's accesses: each costs a memory move's clocks and feeds
+    // the busy-wait detector. Writes to the ROM (F0000h up) are ignored.
     uint8_t read_byte(uint16_t segment, uint16_t offset);
     uint16_t read_word(uint16_t segment, uint16_t offset);
     void write_byte(uint16_t segment, uint16_t offset, uint8_t value);
     void write_word(uint16_t segment, uint16_t offset, uint16_t value);
-    // Direct view of memory for the host (snapshots, terminal view); reading
-    // through it costs no virtual time and updates nothing.
-    const uint8_t* memory() const;
-    uint8_t* memory();
+    // Direct view of memory for the host and for device models (snapshots,
+    // terminal view, set-up of resident software); it costs no virtual time,
+    // updates nothing and may write the ROM.
+    const uint8_t* memory() const { return memory_.get(); }
+    uint8_t* memory() { return memory_.get(); }
+    static uint32_t linear_address(uint16_t segment, uint16_t offset) {
+        return ((static_cast<uint32_t>(segment) << 4) + offset) & kAddressMask;
+    }
 
     // --- Ports ---
-    uint8_t in(uint16_t port);
-    void out(uint16_t port, uint8_t value);
+    uint8_t in(uint16_t port) {
+        poll_key_ = kNoPoll;
+        const uint8_t value = ports_[port]->read_port(port);
+        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
+        advance_ps(bus_access_ps_);
+        return value;
+    }
+    void out(uint16_t port, uint8_t value) {
+        poll_key_ = kNoPoll;
+        ports_[port]->write_port(port, value);
+        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
+        advance_ps(bus_access_ps_);
+    }
     // Devices claim ports for as long as they live; `device` is not owned.
+    // A later claim of the same port takes it over; detaching frees only the
+    // ports that still belong to the device. Unclaimed ports read FFh.
     void attach_ports(uint16_t first_port, uint16_t count, PortDevice* device);
     void detach_ports(PortDevice* device);
 
     // --- Processor ---
-    void interrupts_off();
+    void interrupts_off() { interrupts_enabled_ = false; }
     void interrupts_on();
-    bool interrupts_enabled() const;
+    bool interrupts_enabled() const { return interrupts_enabled_; }
     // Software interrupt; returns false (and logs a fault) when the call
     // would have run through an empty vector or into an unmodelled service.
     bool interrupt(uint8_t number, CpuRegisters& regs);
     // Processor cycles at the machine's clock (timed instruction sequences).
     void spend_cycles(uint64_t cycles);
 
+    // The processor probes of machine identification, answered for the
+    // configured class. A probe the class cannot execute (SGDT before the
+    // 286, 32-bit flags before the 386) records an InvalidInstruction fault.
+    uint8_t probe_push_sp_decrements();
+    uint16_t probe_shift_left_by_32();
+    uint8_t probe_gdtr_sixth_byte();
+    uint8_t probe_alignment_flag_sticks();
+    // The timed sequences: `passes` passes (0 = 256, an 8-bit counter) of
+    // 101 or 1 division pairs; `passes` passes (0 = 65536, CX) of five NOPs
+    // and LOOP; one short jump.
+    void run_division_passes(uint8_t passes, bool full);
+    void nop_loop(uint16_t passes);
+    void minimal_pause();
+
+    // --- Interrupt vectors and resident software ---
+    FarPointer vector(uint8_t number) const;
+    void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
+    void hook_interrupt(uint8_t number, InterruptHook* hook);
+    void unhook_interrupt(uint8_t number, InterruptHook* hook);
+    // A block of conventional memory below the program for resident
+    // software (code, signatures, data); returns its segment, 0 when full.
+    uint16_t allocate_resident_paragraphs(uint16_t paragraphs);
+    // DOS's list of lists (INT 21h AH=52h) and the NUL device header at the
+    // start of the device chain; drivers are linked in after NUL.
+    FarPointer list_of_lists() const;
+    FarPointer nul_device_header() const;
+
     // --- Time ---
-    VirtualClock& clock();
-    uint64_t now_ps() const;
+    VirtualClock& clock() { return clock_; }
+    const VirtualClock& clock() const { return clock_; }
+    uint64_t now_ps() const { return clock_.now_ps(); }
     // Moves time forward to the next event any device has scheduled (used by
     // busy-wait skipping and by a blocking key read with nothing to deliver).
     void skip_to_next_event();
+    // Advances virtual time, running the timer ticks and the time observer
+    // that fall due on the way.
+    void advance_ps(uint64_t delta_ps) {
+        clock_.advance_ps(delta_ps);
+        if (clock_.now_ps() >= next_due_ps_) run_due_events();
+    }
+    // The date and time of the machine's clock: power-on time plus virtual time.
+    CalendarInstant calendar_now() const;
+    uint32_t tick_count() const;  // the BIOS tick count at 0040:006C
+    bool timer_tick_pending() const { return tick_pending_; }
 
     // --- Keyboard ---
-    // Puts a key into the BIOS keyboard buffer; false when the buffer is full.
+    // Puts a key into the BIOS keyboard buffer as this machine's keyboard
+    // BIOS would; false when the buffer is full. On a standard keyboard a
+    // key it does not have (F11, F12) is accepted and stores nothing.
     bool type_key(KeyStroke key);
     bool keyboard_buffer_empty() const;
-    void set_key_feeder(KeyFeeder* feeder);
+    void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
-    void set_port_tracer(PortTracer* tracer);
+    void set_port_tracer(PortTracer* tracer) { tracer_ = tracer; }
+    // For the keyboard services: true when a key waits in the buffer. When it
+    // is empty the key feeder is asked (once, or until it delivers when
+    // `blocking`); a blocking wait with nothing to come records a
+    // KeyboardStarved fault naming `service` and returns false. The BIOS
+    // waits with interrupts enabled, so pending ticks are taken meanwhile.
+    bool key_available(bool blocking, const char* service);
+    bool enhanced_keyboard() const { return config_.pc.keyboard == KeyboardKind::Enhanced; }
 
     // --- Speaker: true while the PIT channel 2 tone reaches the speaker ---
-    bool speaker_sounding() const;
-    uint64_t beep_count() const;  // rising edges of the speaker enable
+    bool speaker_sounding() const { return system_port_.speaker_sounding(); }
+    uint64_t beep_count() const { return system_port_.beep_count(); }  // rising edges
+
+    // --- Built-in devices ---
+    Pit8254& pit() { return pit_; }
+    CrtController& crtc() { return crtc_; }
+    uint16_t video_segment() const;
+
+    // --- DOS process ---
+    // What the program wrote to standard output and standard error (INT 21h
+    // AH=02h, 09h, 40h, and the PC services' write_stdout), in order.
+    std::string& standard_output() { return standard_output_; }
+    void end_process(uint8_t exit_code);
+    bool process_ended() const { return process_ended_; }
+    uint8_t exit_code() const { return exit_code_; }
+    // DOS console input keeps the scan code of an extended key for the next
+    // character read (the two-character rule).
+    bool dos_second_char_pending() const { return dos_second_pending_; }
+    void set_dos_second_char(bool pending, uint8_t value) {
+        dos_second_pending_ = pending;
+        dos_second_char_ = value;
+    }
+    uint8_t dos_second_char() const { return dos_second_char_; }
 
     // --- Faults ---
-    const std::vector<Fault>& faults() const;
+    const std::vector<Fault>& faults() const { return faults_; }
+    void record_fault(FaultKind kind, std::string description);
+    void clear_faults() { faults_.clear(); }
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    static constexpr uint64_t kNoPoll = UINT64_MAX;
+    static constexpr uint32_t kPortCount = 0x10000;
+
+    class UnclaimedPort final : public PortDevice {
+    public:
+        uint8_t read_port(uint16_t) override { return 0xFF; }
+        void write_port(uint16_t, uint8_t) override {}
+    };
+
+    void on_pit_changed(uint8_t channel) override;
+    void run_due_events();
+    void update_next_due();
+    void timer_interrupt_request();
+    void service_timer_tick();
+    void note_memory_read(uint32_t address, bool word);
+    bool builtin_service(uint8_t number, CpuRegisters& regs);
+
+    MachineConfig config_;
+    std::unique_ptr<uint8_t[]> memory_;
+    VirtualClock clock_{};
+    std::unique_ptr<PortDevice*[]> ports_;
+    std::vector<PortDevice*> devices_;  // distinct attached devices
+    UnclaimedPort unclaimed_{};
+    Pit8254 pit_;
+    SystemControlPort system_port_;
+    CrtController crtc_;
+
+    uint64_t bus_access_ps_ = 0;
+    uint32_t mhz_ = 1;
+    uint64_t cycle_remainder_ = 0;  // ps x MHz carried between spend_cycles calls
+    PortTracer* tracer_ = nullptr;
+    KeyFeeder* key_feeder_ = nullptr;
+    TimeObserver* time_observer_ = nullptr;
+    uint64_t observer_interval_ps_ = 0;
+    uint64_t next_observer_ps_ = UINT64_MAX;
+    bool in_observer_ = false;
+
+    uint64_t next_due_ps_ = UINT64_MAX;   // min of the two below
+    uint64_t next_tick_ps_ = UINT64_MAX;  // next rising edge of channel 0
+    bool interrupts_enabled_ = true;
+    bool tick_pending_ = false;
+    uint64_t poll_key_ = kNoPoll;  // last memory read: address and width
+
+    std::array<std::vector<InterruptHook*>, 256> hooks_{};
+    uint16_t next_resident_segment_ = 0;
+
+    std::string standard_output_;
+    bool process_ended_ = false;
+    uint8_t exit_code_ = 0;
+    bool dos_second_pending_ = false;
+    uint8_t dos_second_char_ = 0;
+
+    std::vector<Fault> faults_;
 };
 
 }  // namespace sim

@@ -20,8 +20,10 @@ public:
         if (time_ps > now_ps_) now_ps_ = time_ps;
     }
     // Whole PIT input clock periods elapsed since power-on.
-    uint64_t pit_ticks() const {
-        return static_cast<uint64_t>((static_cast<unsigned __int128>(now_ps_) * kPitInputHz) /
+    uint64_t pit_ticks() const { return pit_ticks_at(now_ps_); }
+    // Whole PIT input clock periods elapsed at virtual time `time_ps`.
+    static uint64_t pit_ticks_at(uint64_t time_ps) {
+        return static_cast<uint64_t>((static_cast<unsigned __int128>(time_ps) * kPitInputHz) /
                                      kPicosecondsPerSecond);
     }
     // Virtual time at which PIT input period number `tick` begins.

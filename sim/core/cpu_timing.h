@@ -1,0 +1,31 @@
+// Clock counts of the processor classes for the instruction sequences the
+// PC services time: the division pair of the speed measurement, the loops
+// around it, the no-operation delay loop and the short jump.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/machine_config.h"
+
+namespace sim {
+
+struct CpuTiming {
+    // MOV AX, reg + DIV reg16 (DX:AX = 0000:AAAAh by 5555h).
+    uint32_t division_pair_cycles = 0;
+    // DEC reg8 + JNZ (taken) closing each pass of the division passes.
+    uint32_t pass_loop_cycles = 0;
+    // Five NOPs + LOOP (taken).
+    uint32_t nop_pass_cycles = 0;
+    // JMP SHORT to the next instruction (the prefetch queue is flushed).
+    uint32_t short_jump_cycles = 0;
+    // INT n + IRET around a firmware service, plus its entry code.
+    uint32_t service_call_cycles = 0;
+    // A MOV between a register and memory through a segment register.
+    uint32_t memory_access_cycles = 0;
+    // A handful of instructions, as each processor probe is.
+    uint32_t probe_cycles = 0;
+};
+
+const CpuTiming& cpu_timing(CpuClass cpu);
+
+}  // namespace sim

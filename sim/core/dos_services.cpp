@@ -1,0 +1,169 @@
+// INT 21h, the DOS services a program of this kind calls, plus INT 2Ah and
+// INT 2Fh as DOS leaves them when no network software is loaded.
+#include "sim/core/bios_data_area.h"
+#include "sim/core/keyboard_buffer.h"
+#include "sim/core/services.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kDosInterrupt = 0x21;
+constexpr uint16_t kStandardOutput = 1;
+constexpr uint16_t kStandardError = 2;
+constexpr uint16_t kErrorInvalidFunction = 0x0001;
+constexpr uint16_t kErrorInvalidHandle = 0x0006;
+constexpr uint8_t kCharacterWaiting = 0xFF;
+constexpr uint8_t kDollar = '$';
+constexpr uint16_t kMaxStringBytes = 0xFFFF;
+constexpr uint8_t kDirectInput = 0xFF;  // AH=06h with DL=FFh reads instead of writing
+constexpr uint16_t kMsDosOem = 0xFF00;  // BH = OEM number of Microsoft
+
+// The console device reads keys as the enhanced BIOS stores them and hands
+// over a key without a character (00h, or E0h of the cursor block) as two
+// characters: 00h now, its scan code on the next read.
+uint8_t take_console_character(Machine& machine) {
+    uint16_t key = 0;
+    keyboard_ring_peek(machine.memory(), key);
+    keyboard_ring_drop(machine.memory());
+    const uint8_t scan = reg_high(key);
+    const uint8_t character = reg_low(key);
+    if (character == 0 || (character == kCursorBlockChar && scan != 0)) {
+        machine.set_dos_second_char(true, scan);
+        return 0;
+    }
+    return character;
+}
+
+bool console_input(Machine& machine, CpuRegisters& regs, const char* service) {
+    if (machine.dos_second_char_pending()) {
+        set_reg_low(regs.ax, machine.dos_second_char());
+        machine.set_dos_second_char(false, 0);
+        return true;
+    }
+    if (!machine.key_available(true, service)) return false;
+    set_reg_low(regs.ax, take_console_character(machine));
+    return true;
+}
+
+bool console_ready(Machine& machine) {
+    return machine.dos_second_char_pending() || machine.key_available(false, "INT 21h AH=0Bh");
+}
+
+void write_output(Machine& machine, uint16_t segment, uint16_t offset, uint16_t length) {
+    std::string& out = machine.standard_output();
+    for (uint16_t i = 0; i < length; ++i) {
+        out.push_back(static_cast<char>(
+            machine.memory()[Machine::linear_address(segment, static_cast<uint16_t>(offset + i))]));
+    }
+}
+
+}  // namespace
+
+bool dos_service(Machine& machine, CpuRegisters& regs) {
+    const uint8_t function = reg_high(regs.ax);
+    switch (function) {
+        case 0x02:  // display character DL
+            machine.standard_output().push_back(static_cast<char>(reg_low(regs.dx)));
+            set_reg_low(regs.ax, reg_low(regs.dx));
+            return true;
+        case 0x06:  // direct console I/O: DL = FFh reads without waiting
+            if (reg_low(regs.dx) != kDirectInput) {
+                machine.standard_output().push_back(static_cast<char>(reg_low(regs.dx)));
+                return true;
+            }
+            if (!console_ready(machine)) {
+                set_reg_low(regs.ax, 0);
+                return true;  // a real DOS sets ZF here as well
+            }
+            return console_input(machine, regs, "INT 21h AH=06h");
+        case 0x07:  // console input without echo, no Ctrl-C check
+        case 0x08:  // console input without echo
+            return console_input(machine, regs,
+                                 function == 0x07 ? "INT 21h AH=07h" : "INT 21h AH=08h");
+        case 0x09: {  // display the '$'-terminated string at DS:DX
+            for (uint16_t i = 0; i < kMaxStringBytes; ++i) {
+                const uint8_t byte = machine.memory()[Machine::linear_address(
+                    regs.ds, static_cast<uint16_t>(regs.dx + i))];
+                if (byte == kDollar) break;
+                machine.standard_output().push_back(static_cast<char>(byte));
+            }
+            set_reg_low(regs.ax, kDollar);
+            return true;
+        }
+        case 0x0B:  // check standard input status
+            set_reg_low(regs.ax, console_ready(machine) ? kCharacterWaiting : 0);
+            return true;
+        case 0x25:  // set vector AL to DS:DX
+            machine.set_vector(reg_low(regs.ax), regs.ds, regs.dx);
+            return true;
+        case 0x2A: {  // date: CX year, DH month, DL day, AL weekday
+            const CalendarInstant now = machine.calendar_now();
+            regs.cx = now.year;
+            regs.dx = static_cast<uint16_t>((now.month << 8) | now.day);
+            set_reg_low(regs.ax, now.weekday);
+            return true;
+        }
+        case 0x2C: {  // time: CH hour, CL minute, DH second, DL hundredths
+            const CalendarInstant now = machine.calendar_now();
+            regs.cx = static_cast<uint16_t>((now.hour << 8) | now.minute);
+            regs.dx = static_cast<uint16_t>((now.second << 8) | now.hundredths);
+            return true;
+        }
+        case 0x30:  // version: AL major, AH minor, BH OEM, BL:CX serial
+            regs.ax = static_cast<uint16_t>((machine.config().pc.dos_minor << 8) |
+                                            machine.config().pc.dos_major);
+            regs.bx = kMsDosOem;
+            regs.cx = 0;
+            return true;
+        case 0x35: {  // get vector AL: ES:BX
+            const FarPointer handler = machine.vector(reg_low(regs.ax));
+            regs.es = handler.segment;
+            regs.bx = handler.offset;
+            return true;
+        }
+        case 0x40:  // write CX bytes from DS:DX to handle BX
+            if (regs.bx != kStandardOutput && regs.bx != kStandardError) {
+                regs.ax = kErrorInvalidHandle;
+                regs.carry = true;
+                return true;
+            }
+            write_output(machine, regs.ds, regs.dx, regs.cx);
+            regs.ax = regs.cx;
+            regs.carry = false;
+            return true;
+        case 0x4C:  // terminate with return code AL
+            machine.end_process(reg_low(regs.ax));
+            return true;
+        case 0x52: {  // list of lists: ES:BX
+            const FarPointer lists = machine.list_of_lists();
+            regs.es = lists.segment;
+            regs.bx = lists.offset;
+            return true;
+        }
+        case 0x5F:  // network redirection: without a redirector, invalid function
+            regs.ax = kErrorInvalidFunction;
+            regs.carry = true;
+            return true;
+        case 0xDC:  // NetWare's station number: a plain DOS does not use it
+            set_reg_low(regs.ax, 0);
+            return true;
+        default:
+            set_reg_low(regs.ax, 0);
+            return unhandled_function(machine, kDosInterrupt, regs);
+    }
+}
+
+bool dos_network_service(Machine& /*machine*/, CpuRegisters& /*regs*/) {
+    // DOS's INT 2Ah handler is an IRET: the installation check (AH=00h)
+    // leaves AH at 0, "no network".
+    return true;
+}
+
+bool dos_multiplex_service(Machine& /*machine*/, CpuRegisters& /*regs*/) {
+    // With nothing loaded every multiplex number is free: the registers come
+    // back unchanged, so an installation check (AL=00h) keeps AL at 00h.
+    return true;
+}
+
+}  // namespace sim

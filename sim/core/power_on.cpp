@@ -1,0 +1,218 @@
+// What the BIOS power-on self test and DOS leave in memory before a program
+// starts: the interrupt vectors, the BIOS data area, the ROM's tables, the
+// cleared text screen and DOS's list of lists with its device chain.
+#include <cstring>
+
+#include "sim/core/bios_data_area.h"
+#include "sim/core/calendar.h"
+#include "sim/core/keyboard_buffer.h"
+#include "sim/core/services.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kIret = 0xCF;
+constexpr uint16_t kBlankCell = 0x0720;  // space, light gray on black
+constexpr uint32_t kColourVideoBytes = 0x4000;
+constexpr uint32_t kMonoVideoBytes = 0x1000;
+constexpr uint16_t kCursorShapeColour = 0x0607;  // start line 6, end line 7
+constexpr uint16_t kCursorShapeMono = 0x0B0C;
+constexpr uint8_t kCharHeightColour = 16;
+constexpr uint8_t kCharHeightMono = 14;
+constexpr uint8_t kPrinterTimeout = 0x14;
+
+// Equipment word bits.
+constexpr uint16_t kEquipmentDiskette = 0x0001;
+constexpr uint16_t kEquipmentVideoColour80 = 0x0020;
+constexpr uint16_t kEquipmentVideoMono = 0x0030;
+constexpr uint8_t kEquipmentPrinterShift = 14;
+
+// Configuration table feature byte 1: second 8259, real-time clock and the
+// keyboard intercept, as on the AT-class machines.
+constexpr uint8_t kFeaturesAtClass = 0x70;
+
+// DOS device header fields.
+constexpr uint16_t kDeviceCharacter = 0x8000;
+constexpr uint16_t kDeviceNulAttributes = 0x8004;
+constexpr uint16_t kDeviceConAttributes = 0x8013;
+constexpr uint16_t kDeviceClockAttributes = 0x8008;
+constexpr uint16_t kDevicePrnAttributes = 0xA0C0;
+constexpr uint16_t kDeviceBlockAttributes = 0x0800;
+constexpr uint16_t kDeviceOffsetAttributes = 4;
+constexpr uint16_t kDeviceOffsetName = 0x0A;
+constexpr uint16_t kEndOfChain = 0xFFFF;
+
+class MemoryWriter {
+public:
+    explicit MemoryWriter(uint8_t* memory) : memory_(memory) {}
+    void byte(uint16_t segment, uint16_t offset, uint8_t value) {
+        memory_[Machine::linear_address(segment, offset)] = value;
+    }
+    void word(uint16_t segment, uint16_t offset, uint16_t value) {
+        byte(segment, offset, static_cast<uint8_t>(value & 0xFF));
+        byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    }
+    void text(uint16_t segment, uint16_t offset, const char* bytes, size_t length) {
+        for (size_t i = 0; i < length; ++i)
+            byte(segment, static_cast<uint16_t>(offset + i), static_cast<uint8_t>(bytes[i]));
+    }
+
+private:
+    uint8_t* memory_;
+};
+
+void install_vectors(Machine& machine, MemoryWriter& rom) {
+    struct Entry {
+        uint8_t number;
+        uint16_t offset;
+    };
+    static constexpr Entry kBiosEntries[] = {
+        {0x08, kRomTimerIrq},  {0x09, kRomKeyboardIrq}, {0x10, kRomVideo},
+        {0x11, kRomEquipment}, {0x12, kRomMemorySize},  {0x13, kRomDisk},
+        {0x14, kRomSerial},    {0x15, kRomSystem},      {0x16, kRomKeyboard},
+        {0x17, kRomPrinter},   {0x19, kRomBootstrap},   {0x1A, kRomTimeOfDay},
+    };
+    // Every vector of the BIOS range points at least at a dummy IRET, except
+    // the graphics character table (1Fh), which nothing fills in text mode.
+    for (uint8_t number = 0x00; number < 0x1F; ++number) {
+        machine.set_vector(number, kRomSegment, kRomDummyIret);
+    }
+    rom.byte(kRomSegment, kRomDummyIret, kIret);
+    for (const Entry& entry : kBiosEntries) {
+        machine.set_vector(entry.number, kRomSegment, entry.offset);
+        rom.byte(kRomSegment, entry.offset, kIret);
+    }
+    machine.set_vector(0x1D, kRomSegment, kRomVideoParameters);
+    machine.set_vector(0x1E, kRomSegment, kRomDisketteParameters);
+    // DOS's vectors 20h-2Fh (terminate, services, idle, network, multiplex).
+    for (uint8_t number = 0x20; number <= 0x2F; ++number) {
+        const uint16_t offset = static_cast<uint16_t>(kRomDosEntries + (number - 0x20) * 4);
+        machine.set_vector(number, kRomSegment, offset);
+        rom.byte(kRomSegment, offset, kIret);
+    }
+    // Everything from 30h up, INT 5Ch (NetBIOS) and 69h (DECnet) among them,
+    // stays 0000:0000 until software takes it.
+}
+
+void install_rom_tables(const PcConfig& pc, MemoryWriter& rom) {
+    rom.word(kRomSegment, kRomConfigTable, kConfigTableLength);
+    rom.byte(kRomSegment, kRomConfigTable + 2, pc.model_byte);
+    rom.byte(kRomSegment, kRomConfigTable + 3, pc.submodel_byte);
+    rom.byte(kRomSegment, kRomConfigTable + 4, 0);  // BIOS revision
+    rom.byte(kRomSegment, kRomConfigTable + 5, pc.cpu >= CpuClass::I286 ? kFeaturesAtClass : 0);
+    rom.byte(kRomSegment, kRomModelByte, pc.model_byte);
+    rom.byte(kRomSegment, static_cast<uint16_t>(kRomModelByte + 1), pc.submodel_byte);
+}
+
+void install_bios_data(const MachineConfig& config, MemoryWriter& bda, uint8_t* memory) {
+    const PcConfig& pc = config.pc;
+    const bool mono = pc.video == VideoKind::Mono;
+    uint16_t printers = 0;
+    for (uint8_t i = 0; i < kBdaLptCount; ++i) {
+        const uint16_t base = i < config.lpt.size() ? config.lpt[i].base : 0;
+        bda.word(kBdaSegment, static_cast<uint16_t>(kBdaLptBases + 2 * i), base);
+        if (base != 0) ++printers;
+        bda.byte(kBdaSegment, static_cast<uint16_t>(kBdaPrinterTimeouts + i), kPrinterTimeout);
+    }
+    if (printers > 3) printers = 3;
+    bda.word(kBdaSegment, kBdaEquipment,
+             static_cast<uint16_t>(kEquipmentDiskette |
+                                   (mono ? kEquipmentVideoMono : kEquipmentVideoColour80) |
+                                   (printers << kEquipmentPrinterShift)));
+    bda.word(kBdaSegment, kBdaMemoryKb, pc.memory_kb);
+
+    keyboard_ring_clear(memory);
+    bda.byte(kBdaSegment, kBdaKeyboardFlags, 0);
+    bda.byte(kBdaSegment, kBdaKeyboardStatus3,
+             pc.keyboard == KeyboardKind::Enhanced ? kKeyboardEnhancedBit : 0);
+
+    bda.byte(kBdaSegment, kBdaVideoMode, mono ? kVideoModeMonoText : kVideoModeColourText);
+    bda.word(kBdaSegment, kBdaColumns, kTextColumns);
+    bda.word(kBdaSegment, kBdaPageSize, kTextPageBytes);
+    bda.word(kBdaSegment, kBdaPageOffset, 0);
+    bda.byte(kBdaSegment, kBdaActivePage, 0);
+    bda.word(kBdaSegment, kBdaCrtcPort, mono ? kCrtcPortMono : kCrtcPortColour);
+    bda.word(kBdaSegment, kBdaCursorShape, mono ? kCursorShapeMono : kCursorShapeColour);
+    bda.byte(kBdaSegment, kBdaRowsMinusOne, kTextRows - 1);
+    bda.word(kBdaSegment, kBdaCharHeight, mono ? kCharHeightMono : kCharHeightColour);
+
+    const uint32_t ticks = ticks_for_time_of_day(pc.power_on_time);
+    bda.word(kBdaSegment, kBdaTickCount, static_cast<uint16_t>(ticks & 0xFFFF));
+    bda.word(kBdaSegment, kBdaTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+    bda.byte(kBdaSegment, kBdaMidnightFlag, 0);
+}
+
+void clear_screen(const PcConfig& pc, MemoryWriter& video) {
+    const bool mono = pc.video == VideoKind::Mono;
+    const uint16_t segment = mono ? kVideoSegmentMono : kVideoSegmentColour;
+    const uint32_t bytes = mono ? kMonoVideoBytes : kColourVideoBytes;
+    for (uint32_t offset = 0; offset < bytes; offset += kCellBytes) {
+        video.word(segment, static_cast<uint16_t>(offset), kBlankCell);
+    }
+}
+
+// One device header: next pointer, attributes, strategy and interrupt entry
+// points (the IRET of the DOS entries serves for both), 8-byte name.
+void write_device(MemoryWriter& dos, uint16_t offset, uint16_t next, uint16_t attributes,
+                  const char* name) {
+    dos.word(kDosSegment, offset, next);
+    dos.word(kDosSegment, static_cast<uint16_t>(offset + 2),
+             next == kEndOfChain ? kEndOfChain : kDosSegment);
+    dos.word(kDosSegment, static_cast<uint16_t>(offset + kDeviceOffsetAttributes), attributes);
+    dos.word(kDosSegment, static_cast<uint16_t>(offset + 6), 0);
+    dos.word(kDosSegment, static_cast<uint16_t>(offset + 8), 0);
+    char padded[8];
+    std::memset(padded, ' ', sizeof padded);
+    const size_t length = std::strlen(name);
+    std::memcpy(padded, name, length < sizeof padded ? length : sizeof padded);
+    if ((attributes & kDeviceCharacter) == 0) {
+        // A block device holds its unit count where a character device has its name.
+        std::memset(padded, 0, sizeof padded);
+        padded[0] = 1;
+    }
+    dos.text(kDosSegment, static_cast<uint16_t>(offset + kDeviceOffsetName), padded, sizeof padded);
+}
+
+void install_dos_structures(Machine& machine, MemoryWriter& dos) {
+    struct Device {
+        const char* name;
+        uint16_t attributes;
+    };
+    static constexpr Device kDevices[] = {
+        {"CON", kDeviceConAttributes},  {"AUX", kDeviceCharacter},
+        {"PRN", kDevicePrnAttributes},  {"CLOCK$", kDeviceClockAttributes},
+        {"", kDeviceBlockAttributes},   {"COM1", kDeviceCharacter},
+        {"LPT1", kDevicePrnAttributes}, {"LPT2", kDevicePrnAttributes},
+        {"LPT3", kDevicePrnAttributes}, {"COM2", kDeviceCharacter},
+        {"COM3", kDeviceCharacter},     {"COM4", kDeviceCharacter},
+    };
+    constexpr size_t kCount = sizeof(kDevices) / sizeof(kDevices[0]);
+    const FarPointer nul = machine.nul_device_header();
+    write_device(dos, nul.offset, kDosDeviceChain, kDeviceNulAttributes, "NUL");
+    for (size_t i = 0; i < kCount; ++i) {
+        const uint16_t offset = static_cast<uint16_t>(kDosDeviceChain + i * kDeviceHeaderBytes);
+        const uint16_t next =
+            i + 1 < kCount ? static_cast<uint16_t>(offset + kDeviceHeaderBytes) : kEndOfChain;
+        write_device(dos, offset, next, kDevices[i].attributes, kDevices[i].name);
+    }
+}
+
+}  // namespace
+
+void power_on_memory(Machine& machine) {
+    uint8_t* memory = machine.memory();
+    std::memset(memory, 0, kMemoryBytes);
+    MemoryWriter writer(memory);
+    install_vectors(machine, writer);
+    install_rom_tables(machine.config().pc, writer);
+    install_bios_data(machine.config(), writer, memory);
+    clear_screen(machine.config().pc, writer);
+    const uint16_t shape =
+        machine.config().pc.video == VideoKind::Mono ? kCursorShapeMono : kCursorShapeColour;
+    machine.crtc().set_crtc_register(kCrtcCursorStart, static_cast<uint8_t>(shape >> 8));
+    machine.crtc().set_crtc_register(kCrtcCursorEnd, static_cast<uint8_t>(shape & 0xFF));
+    install_dos_structures(machine, writer);
+}
+
+}  // namespace sim

@@ -1,0 +1,29 @@
+// The firmware services of the simulated PC as high-level handlers: each
+// takes the registers of the software interrupt, answers as the BIOS or DOS
+// would, and returns false (with a fault recorded) for a function the model
+// does not provide or cannot complete.
+#pragma once
+
+#include "sim/machine.h"
+
+namespace sim {
+
+// Fills memory as the BIOS's power-on self test and DOS leave it: vectors,
+// BIOS data area, ROM tables, the cleared screen, DOS structures.
+void power_on_memory(Machine& machine);
+
+bool bios_video_service(Machine& machine, CpuRegisters& regs);        // INT 10h
+bool bios_equipment_service(Machine& machine, CpuRegisters& regs);    // INT 11h
+bool bios_memory_size_service(Machine& machine, CpuRegisters& regs);  // INT 12h
+bool bios_system_service(Machine& machine, CpuRegisters& regs);       // INT 15h
+bool bios_keyboard_service(Machine& machine, CpuRegisters& regs);     // INT 16h
+bool bios_printer_service(Machine& machine, CpuRegisters& regs);      // INT 17h
+bool bios_time_of_day_service(Machine& machine, CpuRegisters& regs);  // INT 1Ah
+bool dos_service(Machine& machine, CpuRegisters& regs);               // INT 21h
+bool dos_network_service(Machine& machine, CpuRegisters& regs);       // INT 2Ah
+bool dos_multiplex_service(Machine& machine, CpuRegisters& regs);     // INT 2Fh
+
+// Records an UnhandledService fault for function AH of interrupt `number`.
+bool unhandled_function(Machine& machine, uint8_t number, const CpuRegisters& regs);
+
+}  // namespace sim

@@ -1,0 +1,47 @@
+// Port 61h, system control port B: the gate of timer channel 2 and the
+// speaker data line, with the channel 2 output and the refresh toggle read
+// back. On an XT this is the 8255's port B; the bits used here match.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/core/pit_8254.h"
+#include "sim/port_device.h"
+#include "sim/virtual_clock.h"
+
+namespace sim {
+
+constexpr uint16_t kSystemControlPort = 0x61;
+constexpr uint8_t kPort61Timer2Gate = 0x01;     // write/read: channel 2 gate
+constexpr uint8_t kPort61SpeakerData = 0x02;    // write/read: speaker follows channel 2
+constexpr uint8_t kPort61WritableBits = 0x0F;   // bits 2-3: parity/channel check enables
+constexpr uint8_t kPort61RefreshToggle = 0x10;  // read: flips with every refresh request
+constexpr uint8_t kPort61Timer2Output = 0x20;   // read: channel 2 output line
+constexpr uint8_t kSpeakerChannel = 2;
+constexpr uint8_t kSquareWaveMode = 3;
+// The refresh request comes every 18 input clocks (about 15 us) from channel 1.
+constexpr uint64_t kRefreshPeriodPitTicks = 18;
+
+class SystemControlPort final : public PortDevice {
+public:
+    SystemControlPort(const VirtualClock& clock, Pit8254& pit) : clock_(&clock), pit_(&pit) {}
+
+    uint8_t read_port(uint16_t port) override;
+    void write_port(uint16_t port, uint8_t value) override;
+
+    // A tone reaches the speaker: channel 2 is a loaded square wave, its gate
+    // is open and the speaker data line lets it through.
+    bool speaker_sounding() const;
+    uint64_t beep_count() const { return beep_count_; }
+    // Re-evaluates the speaker after channel 2 was reprogrammed.
+    void update_speaker();
+
+private:
+    const VirtualClock* clock_ = nullptr;
+    Pit8254* pit_ = nullptr;
+    uint8_t latch_ = 0;
+    bool sounding_ = false;
+    uint64_t beep_count_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,476 @@
+#include "sim/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sim/core/cpu_timing.h"
+#include "sim/core/keyboard_buffer.h"
+#include "sim/core/services.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kTimerChannel = 0;
+constexpr uint8_t kSquareWave = 3;
+// The BIOS leaves channel 0 at count 0 (65536): 18.2 ticks a second.
+constexpr uint16_t kBiosTickCount = 0;
+// Resident software goes below the program, above DOS's own structures.
+constexpr uint16_t kResidentAreaStart = 0x0300;
+constexpr uint16_t kResidentAreaEnd = 0x1000;
+constexpr uint16_t kRomStart = 0xF000;
+// The DOS device chain starts at NUL inside the list of lists; its offset
+// moved between DOS 2, DOS 3.0 and the later versions.
+constexpr uint16_t kNulOffsetDos2 = 0x17;
+constexpr uint16_t kNulOffsetDos30 = 0x28;
+constexpr uint16_t kNulOffsetLater = 0x22;
+
+std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+uint16_t crtc_port_for(VideoKind video) {
+    return video == VideoKind::Mono ? kCrtcPortMono : kCrtcPortColour;
+}
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config)
+    : config_(config),
+      memory_(new uint8_t[kMemoryBytes]()),
+      ports_(new PortDevice*[kPortCount]),
+      pit_(clock_),
+      system_port_(clock_, pit_),
+      crtc_(clock_, crtc_port_for(config.pc.video)) {
+    std::fill(ports_.get(), ports_.get() + kPortCount, &unclaimed_);
+    bus_access_ps_ = config_.pc.bus_access_ps;
+    mhz_ = config_.pc.mhz == 0 ? 1 : config_.pc.mhz;
+    next_resident_segment_ = kResidentAreaStart;
+
+    attach_ports(kPitChannel0Port, 4, &pit_);
+    attach_ports(kSystemControlPort, 1, &system_port_);
+    attach_ports(crtc_.base_port(), kCrtcPortCount, &crtc_);
+
+    // The BIOS programs channel 0 for the 18.2 Hz tick; channel 1 requests a
+    // DRAM refresh every 18 clocks; channel 2 is left for the speaker.
+    pit_.program(kTimerChannel, kSquareWave, kBiosTickCount);
+    pit_.program(1, 2, 18);
+    pit_.set_observer(this);
+    next_tick_ps_ = pit_.next_output_rise_ps(kTimerChannel, clock_.now_ps());
+    update_next_due();
+
+    power_on_memory(*this);
+}
+
+Machine::~Machine() = default;
+
+// --- Memory -------------------------------------------------------------------
+
+void Machine::note_memory_read(uint32_t address, bool word) {
+    const uint64_t key = (static_cast<uint64_t>(address) << 1) | (word ? 1 : 0);
+    // The same location read again with nothing else in between: a poll.
+    if (key == poll_key_) skip_to_next_event();
+    poll_key_ = key;
+    spend_cycles(cpu_timing(config_.pc.cpu).memory_access_cycles);
+}
+
+uint8_t Machine::read_byte(uint16_t segment, uint16_t offset) {
+    const uint32_t address = linear_address(segment, offset);
+    note_memory_read(address, false);
+    return memory_[address];
+}
+
+uint16_t Machine::read_word(uint16_t segment, uint16_t offset) {
+    const uint32_t address = linear_address(segment, offset);
+    note_memory_read(address, true);
+    const uint32_t next = linear_address(segment, static_cast<uint16_t>(offset + 1));
+    return static_cast<uint16_t>(memory_[address] | (memory_[next] << 8));
+}
+
+void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
+    poll_key_ = kNoPoll;
+    spend_cycles(cpu_timing(config_.pc.cpu).memory_access_cycles);
+    const uint32_t address = linear_address(segment, offset);
+    if (address < (static_cast<uint32_t>(kRomStart) << 4)) memory_[address] = value;
+}
+
+void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
+    poll_key_ = kNoPoll;
+    spend_cycles(cpu_timing(config_.pc.cpu).memory_access_cycles);
+    const uint32_t rom = static_cast<uint32_t>(kRomStart) << 4;
+    const uint32_t low = linear_address(segment, offset);
+    const uint32_t high = linear_address(segment, static_cast<uint16_t>(offset + 1));
+    if (low < rom) memory_[low] = static_cast<uint8_t>(value & 0xFF);
+    if (high < rom) memory_[high] = static_cast<uint8_t>(value >> 8);
+}
+
+// --- Ports ----------------------------------------------------------------------
+
+void Machine::attach_ports(uint16_t first_port, uint16_t count, PortDevice* device) {
+    if (device == nullptr) return;
+    for (uint32_t port = first_port;
+         port < static_cast<uint32_t>(first_port) + count && port < kPortCount; ++port) {
+        ports_[port] = device;
+    }
+    if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) {
+        devices_.push_back(device);
+    }
+}
+
+void Machine::detach_ports(PortDevice* device) {
+    for (uint32_t port = 0; port < kPortCount; ++port) {
+        if (ports_[port] == device) ports_[port] = &unclaimed_;
+    }
+    devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
+}
+
+// --- Time -------------------------------------------------------------------------
+
+void Machine::update_next_due() {
+    next_due_ps_ = std::min(next_tick_ps_, next_observer_ps_);
+}
+
+void Machine::on_pit_changed(uint8_t channel) {
+    if (channel == kTimerChannel) {
+        next_tick_ps_ = pit_.next_output_rise_ps(kTimerChannel, clock_.now_ps());
+        update_next_due();
+    } else if (channel == kSpeakerChannel) {
+        system_port_.update_speaker();
+    }
+}
+
+void Machine::run_due_events() {
+    const uint64_t now = clock_.now_ps();
+    while (next_tick_ps_ <= now) {
+        timer_interrupt_request();
+        next_tick_ps_ = pit_.next_output_rise_ps(kTimerChannel, next_tick_ps_);
+    }
+    const bool observe = time_observer_ != nullptr && now >= next_observer_ps_ && !in_observer_;
+    if (observe) next_observer_ps_ = now + observer_interval_ps_;
+    update_next_due();
+    if (observe) {
+        // The observer may itself let time pass; it is not called again from
+        // inside its own call.
+        in_observer_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{in_observer_};
+        time_observer_->on_time(*this);
+    }
+}
+
+void Machine::timer_interrupt_request() {
+    // IRQ 0 is edge-triggered: the 8259 latches one request while the
+    // processor has interrupts off; further edges before it is taken are lost.
+    if (interrupts_enabled_) {
+        service_timer_tick();
+    } else {
+        tick_pending_ = true;
+    }
+}
+
+void Machine::service_timer_tick() {
+    uint8_t* bda = memory_.get() + (static_cast<uint32_t>(kBdaSegment) << 4);
+    uint32_t ticks = static_cast<uint32_t>(bda[kBdaTickCount]) | (bda[kBdaTickCount + 1] << 8) |
+                     (bda[kBdaTickCount + 2] << 16) |
+                     (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
+    ++ticks;
+    if (ticks >= kTicksPerDay) {
+        ticks = 0;
+        bda[kBdaMidnightFlag] = 1;
+    }
+    for (int i = 0; i < 4; ++i) bda[kBdaTickCount + i] = static_cast<uint8_t>(ticks >> (8 * i));
+}
+
+uint32_t Machine::tick_count() const {
+    const uint8_t* bda = memory_.get() + (static_cast<uint32_t>(kBdaSegment) << 4);
+    return static_cast<uint32_t>(bda[kBdaTickCount]) | (bda[kBdaTickCount + 1] << 8) |
+           (bda[kBdaTickCount + 2] << 16) | (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
+}
+
+void Machine::interrupts_on() {
+    interrupts_enabled_ = true;
+    if (tick_pending_) {
+        tick_pending_ = false;
+        service_timer_tick();
+    }
+}
+
+void Machine::skip_to_next_event() {
+    const uint64_t now = clock_.now_ps();
+    uint64_t target = next_tick_ps_;
+    bool device_event = false;
+    for (const PortDevice* device : devices_) {
+        const uint64_t at = device->next_event_ps(now);
+        if (at > now && at < target) {
+            target = at;
+            device_event = true;
+        }
+    }
+    if (!interrupts_enabled_ && !device_event && (tick_pending_ || target == UINT64_MAX)) {
+        record_fault(FaultKind::HungBusyWait,
+                     "memory polled with interrupts off and no event that could change it");
+    }
+    if (target == UINT64_MAX) {
+        advance_ps(bus_access_ps_);
+        return;
+    }
+    clock_.advance_to_ps(target);
+    run_due_events();
+}
+
+void Machine::spend_cycles(uint64_t cycles) {
+    // One clock lasts 1e6 / MHz picoseconds; the remainder carries over so
+    // that many short sequences add up exactly.
+    const unsigned __int128 total =
+        static_cast<unsigned __int128>(cycles) * kPicosecondsPerMicrosecond + cycle_remainder_;
+    cycle_remainder_ = static_cast<uint64_t>(total % mhz_);
+    advance_ps(static_cast<uint64_t>(total / mhz_));
+}
+
+void Machine::set_time_observer(TimeObserver* observer, uint64_t interval_ps) {
+    time_observer_ = observer;
+    observer_interval_ps_ = interval_ps;
+    next_observer_ps_ = observer == nullptr ? UINT64_MAX : clock_.now_ps() + interval_ps;
+    update_next_due();
+}
+
+CalendarInstant Machine::calendar_now() const {
+    return calendar_after(config_.pc.power_on_time, clock_.now_ps());
+}
+
+// --- Processor probes and timed sequences ----------------------------------------------
+
+uint8_t Machine::probe_push_sp_decrements() {
+    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
+    // The 8086 family pushes SP after decrementing it; the 286 and later push
+    // the value it had before the instruction.
+    return config_.pc.cpu == CpuClass::I8088 || config_.pc.cpu == CpuClass::I80188 ? 1 : 0;
+}
+
+uint16_t Machine::probe_shift_left_by_32() {
+    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
+    // Only the 8086/8088 shift by the full count; from the 80186 on the count
+    // is taken modulo 32 and a shift by 32 is no shift.
+    return config_.pc.cpu == CpuClass::I8088 ? 0 : 1;
+}
+
+uint8_t Machine::probe_gdtr_sixth_byte() {
+    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
+    switch (config_.pc.cpu) {
+        case CpuClass::I8088:
+        case CpuClass::I80188:
+            record_fault(FaultKind::InvalidInstruction, "SGDT on a processor before the 286");
+            return 0;
+        case CpuClass::I286:
+            // The 286 has a 24-bit base; SGDT stores the unused byte as FFh.
+            return 0xFF;
+        default:
+            return 0x00;
+    }
+}
+
+uint8_t Machine::probe_alignment_flag_sticks() {
+    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
+    switch (config_.pc.cpu) {
+        case CpuClass::I386:
+            return 0;  // EFLAGS bit 18 does not exist on the 386
+        case CpuClass::I486:
+            return 1;
+        default:
+            record_fault(FaultKind::InvalidInstruction,
+                         "32-bit flags on a processor before the 386");
+            return 0;
+    }
+}
+
+void Machine::run_division_passes(uint8_t passes, bool full) {
+    const CpuTiming& timing = cpu_timing(config_.pc.cpu);
+    const uint64_t pass_count = passes == 0 ? 256 : passes;
+    const uint64_t pairs = full ? 101 : 1;
+    poll_key_ = kNoPoll;
+    spend_cycles(pass_count * (pairs * timing.division_pair_cycles + timing.pass_loop_cycles));
+}
+
+void Machine::nop_loop(uint16_t passes) {
+    const uint64_t pass_count = passes == 0 ? 0x10000 : passes;
+    poll_key_ = kNoPoll;
+    spend_cycles(pass_count * cpu_timing(config_.pc.cpu).nop_pass_cycles);
+}
+
+void Machine::minimal_pause() {
+    poll_key_ = kNoPoll;
+    spend_cycles(cpu_timing(config_.pc.cpu).short_jump_cycles);
+}
+
+// --- Interrupts ------------------------------------------------------------------------
+
+FarPointer Machine::vector(uint8_t number) const {
+    const uint8_t* entry = memory_.get() + number * 4u;
+    FarPointer pointer;
+    pointer.offset = static_cast<uint16_t>(entry[0] | (entry[1] << 8));
+    pointer.segment = static_cast<uint16_t>(entry[2] | (entry[3] << 8));
+    return pointer;
+}
+
+void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
+    uint8_t* entry = memory_.get() + number * 4u;
+    entry[0] = static_cast<uint8_t>(offset & 0xFF);
+    entry[1] = static_cast<uint8_t>(offset >> 8);
+    entry[2] = static_cast<uint8_t>(segment & 0xFF);
+    entry[3] = static_cast<uint8_t>(segment >> 8);
+}
+
+void Machine::hook_interrupt(uint8_t number, InterruptHook* hook) {
+    if (hook != nullptr) hooks_[number].push_back(hook);
+}
+
+void Machine::unhook_interrupt(uint8_t number, InterruptHook* hook) {
+    auto& chain = hooks_[number];
+    chain.erase(std::remove(chain.begin(), chain.end(), hook), chain.end());
+}
+
+uint16_t Machine::allocate_resident_paragraphs(uint16_t paragraphs) {
+    if (paragraphs == 0 || paragraphs > kResidentAreaEnd - next_resident_segment_) return 0;
+    const uint16_t segment = next_resident_segment_;
+    next_resident_segment_ = static_cast<uint16_t>(next_resident_segment_ + paragraphs);
+    return segment;
+}
+
+FarPointer Machine::list_of_lists() const {
+    return FarPointer{kDosSegment, kDosListOfLists};
+}
+
+FarPointer Machine::nul_device_header() const {
+    const uint16_t version =
+        static_cast<uint16_t>((config_.pc.dos_major << 8) | config_.pc.dos_minor);
+    uint16_t offset = kNulOffsetLater;
+    if (version < 0x0300) {
+        offset = kNulOffsetDos2;
+    } else if (version == 0x0300) {
+        offset = kNulOffsetDos30;
+    }
+    return FarPointer{kDosSegment, static_cast<uint16_t>(kDosListOfLists + offset)};
+}
+
+bool Machine::interrupt(uint8_t number, CpuRegisters& regs) {
+    poll_key_ = kNoPoll;
+    spend_cycles(cpu_timing(config_.pc.cpu).service_call_cycles);
+    const auto& chain = hooks_[number];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->on_interrupt(*this, number, regs)) return true;
+    }
+    const FarPointer handler = vector(number);
+    if (handler.segment == 0 && handler.offset == 0) {
+        record_fault(FaultKind::EmptyInterruptVector,
+                     "INT " + hex(number, 2) + "h through the empty vector 0000:0000");
+        return false;
+    }
+    return builtin_service(number, regs);
+}
+
+bool Machine::builtin_service(uint8_t number, CpuRegisters& regs) {
+    switch (number) {
+        case 0x10:
+            return bios_video_service(*this, regs);
+        case 0x11:
+            return bios_equipment_service(*this, regs);
+        case 0x12:
+            return bios_memory_size_service(*this, regs);
+        case 0x15:
+            return bios_system_service(*this, regs);
+        case 0x16:
+            return bios_keyboard_service(*this, regs);
+        case 0x17:
+            return bios_printer_service(*this, regs);
+        case 0x1A:
+            return bios_time_of_day_service(*this, regs);
+        case 0x21:
+            return dos_service(*this, regs);
+        case 0x2A:
+            return dos_network_service(*this, regs);
+        case 0x2F:
+            return dos_multiplex_service(*this, regs);
+        default:
+            record_fault(FaultKind::UnhandledService,
+                         "INT " + hex(number, 2) + "h (handler " + hex(vector(number).segment, 4) +
+                             ":" + hex(vector(number).offset, 4) + ") is not modelled");
+            return false;
+    }
+}
+
+bool unhandled_function(Machine& machine, uint8_t number, const CpuRegisters& regs) {
+    machine.record_fault(FaultKind::UnhandledService,
+                         "INT " + hex(number, 2) + "h AH=" + hex(reg_high(regs.ax), 2) +
+                             "h (AX=" + hex(regs.ax, 4) + "h) is not modelled");
+    return false;
+}
+
+void Machine::record_fault(FaultKind kind, std::string description) {
+    Fault fault;
+    fault.kind = kind;
+    fault.time_ps = clock_.now_ps();
+    fault.description = std::move(description);
+    faults_.push_back(std::move(fault));
+}
+
+// --- Keyboard ----------------------------------------------------------------------------
+
+bool Machine::type_key(KeyStroke key) {
+    uint16_t word = static_cast<uint16_t>((key.scan << 8) | key.character);
+    if (!enhanced_keyboard()) {
+        uint16_t standard = 0;
+        // The 84-key keyboard has no such key: nothing reaches the buffer.
+        if (!standard_key_form(word, standard)) return true;
+        word = standard;
+    }
+    return keyboard_ring_put(memory_.get(), word);
+}
+
+bool Machine::keyboard_buffer_empty() const {
+    return keyboard_ring_empty(memory_.get());
+}
+
+bool Machine::key_available(bool blocking, const char* service) {
+    if (!keyboard_buffer_empty()) return true;
+    if (!blocking) {
+        if (key_feeder_ != nullptr) key_feeder_->on_key_poll(*this, false);
+        return !keyboard_buffer_empty();
+    }
+    // The BIOS waits with interrupts enabled and restores the caller's flag
+    // on return.
+    const bool saved = interrupts_enabled_;
+    interrupts_on();
+    while (keyboard_buffer_empty()) {
+        if (key_feeder_ == nullptr) {
+            record_fault(FaultKind::KeyboardStarved,
+                         std::string(service) + " waits for a key and no keys are fed");
+            break;
+        }
+        const uint64_t before = clock_.now_ps();
+        key_feeder_->on_key_poll(*this, true);
+        if (keyboard_buffer_empty() && clock_.now_ps() == before) {
+            record_fault(FaultKind::KeyboardStarved,
+                         std::string(service) + " waits for a key and the feeder has none");
+            break;
+        }
+    }
+    interrupts_enabled_ = saved;
+    return !keyboard_buffer_empty();
+}
+
+// --- Video and process --------------------------------------------------------------------
+
+uint16_t Machine::video_segment() const {
+    return config_.pc.video == VideoKind::Mono ? kVideoSegmentMono : kVideoSegmentColour;
+}
+
+void Machine::end_process(uint8_t exit_code) {
+    process_ended_ = true;
+    exit_code_ = exit_code;
+}
+
+}  // namespace sim

@@ -1,0 +1,231 @@
+#include "platform/sim_pc.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "sim/machine.h"
+
+namespace sim_pc {
+
+namespace {
+
+sim::Machine* current = nullptr;
+HeapCounters heap{};
+
+// Each block carries its size in front, so that release can give the
+// budget back.
+struct BlockHeader {
+    uint32_t magic;
+    uint32_t bytes;
+    uint64_t padding;  // keeps the block 16-byte aligned
+};
+constexpr uint32_t kBlockMagic = 0x4B4F5256;  // "KORV"
+
+sim::Machine& machine() {
+    if (current == nullptr) throw MachineFaulted{"a PC service was used with no machine attached"};
+    return *current;
+}
+
+// Turns a fault the machine logged since `faults_before` into the exception
+// that stops the run.
+void check_faults(size_t faults_before) {
+    const auto& faults = current->faults();
+    if (faults.size() > faults_before) throw MachineFaulted{faults.back().description};
+}
+
+}  // namespace
+
+void attach_machine(sim::Machine* machine) {
+    current = machine;
+    heap = HeapCounters{};
+    heap.budget_bytes = machine == nullptr ? 0 : machine->config().pc.program_heap_bytes;
+}
+
+sim::Machine* attached_machine() {
+    return current;
+}
+
+const HeapCounters& heap_counters() {
+    return heap;
+}
+
+const std::string& program_output() {
+    return machine().standard_output();
+}
+
+}  // namespace sim_pc
+
+using sim_pc::machine;
+
+uint8_t inb(uint16_t port) {
+    return machine().in(port);
+}
+
+void outb(uint16_t port, uint8_t value) {
+    machine().out(port, value);
+}
+
+void interrupts_off() {
+    machine().interrupts_off();
+}
+
+void interrupts_on() {
+    machine().interrupts_on();
+}
+
+uint8_t save_interrupts() {
+    return machine().interrupts_enabled() ? 1 : 0;
+}
+
+void restore_interrupts(uint8_t saved) {
+    if (saved != 0) {
+        machine().interrupts_on();
+    } else {
+        machine().interrupts_off();
+    }
+}
+
+uint8_t peek_byte(uint16_t segment, uint16_t offset) {
+    sim::Machine& m = machine();
+    const size_t faults = m.faults().size();
+    const uint8_t value = m.read_byte(segment, offset);
+    sim_pc::check_faults(faults);
+    return value;
+}
+
+uint16_t peek_word(uint16_t segment, uint16_t offset) {
+    sim::Machine& m = machine();
+    const size_t faults = m.faults().size();
+    const uint16_t value = m.read_word(segment, offset);
+    sim_pc::check_faults(faults);
+    return value;
+}
+
+void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
+    machine().write_byte(segment, offset, value);
+}
+
+void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
+    machine().write_word(segment, offset, value);
+}
+
+void call_interrupt(uint8_t number, Regs& regs) {
+    sim::Machine& m = machine();
+    sim::CpuRegisters cpu;
+    cpu.ax = regs.ax;
+    cpu.bx = regs.bx;
+    cpu.cx = regs.cx;
+    cpu.dx = regs.dx;
+    cpu.si = regs.si;
+    cpu.di = regs.di;
+    cpu.es = regs.es;
+    cpu.carry = regs.carry != 0;
+    const size_t faults = m.faults().size();
+    const bool handled = m.interrupt(number, cpu);
+    sim_pc::check_faults(faults);
+    if (!handled) throw sim_pc::MachineFaulted{"INT call failed without a fault record"};
+    regs.ax = cpu.ax;
+    regs.bx = cpu.bx;
+    regs.cx = cpu.cx;
+    regs.dx = cpu.dx;
+    regs.si = cpu.si;
+    regs.di = cpu.di;
+    regs.es = cpu.es;
+    regs.carry = cpu.carry ? 1 : 0;
+    if (m.process_ended()) throw sim_pc::ProcessEnded{m.exit_code()};
+}
+
+void* allocate(uint16_t bytes) {
+    machine();
+    sim_pc::HeapCounters& heap = sim_pc::heap;
+    if (static_cast<uint64_t>(heap.live_bytes) + bytes > heap.budget_bytes) {
+        ++heap.failures;
+        return nullptr;
+    }
+    auto* header =
+        static_cast<sim_pc::BlockHeader*>(std::malloc(sizeof(sim_pc::BlockHeader) + bytes));
+    if (header == nullptr) {
+        ++heap.failures;
+        return nullptr;
+    }
+    header->magic = sim_pc::kBlockMagic;
+    header->bytes = bytes;
+    header->padding = 0;
+    ++heap.allocations;
+    ++heap.live_blocks;
+    heap.live_bytes += bytes;
+    return header + 1;
+}
+
+void release(void* block) {
+    if (block == nullptr) return;
+    auto* header = static_cast<sim_pc::BlockHeader*>(block) - 1;
+    if (header->magic != sim_pc::kBlockMagic) {
+        throw sim_pc::MachineFaulted{"release of a block that allocate did not give"};
+    }
+    header->magic = 0;
+    sim_pc::HeapCounters& heap = sim_pc::heap;
+    ++heap.releases;
+    if (heap.live_blocks > 0) --heap.live_blocks;
+    heap.live_bytes -= header->bytes <= heap.live_bytes ? header->bytes : heap.live_bytes;
+    std::free(header);
+}
+
+void write_stdout(const char* bytes, uint16_t length) {
+    machine().standard_output().append(bytes, length);
+}
+
+void end_process(uint8_t exit_code) {
+    machine().end_process(exit_code);
+    throw sim_pc::ProcessEnded{exit_code};
+}
+
+void read_clock(ClockReading& now) {
+    const sim::CalendarInstant instant = machine().calendar_now();
+    now.year = instant.year;
+    now.month = instant.month;
+    now.day = instant.day;
+    now.weekday = instant.weekday;
+    now.hour = instant.hour;
+    now.minute = instant.minute;
+    now.second = instant.second;
+}
+
+namespace {
+template <typename Probe>
+auto run_probe(Probe probe) {
+    sim::Machine& m = machine();
+    const size_t faults = m.faults().size();
+    const auto value = probe(m);
+    sim_pc::check_faults(faults);
+    return value;
+}
+}  // namespace
+
+uint8_t probe_push_sp_decrements() {
+    return run_probe([](sim::Machine& m) { return m.probe_push_sp_decrements(); });
+}
+
+uint16_t probe_shift_left_by_32() {
+    return run_probe([](sim::Machine& m) { return m.probe_shift_left_by_32(); });
+}
+
+uint8_t probe_gdtr_sixth_byte() {
+    return run_probe([](sim::Machine& m) { return m.probe_gdtr_sixth_byte(); });
+}
+
+uint8_t probe_alignment_flag_sticks() {
+    return run_probe([](sim::Machine& m) { return m.probe_alignment_flag_sticks(); });
+}
+
+void run_division_passes(uint8_t passes, uint8_t full) {
+    machine().run_division_passes(passes, full != 0);
+}
+
+void nop_loop(uint16_t passes) {
+    machine().nop_loop(passes);
+}
+
+void minimal_pause() {
+    machine().minimal_pause();
+}
