@@ -12,6 +12,7 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kTimerChannel = 0;
+constexpr uint64_t kPicosecondsPerMillisecond = 1000000000ULL;
 constexpr uint8_t kSquareWave = 3;
 // The BIOS leaves channel 0 at count 0 (65536): 18.2 ticks a second.
 constexpr uint16_t kBiosTickCount = 0;
@@ -46,7 +47,8 @@ Machine::Machine(const MachineConfig& config)
       crtc_(clock_, crtc_port_for(config.pc.video)) {
     std::fill(ports_.get(), ports_.get() + kPortCount, &unclaimed_);
     bus_access_ps_ = config_.pc.bus_access_ps;
-    mhz_ = config_.pc.mhz == 0 ? 1 : config_.pc.mhz;
+    const uint32_t khz = cpu_clock_khz(config_.pc);
+    khz_ = khz == 0 ? 1 : khz;
     next_resident_segment_ = kResidentAreaStart;
 
     attach_ports(kPitChannel0Port, 4, &pit_);
@@ -223,12 +225,12 @@ void Machine::skip_to_next_event() {
 }
 
 void Machine::spend_cycles(uint64_t cycles) {
-    // One clock lasts 1e6 / MHz picoseconds; the remainder carries over so
+    // One clock lasts 1e9 / kHz picoseconds; the remainder carries over so
     // that many short sequences add up exactly.
     const unsigned __int128 total =
-        static_cast<unsigned __int128>(cycles) * kPicosecondsPerMicrosecond + cycle_remainder_;
-    cycle_remainder_ = static_cast<uint64_t>(total % mhz_);
-    advance_ps(static_cast<uint64_t>(total / mhz_));
+        static_cast<unsigned __int128>(cycles) * kPicosecondsPerMillisecond + cycle_remainder_;
+    cycle_remainder_ = static_cast<uint64_t>(total % khz_);
+    advance_ps(static_cast<uint64_t>(total / khz_));
 }
 
 void Machine::set_time_observer(TimeObserver* observer, uint64_t interval_ps) {

@@ -182,7 +182,7 @@ public:
     // Software interrupt; returns false (and logs a fault) when the call
     // would have run through an empty vector or into an unmodelled service.
     bool interrupt(uint8_t number, CpuRegisters& regs);
-    // Processor cycles at the machine's clock (timed instruction sequences).
+    // Processor cycles at the machine's clock, cpu_clock_khz (timed sequences).
     void spend_cycles(uint64_t cycles);
 
     // The processor probes of machine identification, answered for the
@@ -210,6 +210,9 @@ public:
     // DOS's list of lists (INT 21h AH=52h) and the NUL device header at the
     // start of the device chain; drivers are linked in after NUL.
     FarPointer list_of_lists() const;
+    // The program's own segment, 64 KB: where a block of the program's
+    // memory lies while a service works on it through a far pointer.
+    FarPointer program_area() const { return FarPointer{kProgramSegment, 0}; }
     FarPointer nul_device_header() const;
 
     // --- Time ---
@@ -306,8 +309,8 @@ private:
     CrtController crtc_;
 
     uint64_t bus_access_ps_ = 0;
-    uint32_t mhz_ = 1;
-    uint64_t cycle_remainder_ = 0;  // ps x MHz carried between spend_cycles calls
+    uint32_t khz_ = 1;              // processor clock
+    uint64_t cycle_remainder_ = 0;  // ps x kHz carried between spend_cycles calls
     PortTracer* tracer_ = nullptr;
     KeyFeeder* key_feeder_ = nullptr;
     TimeObserver* time_observer_ = nullptr;

@@ -90,6 +90,10 @@ constexpr uint16_t kDosListOfLists = 0x0100;  // ES:BX of AH=52h
 constexpr uint16_t kDosDeviceChain = 0x0200;  // CON, AUX, PRN, CLOCK$ ... after NUL
 constexpr uint16_t kDeviceHeaderBytes = 0x12;
 
+// Where the program itself lies: the blocks it hands to services by far
+// pointer are placed here for the call.
+constexpr uint16_t kProgramSegment = 0x1000;
+
 // Byte offsets of the cells of one text row.
 constexpr uint16_t kCellBytes = 2;
 

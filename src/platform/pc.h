@@ -50,6 +50,10 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value);
 // Calls software interrupt `number` with the registers in `regs`; on return
 // `regs` holds what the service left, carry included.
 void call_interrupt(uint8_t number, Regs& regs);
+// The same for a service that takes a block of the program's memory in
+// ES:BX (a NetBIOS control block): ES:BX are set to `block`, and on return
+// the block holds what the service wrote into it.
+void call_interrupt_with_block(uint8_t number, Regs& regs, void* block, uint16_t bytes);
 
 // --- Memory of the program ---------------------------------------------------
 // A block of `bytes` bytes, or a null pointer when the program's memory cannot

@@ -109,7 +109,9 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
     machine().write_word(segment, offset, value);
 }
 
-void call_interrupt(uint8_t number, Regs& regs) {
+namespace {
+
+void run_interrupt(uint8_t number, Regs& regs) {
     sim::Machine& m = machine();
     sim::CpuRegisters cpu;
     cpu.ax = regs.ax;
@@ -118,6 +120,7 @@ void call_interrupt(uint8_t number, Regs& regs) {
     cpu.dx = regs.dx;
     cpu.si = regs.si;
     cpu.di = regs.di;
+    cpu.ds = m.program_area().segment;
     cpu.es = regs.es;
     cpu.carry = regs.carry != 0;
     const size_t faults = m.faults().size();
@@ -133,6 +136,32 @@ void call_interrupt(uint8_t number, Regs& regs) {
     regs.es = cpu.es;
     regs.carry = cpu.carry ? 1 : 0;
     if (m.process_ended()) throw sim_pc::ProcessEnded{m.exit_code()};
+}
+
+}  // namespace
+
+void call_interrupt(uint8_t number, Regs& regs) {
+    run_interrupt(number, regs);
+}
+
+void call_interrupt_with_block(uint8_t number, Regs& regs, void* block, uint16_t bytes) {
+    // The program's memory is the host's; the block is copied into the
+    // machine's program area for the call and back afterwards.
+    sim::Machine& m = machine();
+    const sim::FarPointer area = m.program_area();
+    const uint32_t address = sim::Machine::linear_address(area.segment, area.offset);
+    auto* data = static_cast<uint8_t*>(block);
+    std::memcpy(m.memory() + address, data, bytes);
+    regs.es = area.segment;
+    regs.bx = area.offset;
+    struct CopyBack {
+        sim::Machine& machine;
+        uint8_t* data;
+        uint32_t address;
+        uint16_t bytes;
+        ~CopyBack() { std::memcpy(data, machine.memory() + address, bytes); }
+    } copy_back{m, data, address, bytes};
+    run_interrupt(number, regs);
 }
 
 void* allocate(uint16_t bytes) {
