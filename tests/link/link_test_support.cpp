@@ -1,0 +1,36 @@
+#include "link_test_support.h"
+
+#include <stdexcept>
+
+#include "link/adaptor_link.h"
+#include "sim/presets.h"
+#include "survey/port_census.h"
+
+namespace link_test {
+
+LinkBench::LinkBench(const sim::MachineConfig& config) {
+    pc = sim::build_simulated_pc(config);
+    if (pc == nullptr) throw std::runtime_error("machine description cannot be built");
+    recorder = std::make_unique<TraceRecorder>(pc->machine);
+    sim_pc::attach_machine(&pc->machine);
+    reset_adaptor_link();
+    take_port_census();
+    pc->machine.set_port_tracer(recorder.get());
+}
+
+LinkBench::~LinkBench() {
+    pc->machine.set_port_tracer(nullptr);
+    sim_pc::attach_machine(nullptr);
+}
+
+void LinkBench::start_trace() {
+    recorder->accesses.clear();
+}
+
+sim::MachineConfig preset(const char* name) {
+    const sim::Preset* found = sim::find_preset(name);
+    if (found == nullptr) throw std::runtime_error(std::string("no preset ") + name);
+    return found->config;
+}
+
+}  // namespace link_test
