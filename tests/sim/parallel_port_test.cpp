@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "parallel_fake_peripheral.h"
 #include "sim/machine.h"
@@ -71,6 +72,11 @@ struct InputRuleCase {
     uint8_t control;
     bool lines_are_inputs;
 };
+
+void PrintTo(const InputRuleCase& c, std::ostream* os) {
+    *os << std::hex << "mask " << int{c.input_mask} << " value " << int{c.input_value}
+        << " control " << int{c.control};
+}
 
 class ParallelInputRuleTest : public ParallelPortTest,
                               public ::testing::WithParamInterface<InputRuleCase> {};
@@ -144,6 +150,10 @@ struct StatusCase {
     uint8_t lines;
     uint8_t status;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << std::hex << "lines " << int{c.lines} << " status " << int{c.status};
+}
 
 class ParallelStatusTest : public ParallelPortTest,
                            public ::testing::WithParamInterface<StatusCase> {};

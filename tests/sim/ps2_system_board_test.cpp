@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "sim/machine.h"
 #include "sim/ps2/ps2_registers.h"
 
@@ -90,6 +92,11 @@ struct PowerOnCase {
     uint16_t base;
     uint8_t option;
 };
+
+void PrintTo(const PowerOnCase& c, std::ostream* os) {
+    *os << (c.mode == Ps2PortMode::Extended ? "extended" : "compatible") << " base " << std::hex
+        << c.base;
+}
 
 class Ps2PowerOnTest : public ::testing::TestWithParam<PowerOnCase> {};
 
