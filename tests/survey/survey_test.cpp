@@ -1,0 +1,261 @@
+// Machine identification and the parallel port census, as operations on a
+// simulated PC.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/pc.h"
+#include "platform/sim_pc.h"
+#include "shell/menu_state.h"
+#include "support/system_harness.h"
+#include "survey/cpu_identification.h"
+#include "survey/date_text.h"
+#include "survey/machine_info.h"
+#include "survey/machine_model.h"
+#include "survey/port_census.h"
+
+namespace {
+
+// A simulated PC the operations of this file run against directly.
+class OnMachine {
+public:
+    explicit OnMachine(const sim::MachineConfig& config) : pc_(sim::build_simulated_pc(config)) {
+        sim_pc::attach_machine(&pc_->machine);
+    }
+    ~OnMachine() { sim_pc::attach_machine(nullptr); }
+    sim::Machine& machine() { return pc_->machine; }
+
+private:
+    std::unique_ptr<sim::SimulatedPc> pc_;
+};
+
+TEST(MachineModel, RowsForModelAndSubmodelBytes) {
+    struct Case {
+        uint8_t model, submodel;
+        uint16_t row;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0xFC, 0x04, 9, "IBM PS/2"}, {0xFC, 0x0B, 8, "IBM PS/1"}, {0xFC, 0x07, 13, "PC/AT"},
+        {0x9A, 0x00, 14, "Unknown"}, {0xFE, 0x33, 1, "PC/XT"},    {0xF8, 0x00, 12, "IBM PS/2"},
+        {0xFC, 0x01, 5, "PC/AT"},    {0xFF, 0xFF, 0, "PC"},
+    };
+    for (const Case& c : cases) {
+        const uint16_t row = find_model_row(c.model, c.submodel);
+        EXPECT_EQ(row, c.row) << std::hex << int(c.model) << "/" << int(c.submodel);
+        EXPECT_STREQ(model_table[row].name, c.name);
+    }
+}
+
+TEST(MachineModel, Ps2IsRowsNineToTwelve) {
+    for (uint16_t row = 0; row < kModelRowCount; ++row) {
+        machine_info.model_index = row;
+        EXPECT_EQ(is_ps2(), row >= 9 && row <= 12) << row;
+    }
+}
+
+TEST(CpuSpeed, TickDifferencesToWholeMegahertz) {
+    struct Case {
+        uint8_t cpu;
+        uint16_t difference;
+        uint16_t mhz;
+    };
+    const Case cases[] = {
+        {Cpu8088, 36771, 5},  // 4.7 rounds up
+        {Cpu386, 4520, 82},
+        {Cpu386, 11100, 34},  // 33.5 rounds up
+        {Cpu486, 11300, 33},
+        // Too fast for the method: the fastest the 8-bit field shows.
+        {Cpu386, 0, 255},
+        {Cpu386, 5, 255},
+        {Cpu386, 6, 62145},  // still fits 16 bits: kept as measured
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mhz_from_tick_difference(c.cpu, c.difference), c.mhz)
+            << int(c.cpu) << " " << c.difference;
+    }
+}
+
+TEST(CpuSpeed, MeasuredOnSimulatedProcessorsOfEveryClass) {
+    struct Case {
+        sim::CpuClass cpu;
+        uint32_t khz;
+        uint8_t type;
+        uint8_t mhz;
+    };
+    const Case cases[] = {
+        {sim::CpuClass::I8088, 4770, Cpu8088, 5},  {sim::CpuClass::I80188, 8000, Cpu80188, 8},
+        {sim::CpuClass::I286, 12000, Cpu286, 12},  {sim::CpuClass::I386, 33000, Cpu386, 33},
+        {sim::CpuClass::I486, 66000, Cpu486, 66},
+    };
+    for (const Case& c : cases) {
+        sim::MachineConfig config = test_support::preset();
+        config.pc.cpu = c.cpu;
+        config.pc.khz = c.khz;
+        OnMachine pc(config);
+        const uint16_t speed = measure_cpu_speed();
+        EXPECT_EQ(high_byte(speed), c.type) << c.khz;
+        EXPECT_EQ(low_byte(speed), c.mhz) << c.khz;
+        // The run leaves channel 2's gate closed and the speaker data off.
+        EXPECT_EQ(inb(0x61) & 0x03, 0) << c.khz;
+    }
+}
+
+TEST(Survey, FillsTheRecordAndTheComputerStatus) {
+    sim::MachineConfig config = test_support::preset("xt");
+    OnMachine pc(config);
+    survey_machine();
+    EXPECT_EQ(machine_info.cpu_type, Cpu8088);
+    EXPECT_EQ(machine_info.cpu_mhz, 5);
+    EXPECT_EQ(machine_info.dos_version, 0x031E);  // 3.30
+    EXPECT_EQ(machine_info.conventional_kb, config.pc.memory_kb);
+    EXPECT_STREQ(model_table[machine_info.model_index].name, "PC/XT");
+    EXPECT_STREQ(menu_items[1].status, "8088 5 Mhz");
+    EXPECT_EQ(std::strlen(machine_info.date_text), 24u);
+}
+
+TEST(Survey, NoConfigurationTableRecordsUnknown) {
+    sim::MachineConfig config = test_support::preset();
+    config.pc.model_table_supported = false;
+    OnMachine pc(config);
+    survey_machine();
+    EXPECT_EQ(machine_info.model_index, kUnknownModelRow);
+}
+
+TEST(DateText, TwentyFourCharactersWithLeadingZeros) {
+    ClockReading now;
+    now.year = 1994;
+    now.month = 3;
+    now.day = 5;
+    now.weekday = 6;
+    now.hour = 7;
+    now.minute = 8;
+    now.second = 9;
+    char text[25];
+    format_date_text(now, text);
+    EXPECT_STREQ(text, "Sat Mar 05 07:08:09 1994");
+    now = ClockReading{1993, 12, 21, 2, 23, 59, 59};
+    format_date_text(now, text);
+    EXPECT_STREQ(text, "Tue Dec 21 23:59:59 1993");
+}
+
+TEST(DateText, HeaderShowsThePowerOnTimeOfTheDefaultMachine) {
+    test_support::SystemRun run(test_support::preset());
+    test_support::Screen menu;
+    run.run({}, {test_support::capture(menu), test_support::key(test_support::keys::Esc)});
+    // Powered on at 10:00:00; the title screen's 27 ticks (about 1.5 s) pass
+    // before the survey reads the clock.
+    EXPECT_EQ(menu.text(1, 53, 24), "Tue Dec 21 10:00:01 1993");
+}
+
+// --- Parallel port census ---
+
+sim::LptConfig port_at(uint16_t base, uint8_t input_mask = 0x20) {
+    sim::LptConfig port;
+    port.base = base;
+    port.input_mask = input_mask;
+    return port;
+}
+
+struct CensusCase {
+    const char* what;
+    std::vector<sim::LptConfig> ports;
+    uint8_t count;
+    const char* status;
+    uint16_t bases[4];
+    uint8_t types[4];
+};
+
+TEST(PortCensus, TableOfMachines) {
+    sim::LptConfig fails_read_back = port_at(0x3BC);
+    fails_read_back.reads_back = false;
+    const CensusCase cases[] = {
+        {"two ports, one bi-directional",
+         {port_at(0x378), port_at(0x278, 0)},
+         2,
+         "2 parallel ports",
+         {0x378, 0x278, 0, 0},
+         {StandardBidirectional, Standard, Standard, Standard}},
+        {"no ports", {}, 0, "No parallel ports", {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"hole first: the port behind it is not classified",
+         {fails_read_back, port_at(0x378)},
+         1,
+         "1 parallel port",
+         {0, 0x378, 0, 0},
+         {Standard, Standard, Standard, Standard}},
+        {"four ports",
+         {port_at(0x378), port_at(0x278), port_at(0x3BC), port_at(0x2BC, 0)},
+         4,
+         "4 parallel ports",
+         {0x378, 0x278, 0x3BC, 0x2BC},
+         {StandardBidirectional, StandardBidirectional, StandardBidirectional, Standard}},
+    };
+    for (const CensusCase& c : cases) {
+        sim::MachineConfig config = test_support::preset("no-adaptor");
+        config.lpt = c.ports;
+        OnMachine pc(config);
+        survey_machine();
+        take_port_census();
+        EXPECT_EQ(lpt_port_count, c.count) << c.what;
+        EXPECT_STREQ(menu_items[3].status, c.status) << c.what;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(lpt_ports[i].number, i + 1) << c.what;
+            EXPECT_EQ(lpt_ports[i].base, c.bases[i]) << c.what << " entry " << i;
+            EXPECT_EQ(lpt_ports[i].type, c.types[i]) << c.what << " entry " << i;
+        }
+    }
+}
+
+TEST(PortCensus, Ps2ModeDecidesEveryPortsType) {
+    for (const auto& [mode, type] : {std::pair{sim::Ps2PortMode::Compatible, Ps2},
+                                     std::pair{sim::Ps2PortMode::Extended, Ps2Extended}}) {
+        sim::MachineConfig config = test_support::preset("ps2");
+        config.pc.ps2_port_mode = mode;
+        config.pc.printer_extension = true;  // never asked on a PS/2
+        OnMachine pc(config);
+        survey_machine();
+        take_port_census();
+        ASSERT_GE(lpt_port_count, 1);
+        EXPECT_EQ(lpt_ports[0].type, type);
+    }
+}
+
+TEST(PortCensus, BiosPrinterExtensionMakesPortsEnhanced) {
+    sim::MachineConfig config = test_support::preset("no-adaptor");
+    config.pc.printer_extension = true;
+    config.lpt = {port_at(0x378), port_at(0x278, 0)};
+    OnMachine pc(config);
+    survey_machine();
+    take_port_census();
+    EXPECT_EQ(lpt_ports[0].type, Enhanced);
+    EXPECT_EQ(lpt_ports[1].type, Enhanced);
+}
+
+TEST(PortCensus, DataRegisterValueIsPutBackAfterTheReadBack) {
+    OnMachine pc(test_support::preset("no-adaptor"));
+    survey_machine();
+    outb(0x378, 0x5A);
+    EXPECT_TRUE(port_reads_back_zero(0x378));
+    EXPECT_EQ(inb(0x378), 0x5A);
+}
+
+TEST(PortCensus, BidirectionalTestLeavesControlAt1Bh) {
+    OnMachine pc(test_support::preset("no-adaptor"));
+    EXPECT_TRUE(port_is_bidirectional(0x378));
+    EXPECT_EQ(inb(0x37A) & 0x3F, 0x1B);
+}
+
+// The word at 40:0Eh holding the extended BIOS data area's segment (just
+// above 639 KB of conventional memory) is not taken for a port.
+TEST(PortCensus, ExtendedBiosDataSegmentIsPassedOver) {
+    sim::MachineConfig config = test_support::preset("no-adaptor");
+    config.pc.memory_kb = 639;
+    OnMachine pc(config);
+    survey_machine();
+    poke_word(0x40, 0x0E, 639 * 64);
+    take_port_census();
+    EXPECT_EQ(lpt_port_count, 1);
+    EXPECT_EQ(lpt_ports[3].base, 0);
+}
+
+}  // namespace
