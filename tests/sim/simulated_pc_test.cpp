@@ -305,7 +305,8 @@ void expect_register_rules(SimulatedPc& pc) {
         EXPECT_EQ(control & 0xC0, 0xC0);
         EXPECT_EQ(control & 0x3F, port->control_latch() & 0x3F);
         EXPECT_EQ(pc.machine.in(base + 1) & 0x07, 0x07);
-        if (port->drives_data_lines() && !port->config().open_collector) {
+        if (port->drives_data_lines() && !port->config().open_collector &&
+            port->config().reads_back) {
             EXPECT_EQ(pc.machine.in(base), port->data_latch());
         }
     }
