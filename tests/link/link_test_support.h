@@ -69,6 +69,97 @@ inline void add_delay_reads(std::vector<PortAccess>& trace, int count) {
     for (int i = 0; i < count; ++i) trace.push_back(in(kDelayPort));
 }
 
+// Delay reads in the three adjustable slots of the mode-1 exchange at one
+// level (Medium's minimal pauses are no port accesses).
+struct SlotReads {
+    IoDelayLevel level;
+    int slot_a;
+    int slot_b;
+    int slot_c;
+};
+
+inline const SlotReads& slot_reads(IoDelayLevel level) {
+    static const SlotReads table[] = {
+        {IoDelayLevel::Long, 2, 2, 1},
+        {IoDelayLevel::Medium, 1, 0, 1},
+        {IoDelayLevel::Short, 0, 0, 0},
+    };
+    return table[static_cast<int>(level)];
+}
+
+// The expected accesses of one register exchange on the port at `base`.
+inline void add_mode1_write(std::vector<PortAccess>& t, uint16_t base, uint8_t reg, uint8_t value,
+                            IoDelayLevel level = IoDelayLevel::Long) {
+    const uint16_t control = static_cast<uint16_t>(base + 2);
+    t.push_back(out(base, reg));
+    t.push_back(out(control, 0x1D));
+    add_delay_reads(t, 4);
+    t.push_back(out(control, 0x1C));
+    add_delay_reads(t, slot_reads(level).slot_a);
+    t.push_back(out(base, value));
+    t.push_back(out(control, 0x1A));
+    add_delay_reads(t, 4);
+    t.push_back(out(control, 0x1B));
+    add_delay_reads(t, 8);
+}
+
+inline void add_mode1_read(std::vector<PortAccess>& t, uint16_t base, uint8_t reg,
+                           IoDelayLevel level = IoDelayLevel::Long) {
+    const uint16_t status = static_cast<uint16_t>(base + 1);
+    const uint16_t control = static_cast<uint16_t>(base + 2);
+    t.push_back(out(base, reg));
+    t.push_back(out(control, 0x15));
+    add_delay_reads(t, 4);
+    t.push_back(out(control, 0x14));
+    add_delay_reads(t, slot_reads(level).slot_b);
+    t.push_back(out(control, 0x1A));
+    add_delay_reads(t, 4);
+    t.push_back(out(control, 0x1B));
+    add_delay_reads(t, 4);
+    t.push_back(out(control, 0x15));
+    add_delay_reads(t, 4);
+    t.push_back(out(control, 0x14));
+    add_delay_reads(t, slot_reads(level).slot_c);
+    t.push_back(in(status));
+    t.push_back(out(control, 0x1A));
+    add_delay_reads(t, 4);
+    t.push_back(out(control, 0x1B));
+    t.push_back(in(status));
+    add_delay_reads(t, 8);
+}
+
+inline void add_mode2_write(std::vector<PortAccess>& t, uint16_t base, uint8_t reg, uint8_t value) {
+    const uint16_t control = static_cast<uint16_t>(base + 2);
+    for (const PortAccess& a :
+         {out(base, reg), out(control, 0x1D), out(control, 0x1C), out(control, 0x1C),
+          out(base, value), out(control, 0x1A), out(control, 0x1B)}) {
+        t.push_back(a);
+    }
+}
+
+inline void add_mode2_read(std::vector<PortAccess>& t, uint16_t base, uint8_t reg) {
+    const uint16_t status = static_cast<uint16_t>(base + 1);
+    const uint16_t control = static_cast<uint16_t>(base + 2);
+    for (const PortAccess& a :
+         {out(base, reg), out(control, 0x15), out(control, 0x14), out(control, 0x14), in(status),
+          out(control, 0x1A), out(control, 0x1B), out(control, 0x1B), in(status)}) {
+        t.push_back(a);
+    }
+}
+
+// The first access at or after `from` that matches `wanted` (value compared
+// for writes only), or trace.size().
+inline size_t find_access(const std::vector<PortAccess>& trace, const PortAccess& wanted,
+                          size_t from = 0) {
+    for (size_t i = from; i < trace.size(); ++i) {
+        if (trace[i].out == wanted.out && trace[i].port == wanted.port &&
+            (!wanted.out || trace[i].value == wanted.value)) {
+            return i;
+        }
+    }
+    return trace.size();
+}
+
 // A register write as the adaptor sees it: the number latched with the write
 // select, the value moved by the data strobe.
 struct RegisterWriteSeen {

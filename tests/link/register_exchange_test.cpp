@@ -20,65 +20,19 @@ sim::MachineConfig bare_port_machine() {
     return config;
 }
 
-struct SlotReads {
-    IoDelayLevel level;
-    int slot_a;  // delay reads in each slot; Medium's pauses are not port accesses
-    int slot_b;
-    int slot_c;
-};
-
-const SlotReads kSlotTable[] = {
-    {IoDelayLevel::Long, 2, 2, 1},
-    {IoDelayLevel::Medium, 1, 0, 1},
-    {IoDelayLevel::Short, 0, 0, 0},
-};
-
-std::vector<PortAccess> mode1_write_trace(uint8_t reg, uint8_t value, const SlotReads& slots) {
-    std::vector<PortAccess> t{out(kData, reg), out(kControl, 0x1D)};
-    add_delay_reads(t, 4);
-    t.push_back(out(kControl, 0x1C));
-    add_delay_reads(t, slots.slot_a);
-    t.push_back(out(kData, value));
-    t.push_back(out(kControl, 0x1A));
-    add_delay_reads(t, 4);
-    t.push_back(out(kControl, 0x1B));
-    add_delay_reads(t, 8);
+std::vector<PortAccess> mode1_write_trace(uint8_t reg, uint8_t value, IoDelayLevel level) {
+    std::vector<PortAccess> t;
+    add_mode1_write(t, kLpt1, reg, value, level);
     return t;
 }
 
-std::vector<PortAccess> mode1_read_trace(uint8_t reg, const SlotReads& slots) {
-    std::vector<PortAccess> t{out(kData, reg), out(kControl, 0x15)};
-    add_delay_reads(t, 4);
-    t.push_back(out(kControl, 0x14));
-    add_delay_reads(t, slots.slot_b);
-    t.push_back(out(kControl, 0x1A));
-    add_delay_reads(t, 4);
-    t.push_back(out(kControl, 0x1B));
-    add_delay_reads(t, 4);
-    t.push_back(out(kControl, 0x15));
-    add_delay_reads(t, 4);
-    t.push_back(out(kControl, 0x14));
-    add_delay_reads(t, slots.slot_c);
-    t.push_back(in(kStatus));
-    t.push_back(out(kControl, 0x1A));
-    add_delay_reads(t, 4);
-    t.push_back(out(kControl, 0x1B));
-    t.push_back(in(kStatus));
-    add_delay_reads(t, 8);
+std::vector<PortAccess> mode1_read_trace(uint8_t reg, IoDelayLevel level) {
+    std::vector<PortAccess> t;
+    add_mode1_read(t, kLpt1, reg, level);
     return t;
 }
 
-// Index of the first access at or after `from` that matches `wanted`.
-size_t find_access(const std::vector<PortAccess>& trace, const PortAccess& wanted,
-                   size_t from = 0) {
-    for (size_t i = from; i < trace.size(); ++i) {
-        if (trace[i].out == wanted.out && trace[i].port == wanted.port &&
-            (!wanted.out || trace[i].value == wanted.value)) {
-            return i;
-        }
-    }
-    return trace.size();
-}
+const IoDelayLevel kLevels[] = {IoDelayLevel::Long, IoDelayLevel::Medium, IoDelayLevel::Short};
 
 class RegisterExchangeTest : public ::testing::Test {
 protected:
@@ -109,12 +63,12 @@ protected:
 };
 
 TEST_F(RegisterExchangeTest, Mode1WriteFollowsTheControlSequenceAtEachDelayLevel) {
-    for (const SlotReads& slots : kSlotTable) {
-        SCOPED_TRACE(static_cast<int>(slots.level));
-        adaptor_link.io_delay = slots.level;
+    for (const IoDelayLevel level : kLevels) {
+        SCOPED_TRACE(static_cast<int>(level));
+        adaptor_link.io_delay = level;
         bench.start_trace();
         write_register_mode1(0x0D, 0x5A);
-        EXPECT_TRUE(same_sequence(bench.trace(), mode1_write_trace(0x0D, 0x5A, slots)));
+        EXPECT_TRUE(same_sequence(bench.trace(), mode1_write_trace(0x0D, 0x5A, level)));
         // Locked up to the control write 1Bh; the eight trailing reads run
         // with the caller's flag restored.
         const size_t rest = bench.trace().size() - 9;
@@ -125,12 +79,12 @@ TEST_F(RegisterExchangeTest, Mode1WriteFollowsTheControlSequenceAtEachDelayLevel
 }
 
 TEST_F(RegisterExchangeTest, Mode1ReadFollowsTheControlSequenceAtEachDelayLevel) {
-    for (const SlotReads& slots : kSlotTable) {
-        SCOPED_TRACE(static_cast<int>(slots.level));
-        adaptor_link.io_delay = slots.level;
+    for (const IoDelayLevel level : kLevels) {
+        SCOPED_TRACE(static_cast<int>(level));
+        adaptor_link.io_delay = level;
         bench.start_trace();
         read_register_mode1(0x07);
-        EXPECT_TRUE(same_sequence(bench.trace(), mode1_read_trace(0x07, slots)));
+        EXPECT_TRUE(same_sequence(bench.trace(), mode1_read_trace(0x07, level)));
         const size_t last_status = bench.trace().size() - 9;
         expect_interrupts_off_during(last_status, true);
         EXPECT_EQ(bench.port(0).control_latch() & 0x3F, 0x1B);
@@ -238,7 +192,7 @@ TEST_F(RegisterExchangeTest, HeldOperationsFollowTheSelectedMode) {
     adaptor_link.io_delay = IoDelayLevel::Long;
     bench.start_trace();
     write_register(0x01, 0x26);
-    EXPECT_TRUE(same_sequence(bench.trace(), mode1_write_trace(0x01, 0x26, kSlotTable[0])));
+    EXPECT_TRUE(same_sequence(bench.trace(), mode1_write_trace(0x01, 0x26, IoDelayLevel::Long)));
 }
 
 }  // namespace
