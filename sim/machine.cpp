@@ -70,25 +70,42 @@ Machine::~Machine() = default;
 
 // --- Memory -------------------------------------------------------------------
 
-void Machine::note_memory_read(uint32_t address, bool word) {
-    const uint64_t key = (static_cast<uint64_t>(address) << 1) | (word ? 1 : 0);
-    // The same location read again with nothing else in between: a poll.
-    if (key == poll_key_) skip_to_next_event();
-    poll_key_ = key;
+uint64_t Machine::memory_read_key(uint32_t address, bool word) {
     spend_cycles(cpu_timing(config_.pc.cpu).memory_access_cycles);
+    const uint64_t key = (static_cast<uint64_t>(address) << 1) | (word ? 1 : 0);
+    // The location has been read twice running with the same value and
+    // nothing else in between: the program is polling it. (Two reads are
+    // not enough: a wait loop reads the new value once more to start its
+    // next round.)
+    if (key == poll_key_ && poll_streak_ >= 2) skip_to_next_event();
+    return key;
+}
+
+void Machine::note_memory_value(uint64_t key, uint16_t value) {
+    if (key == poll_key_ && value == poll_value_) {
+        if (poll_streak_ < 2) ++poll_streak_;
+    } else {
+        poll_key_ = key;
+        poll_value_ = value;
+        poll_streak_ = 1;
+    }
 }
 
 uint8_t Machine::read_byte(uint16_t segment, uint16_t offset) {
     const uint32_t address = linear_address(segment, offset);
-    note_memory_read(address, false);
-    return memory_[address];
+    const uint64_t key = memory_read_key(address, false);
+    const uint8_t value = memory_[address];
+    note_memory_value(key, value);
+    return value;
 }
 
 uint16_t Machine::read_word(uint16_t segment, uint16_t offset) {
     const uint32_t address = linear_address(segment, offset);
-    note_memory_read(address, true);
+    const uint64_t key = memory_read_key(address, true);
     const uint32_t next = linear_address(segment, static_cast<uint16_t>(offset + 1));
-    return static_cast<uint16_t>(memory_[address] | (memory_[next] << 8));
+    const uint16_t value = static_cast<uint16_t>(memory_[address] | (memory_[next] << 8));
+    note_memory_value(key, value);
+    return value;
 }
 
 void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {

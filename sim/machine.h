@@ -12,8 +12,9 @@
 // like the 8259's request latch, until it is on again.
 //
 // Busy waits cost no host time: when the processor reads the same memory
-// word (or byte) twice with no other access of any kind in between, the
-// program is polling it, and the clock jumps to the next event (the next
+// word (or byte) again after two reads of it that gave the same value, with
+// no other access of any kind in between, the program is polling it, and
+// the clock jumps to the next event (the next
 // timer tick or a device's next_event_ps). Port reads never skip: the
 // adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
 // delays, and the retrace polls of the display status register are bounded
@@ -295,7 +296,8 @@ private:
     void update_next_due();
     void timer_interrupt_request();
     void service_timer_tick();
-    void note_memory_read(uint32_t address, bool word);
+    uint64_t memory_read_key(uint32_t address, bool word);
+    void note_memory_value(uint64_t key, uint16_t value);
     bool builtin_service(uint8_t number, CpuRegisters& regs);
 
     MachineConfig config_;
@@ -323,6 +325,8 @@ private:
     bool interrupts_enabled_ = true;
     bool tick_pending_ = false;
     uint64_t poll_key_ = kNoPoll;  // last memory read: address and width
+    uint16_t poll_value_ = 0;      // what it read
+    uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)
 
     std::array<std::vector<InterruptHook*>, 256> hooks_{};
     uint16_t next_resident_segment_ = 0;

@@ -1,0 +1,111 @@
+// The display status register: retrace bits follow the beam on the virtual
+// clock, read one bus cycle (1 us) at a time as the console polls them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "machine_test_support.h"
+
+namespace {
+
+using sim::Machine;
+using sim::MachineConfig;
+
+constexpr uint8_t kRetrace = 0x01;
+constexpr uint8_t kVertical = 0x08;
+
+struct Edges {
+    uint64_t first_rise_ps = 0;
+    uint64_t last_rise_ps = 0;
+    int rises = 0;
+};
+
+// Polls the port for `reads` bus cycles and counts rising edges of `bit`,
+// and how many reads saw it high.
+int poll(Machine& m, uint16_t port, uint8_t bit, int reads, Edges& edges) {
+    int high = 0;
+    bool last = (m.in(port)&bit) != 0;
+    for (int i = 0; i < reads; ++i) {
+        const uint64_t at = m.now_ps();
+        const uint8_t status = m.in(port);
+        const bool now = (status & bit) != 0;
+        if ((status & kVertical) != 0) {
+            EXPECT_TRUE(status & kRetrace) << "retrace bit set all through vertical retrace";
+        }
+        if (now && !last) {
+            if (edges.rises == 0) edges.first_rise_ps = at;
+            edges.last_rise_ps = at;
+            ++edges.rises;
+        }
+        high += now ? 1 : 0;
+        last = now;
+    }
+    return high;
+}
+
+TEST(DisplayStatus, VerticalRetraceComesSixtyTimesASecond) {
+    Machine m{MachineConfig{}};
+    Edges edges;
+    const int high = poll(m, 0x3DA, kVertical, 100000, edges);  // 100 ms
+    EXPECT_EQ(edges.rises, 6);
+    const double period_ms = (edges.last_rise_ps - edges.first_rise_ps) / 5.0 / 1e9;
+    EXPECT_NEAR(period_ms, 16.65, 0.01);
+    // 16 of 262 lines.
+    EXPECT_NEAR(high / 100000.0, 16.0 / 262.0, 0.002);
+}
+
+TEST(DisplayStatus, HorizontalRetraceIsTheLastFifthOfEachLine) {
+    Machine m{MachineConfig{}};
+    Edges edges;
+    const int high =
+        poll(m, 0x3DA, kRetrace, 10000, edges);  // within the first frame's active lines
+    // 15.734 kHz lines: 157 in 10 ms.
+    EXPECT_NEAR(edges.rises, 157, 1);
+    EXPECT_NEAR((edges.last_rise_ps - edges.first_rise_ps) / (edges.rises - 1.0) / 1e6, 63.556,
+                0.01);
+    EXPECT_NEAR(high / 10000.0, 0.2, 0.01);
+}
+
+TEST(DisplayStatus, MonochromeAdapterAnswersAt3BAh) {
+    MachineConfig config;
+    config.pc.video = sim::VideoKind::Mono;
+    Machine m{config};
+    Edges edges;
+    poll(m, 0x3BA, kRetrace, 1000, edges);
+    EXPECT_GE(edges.rises, 15);
+    // Nothing answers at the colour adapter's port.
+    EXPECT_EQ(m.in(0x3DA), 0xFF);
+}
+
+TEST(DisplayStatus, SynchronisedCellWriteWaitsAtMostALineOutsideVerticalRetrace) {
+    Machine m{MachineConfig{}};
+    uint64_t longest_ps = 0;
+    for (int cell = 0; cell < 200; ++cell) {
+        const uint64_t start = m.now_ps();
+        while ((m.in(0x3DA) & kRetrace) != 0) {
+        }
+        m.interrupts_off();
+        while ((m.in(0x3DA) & kRetrace) == 0) {
+        }
+        m.write_word(0xB800, static_cast<uint16_t>(cell * 2), 0x1741);
+        m.interrupts_on();
+        longest_ps = std::max(longest_ps, m.now_ps() - start);
+    }
+    // 200 cells in the 246 active lines of the first frame: one line each.
+    EXPECT_LE(longest_ps, 63556000u + 2000000u);
+    EXPECT_GE(m.now_ps(), 199 * 63556000ull);
+    EXPECT_EQ(m.memory()[0xB8000 + 2 * 199], 0x41);
+}
+
+TEST(DisplayStatus, CrtcRegistersReadBackThroughIndexAndData) {
+    Machine m{MachineConfig{}};
+    m.out(0x3D4, 0x0E);
+    m.out(0x3D5, 0x01);
+    m.out(0x3D4, 0x0F);
+    m.out(0x3D5, 0x40);
+    m.out(0x3D4, 0x0E);
+    EXPECT_EQ(m.in(0x3D5), 0x01);
+    EXPECT_EQ(m.crtc().crtc_register(0x0F), 0x40);
+}
+
+}  // namespace
