@@ -1,0 +1,16 @@
+// The adaptor's EEPROM as a programmer with the chip in a socket sees it:
+// what --eeprom saves at the end of a run.
+#pragma once
+
+#include <optional>
+
+#include "host/eeprom_image.h"
+#include "sim/simulated_pc.h"
+
+namespace host {
+
+// The EEPROM's words when the run changed them; nullopt when the machine
+// has no adaptor or its EEPROM holds what it held at power-on.
+std::optional<EepromWords> changed_eeprom_words(sim::SimulatedPc& pc);
+
+}  // namespace host

@@ -1,0 +1,212 @@
+#include "host/run.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "host/adaptor_eeprom.h"
+#include "host/eeprom_image.h"
+#include "host/key_script.h"
+#include "host/machine_file.h"
+#include "host/psf_font.h"
+#include "host/run_stop.h"
+#include "host/screen_snapshot.h"
+#include "host/script_feeder.h"
+#include "host/terminal_session.h"
+#include "host/terminal_view.h"
+#include "host/trace_file.h"
+#include "platform/sim_pc.h"
+#include "shell/korvedia_main.h"
+#include "sim/presets.h"
+#include "sim/simulated_pc.h"
+
+namespace host {
+namespace {
+
+// The system's name for itself on the DOS command line.
+constexpr const char* kDosProgramName = "KORVEDIA";
+// The snapshot a key script that runs out leaves behind.
+constexpr const char* kLastSnapshotName = "last";
+// How often a headless run looks for a stop signal, in virtual time.
+constexpr uint64_t kHeadlessObserverIntervalPs = 10000000000;  // 10 ms
+
+RunOutcome usage_error(const std::string& message) {
+    RunOutcome outcome;
+    outcome.exit_status = kExitUsageError;
+    outcome.messages.push_back("korvedia: " + message);
+    return outcome;
+}
+
+// Everything a run needs that can be wrong before it starts; checked in
+// full first, so that a bad input never leaves a half-done run behind.
+struct PreparedRun {
+    sim::MachineConfig config;
+    std::optional<KeyScript> script;
+    std::optional<PsfFont> font;
+    std::unique_ptr<TraceFile> trace;
+};
+
+std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) {
+    MachineFileResult machine = resolve_machine(options.machine);
+    if (machine.error) return usage_error(describe(*machine.error));
+    run.config = machine.config;
+
+    if (!options.eeprom_path.empty()) {
+        const EepromLoadResult image = load_eeprom_image(options.eeprom_path);
+        if (image.status == EepromLoadStatus::Failed) return usage_error(describe(*image.error));
+        if (image.status == EepromLoadStatus::Loaded) {
+            run.config.adaptor.eeprom = sim::EepromContents::Image;
+            run.config.adaptor.eeprom_image = image.words;
+        }
+    }
+    if (options.keys) {
+        KeyScriptResult script = load_key_script(*options.keys);
+        if (script.error) return usage_error(describe(*script.error));
+        run.script = std::move(script.script);
+        std::string error;
+        if (!make_directories(options.snap_dir, error)) return usage_error(error);
+        if (options.snap_png) {
+            run.font = load_psf_font(kConsoleFontPath, error);
+            if (!run.font) return usage_error(error);
+        }
+    }
+    if (!options.trace_path.empty()) {
+        std::string error;
+        run.trace = TraceFile::open(options.trace_path, error);
+        if (!run.trace) return usage_error(error);
+    }
+    return std::nullopt;
+}
+
+// Runs the system until it ends; the exit status and what to tell.
+void run_system(const HostOptions& options, sim::SimulatedPc& pc, SnapshotWriter& snapshots,
+                RunOutcome& outcome) {
+    std::vector<const char*> dos_argv{kDosProgramName};
+    for (const std::string& argument : options.dos_arguments) dos_argv.push_back(argument.c_str());
+    try {
+        try {
+            korvedia_main(static_cast<int>(dos_argv.size()), dos_argv.data());
+            outcome.exit_status = kExitMachineFault;
+            outcome.messages.push_back("korvedia: the utility returned without ending its process");
+        } catch (const sim_pc::ProcessEnded& ended) {
+            outcome.exit_status = ended.exit_code;
+        } catch (const sim_pc::MachineFaulted& fault) {
+            outcome.exit_status = kExitMachineFault;
+            outcome.messages.push_back("korvedia: the simulated machine faulted: " +
+                                       fault.description);
+        } catch (const ScriptExhausted&) {
+            outcome.exit_status = kExitScriptExhausted;
+            snapshots.write(kLastSnapshotName, capture_screen(pc.machine.memory()));
+            outcome.messages.push_back(
+                "korvedia: the key script ran out while the utility waits for a key (snapshot '" +
+                std::string(kLastSnapshotName) + "' written)");
+        } catch (const RunInterrupted&) {
+            outcome.exit_status = kExitInterrupted;
+            outcome.messages.push_back("korvedia: interrupted");
+        }
+    } catch (const SnapshotWriteFailed& failure) {
+        outcome.exit_status = kExitUsageError;
+        outcome.messages.push_back(std::string("korvedia: ") + failure.what());
+    }
+}
+
+}  // namespace
+
+RunOutcome run_host(const HostOptions& options) {
+    PreparedRun run;
+    if (auto failed = prepare(options, run)) return *failed;
+
+    std::unique_ptr<sim::SimulatedPc> pc = sim::build_simulated_pc(run.config);
+    if (!pc) {
+        return usage_error(options.machine + ": " + sim::machine_config_problem(run.config));
+    }
+
+    std::unique_ptr<TerminalView> view;
+    if (!run.script) {
+        std::string error;
+        view = TerminalView::open(error);
+        if (!view) return usage_error(error);
+    }
+
+    RunOutcome outcome;
+    StopSignals stop_signals;
+    SnapshotWriter snapshots(options.snap_dir, std::move(run.font));
+    std::unique_ptr<ScriptFeeder> script_feeder;
+    std::unique_ptr<TerminalSession> session;
+    if (run.script) {
+        script_feeder = std::make_unique<ScriptFeeder>(*run.script, *pc, snapshots);
+        pc->machine.set_key_feeder(script_feeder.get());
+        pc->machine.set_time_observer(script_feeder.get(), kHeadlessObserverIntervalPs);
+    } else {
+        session = std::make_unique<TerminalSession>(*view, !options.fast);
+        pc->machine.set_key_feeder(session.get());
+        pc->machine.set_time_observer(session.get(), TerminalSession::kObserverIntervalPs);
+    }
+    pc->machine.set_port_tracer(run.trace.get());
+    sim_pc::attach_machine(&pc->machine);
+
+    run_system(options, *pc, snapshots, outcome);
+
+    sim_pc::attach_machine(nullptr);
+    pc->machine.set_key_feeder(nullptr);
+    pc->machine.set_time_observer(nullptr, 0);
+    pc->machine.set_port_tracer(nullptr);
+    if (view) view->close();
+
+    outcome.program_output = pc->machine.standard_output();
+    outcome.snapshots = snapshots.taken();
+
+    if (!options.eeprom_path.empty()) {
+        if (const auto changed = changed_eeprom_words(*pc)) {
+            std::string error;
+            if (!save_eeprom_image(options.eeprom_path, *changed, error)) {
+                outcome.messages.push_back("korvedia: " + error);
+                if (outcome.exit_status == 1) outcome.exit_status = kExitUsageError;
+            }
+        }
+    }
+    if (run.trace && !run.trace->close()) {
+        outcome.messages.push_back("korvedia: " + options.trace_path +
+                                   ": the trace could not be written whole");
+    }
+    return outcome;
+}
+
+std::string machine_list_text() {
+    size_t width = 0;
+    for (const sim::Preset& preset : sim::machine_presets()) {
+        width = std::max(width, std::string(preset.name).size());
+    }
+    std::string text;
+    for (const sim::Preset& preset : sim::machine_presets()) {
+        std::string name = preset.name;
+        name.resize(width + 2, ' ');
+        text += name + preset.description + "\n";
+    }
+    return text;
+}
+
+int host_main(int argc, const char* const* argv) {
+    const ParsedOptions parsed = parse_options(argc, argv);
+    if (parsed.outcome == OptionsOutcome::Finished) {
+        std::fputs(parsed.text.c_str(), stdout);
+        return 0;
+    }
+    if (parsed.outcome == OptionsOutcome::UsageError) {
+        std::fprintf(stderr, "%s\n", parsed.text.c_str());
+        return kExitUsageError;
+    }
+    if (parsed.options.list_machines) {
+        std::fputs(machine_list_text().c_str(), stdout);
+        return 0;
+    }
+    const RunOutcome outcome = run_host(parsed.options);
+    std::fwrite(outcome.program_output.data(), 1, outcome.program_output.size(), stdout);
+    std::fflush(stdout);
+    for (const std::string& message : outcome.messages) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    return outcome.exit_status;
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// One run of the Linux program: builds the simulated PC the options
+// describe, runs the system on it (in the terminal, or headless from a key
+// script), and turns how it ended into the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/snapshot_writer.h"
+
+namespace host {
+
+// Exit statuses besides the system's own (always 1).
+constexpr int kExitUsageError = 2;       // bad option, machine file, EEPROM image, key script
+constexpr int kExitScriptExhausted = 3;  // the key script ran out while the system waited
+constexpr int kExitMachineFault = 4;     // the simulated machine faulted
+constexpr int kExitInterrupted = 130;    // Ctrl-C or a stop signal (128 + SIGINT)
+
+struct RunOutcome {
+    int exit_status = 0;
+    std::string program_output;         // what the system wrote to standard output
+    std::vector<std::string> messages;  // lines for standard error
+    std::vector<NamedSnapshot> snapshots;
+};
+
+// Runs the system as `options` say. Never prints: the caller shows the
+// output and the messages (after the terminal view has closed).
+RunOutcome run_host(const HostOptions& options);
+
+// The text --list-machines prints: each preset with its one-line description.
+std::string machine_list_text();
+
+// The whole program: options, run, output; returns the exit status.
+int host_main(int argc, const char* const* argv);
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#include "host/run_stop.h"
+
+#include <signal.h>
+
+namespace host {
+namespace {
+
+volatile sig_atomic_t received_signal = 0;
+
+void note_signal(int number) {
+    received_signal = number;
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous_actions[3];
+
+}  // namespace
+
+StopSignals::StopSignals() {
+    received_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &action, &previous_actions[i]);
+}
+
+StopSignals::~StopSignals() {
+    for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &previous_actions[i], nullptr);
+}
+
+int stop_signal_received() {
+    return received_signal;
+}
+
+void check_stop_signal() {
+    if (received_signal != 0) throw RunInterrupted{received_signal};
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+// The terminal back-end of the Linux program: draws the PC's text screen
+// with ncursesw (code page 437 glyphs, the text attributes' colours and
+// blink, the cursor) and reads the terminal's keys.
+//
+// One TerminalView owns the curses screen from open() until close() or its
+// destruction, which restore the terminal as it was.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/screen_snapshot.h"
+#include "host/terminal_keys.h"
+
+namespace host {
+
+// How a text attribute looks on a terminal: colour numbers in the
+// terminal's RGB order and the curses attribute bits.
+struct TerminalCellLook {
+    short foreground = 7;  // 0-15 (8-15 bright) with 16 colours, 0-7 with 8
+    short background = 0;  // 0-7
+    bool bold = false;     // bright foreground on an 8-colour terminal
+    bool blink = false;
+    bool underline = false;  // monochrome underline attribute
+};
+
+// The colour attribute that shows monochrome attribute `attribute` in grey.
+uint8_t monochrome_as_colour(uint8_t attribute);
+
+// `colours` is the number the terminal has (8, 16, 256 ...).
+TerminalCellLook terminal_look(uint8_t attribute, bool monochrome, int colours);
+
+// The display's BGR colour number (1 = blue, 4 = red) in the terminal's
+// RGB numbering (1 = red, 4 = blue); bit 3 (bright) is kept.
+short terminal_colour(int pc_colour);
+
+class TerminalView {
+public:
+    // Takes over the terminal on standard input and output; nullptr with
+    // `error` set when they are no terminal or curses cannot start.
+    static std::unique_ptr<TerminalView> open(std::string& error);
+    ~TerminalView();
+    TerminalView(const TerminalView&) = delete;
+    TerminalView& operator=(const TerminalView&) = delete;
+
+    // Gives the terminal back (idempotent).
+    void close();
+
+    // Shows `screen`, or the size message when the terminal is too small.
+    void show(const ScreenSnapshot& screen);
+    // After a resize: everything is drawn again on the next show().
+    void note_resize();
+    void ring_bell();
+
+    // The next key within `timeout_ms` (0: only one already there).
+    std::optional<TerminalInput> read_input(int timeout_ms);
+
+private:
+    TerminalView() = default;
+    void set_up_colours();
+    void draw_size_message();
+    short pair_for(const TerminalCellLook& look) const;
+
+    bool open_ = false;
+    void* screen_ = nullptr;  // SCREEN*
+    int colours_ = 0;
+    bool pair_per_attribute_ = false;
+    bool needs_full_redraw_ = true;
+    int input_timeout_ms_ = -2;
+};
+
+}  // namespace host
