@@ -242,7 +242,14 @@ public:
         ++status_reads;
         return static_cast<uint8_t>((hold ^ 0x80) & 0xF8);
     }
-    uint8_t data_lines_pulled() override { return 0xFF; }
+    uint8_t data_lines_pulled() override {
+        ++data_reads;
+        if (!data_script.empty()) {
+            pull = data_script.front();
+            data_script.pop_front();
+        }
+        return pull;
+    }
 
     // Appends the two status reads from which a link-mode-1 read assembles
     // `value`.
@@ -262,6 +269,11 @@ public:
     std::deque<uint8_t> script;
     uint8_t hold = 0x7F;  // lines held still: what an idle port reads
     int status_reads = 0;
+    // The data lines the peripheral pulls when the port reads them, read by
+    // read; the last one holds.
+    std::deque<uint8_t> data_script;
+    uint8_t pull = 0xFF;
+    int data_reads = 0;
 
 private:
     // A half-byte on status bits 7, 5, 4, 3 (its bits 3, 2, 1, 0).
