@@ -1,0 +1,146 @@
+// The processor model measured as the machine identification measures it:
+// the probes give the class, and the timed division passes on timer channel
+// 2 give back the configured clock.
+#include <gtest/gtest.h>
+
+#include "machine_test_support.h"
+
+namespace {
+
+using sim::CpuClass;
+using sim::Machine;
+using sim::MachineConfig;
+
+// The class from the probes, in the order the identification runs them.
+uint8_t identify_cpu(Machine& m) {
+    if (m.probe_push_sp_decrements() != 0) return static_cast<uint8_t>(m.probe_shift_left_by_32());
+    if (m.probe_gdtr_sixth_byte() == 0xFF) return 2;
+    return m.probe_alignment_flag_sticks() != 0 ? 4 : 3;
+}
+
+// One timed run: channel 2 in mode 2 from 65536, gate opened just before the
+// passes and closed just after, with a short jump after each port access
+// but the two that start the timed stretch.
+uint16_t time_division_passes(Machine& m, bool full, uint8_t passes) {
+    m.out(0x61, m.in(0x61) & 0xFC);
+    m.minimal_pause();
+    m.out(0x43, 0xB4);
+    m.minimal_pause();
+    m.out(0x42, 0x00);
+    m.minimal_pause();
+    m.out(0x42, 0x00);
+    m.minimal_pause();
+    const uint8_t saved = m.in(0x61);
+    m.interrupts_off();
+    m.out(0x61, saved | 0x01);
+    m.run_division_passes(passes, full);
+    m.out(0x61, saved);
+    m.minimal_pause();
+    m.interrupts_on();
+    const uint8_t low = m.in(0x42);
+    m.minimal_pause();
+    const uint8_t high = m.in(0x42);
+    m.minimal_pause();
+    m.out(0x61, m.in(0x61) & 0xFD);
+    m.minimal_pause();
+    return static_cast<uint16_t>(0 - ((high << 8) | low));
+}
+
+struct ClassConstants {
+    uint8_t passes;
+    uint32_t speed_constant;
+};
+constexpr ClassConstants kConstants[] = {
+    {10, 1753975}, {50, 2386360}, {100, 2863632}, {125, 3728688}, {125, 3728688}};
+
+struct SpeedCase {
+    CpuClass cpu;
+    uint32_t khz;
+    uint8_t code;
+    uint8_t mhz;
+};
+
+class SpeedMeasurement : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(SpeedMeasurement, GivesTheConfiguredClassAndClock) {
+    const SpeedCase& c = GetParam();
+    MachineConfig config;
+    config.pc.cpu = c.cpu;
+    config.pc.mhz = static_cast<uint16_t>(c.khz / 1000);
+    config.pc.khz = c.khz;
+    Machine m{config};
+    const uint8_t code = identify_cpu(m);
+    ASSERT_EQ(code, c.code);
+    const ClassConstants& k = kConstants[code];
+    const uint16_t full = time_division_passes(m, true, k.passes);
+    const uint16_t shorter = time_division_passes(m, false, k.passes);
+    const uint16_t difference = static_cast<uint16_t>(full - shorter);
+    const uint32_t tenths = k.speed_constant / difference;
+    EXPECT_NEAR(static_cast<double>(tenths), c.khz / 100.0, 1.0);
+    EXPECT_EQ((tenths + 5) / 10, c.mhz);
+    EXPECT_TRUE(m.faults().empty());
+    // The measurement leaves channel 2 stopped, its gate closed, no tone.
+    EXPECT_EQ(m.in(0x61) & 0x03, 0);
+    EXPECT_EQ(m.pit().mode(2), 2);
+    EXPECT_FALSE(m.speaker_sounding());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, SpeedMeasurement,
+    ::testing::Values(
+        SpeedCase{CpuClass::I8088, 4770, 0, 5}, SpeedCase{CpuClass::I8088, 8000, 0, 8},
+        SpeedCase{CpuClass::I80188, 8000, 1, 8}, SpeedCase{CpuClass::I80188, 16000, 1, 16},
+        SpeedCase{CpuClass::I286, 6000, 2, 6}, SpeedCase{CpuClass::I286, 12000, 2, 12},
+        SpeedCase{CpuClass::I286, 20000, 2, 20}, SpeedCase{CpuClass::I386, 16000, 3, 16},
+        SpeedCase{CpuClass::I386, 33000, 3, 33}, SpeedCase{CpuClass::I386, 40000, 3, 40},
+        SpeedCase{CpuClass::I486, 25000, 4, 25}, SpeedCase{CpuClass::I486, 66000, 4, 66},
+        SpeedCase{CpuClass::I486, 100000, 4, 100}));
+
+TEST(SpeedMeasurementTicks, PcXtDifferenceIsThatOfTheSpeedConstant) {
+    MachineConfig config;
+    config.pc.cpu = CpuClass::I8088;
+    config.pc.mhz = 4;
+    config.pc.khz = 4770;
+    Machine m{config};
+    const uint16_t full = time_division_passes(m, true, 10);
+    const uint16_t shorter = time_division_passes(m, false, 10);
+    // 10 passes x 100 pairs x 147 clocks at 4.77 MHz, in 1.193182 MHz ticks.
+    // Each run is counted in whole ticks, so the difference is within two.
+    EXPECT_NEAR(static_cast<uint16_t>(full - shorter), 36771.6, 2.0);
+}
+
+TEST(SpeedMeasurementTicks, TickDueDuringTheTimedRunIsTakenAfterIt) {
+    Machine m{MachineConfig{}};
+    const uint32_t before = m.tick_count();
+    time_division_passes(m, true, 125);  // about 10 ms
+    time_division_passes(m, true, 125);
+    for (int i = 0; i < 5; ++i) time_division_passes(m, true, 125);
+    // About 70 ms of runs with interrupts off: the tick that fell due was
+    // taken when they came back on.
+    EXPECT_EQ(m.tick_count(), before + 1);
+    EXPECT_FALSE(m.timer_tick_pending());
+}
+
+TEST(ProcessorProbes, ProbesBeyondTheClassAreFaults) {
+    Machine xt{machine_test::config_with(CpuClass::I8088, 5)};
+    xt.probe_gdtr_sixth_byte();
+    ASSERT_EQ(xt.faults().size(), 1u);
+    EXPECT_EQ(xt.faults()[0].kind, sim::FaultKind::InvalidInstruction);
+    Machine at{machine_test::config_with(CpuClass::I286, 8)};
+    at.probe_alignment_flag_sticks();
+    ASSERT_EQ(at.faults().size(), 1u);
+}
+
+TEST(ProcessorTiming, NopLoopAndJumpCostTheirClocks) {
+    Machine m{machine_test::config_with(CpuClass::I386, 33)};
+    const uint64_t start = m.now_ps();
+    m.nop_loop(80);
+    // 80 passes of 26 clocks at 33 MHz: 63 us.
+    EXPECT_NEAR((m.now_ps() - start) / 1e6, 80 * 26 / 33.0, 0.01);
+    const uint64_t before_jump = m.now_ps();
+    m.minimal_pause();
+    EXPECT_GT(m.now_ps(), before_jump);
+    EXPECT_LT(m.now_ps() - before_jump, 1000000u) << "a jump is far shorter than a bus cycle";
+}
+
+}  // namespace
