@@ -81,6 +81,7 @@ std::string machine_config_problem(const MachineConfig& config) {
         }
         ranges.push_back(range);
     }
+    if (std::string problem = network_config_problem(config.network); !problem.empty()) return problem;
     const AdaptorConfig& adaptor = config.adaptor;
     if (adaptor.present) {
         if (adaptor.lpt == 0 || adaptor.lpt > config.lpt.size() ||
@@ -126,6 +127,7 @@ std::unique_ptr<SimulatedPc> build_simulated_pc(const MachineConfig& config) {
     }
 
     // The adaptor and the network software join here, one line each.
+    pc->network = std::make_unique<NetworkSoftware>(pc->machine, config.network);
 
     if (config.adaptor.present) pc->plug_adaptor();
     return pc;

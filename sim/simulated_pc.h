@@ -14,6 +14,7 @@
 
 #include "sim/machine.h"
 #include "sim/machine_config.h"
+#include "sim/network/network_software.h"
 #include "sim/parallel/parallel_peripheral.h"
 #include "sim/parallel/parallel_port.h"
 #include "sim/parallel/printer.h"
@@ -38,6 +39,9 @@ struct SimulatedPc {
     // What plug_adaptor() puts on the adaptor's port; not owned here (the
     // adaptor's model, once built, owns it and sets this pointer).
     ParallelPeripheral* adaptor = nullptr;
+    // The network software the description loads (always built; it loads
+    // nothing when the description names none).
+    std::unique_ptr<NetworkSoftware> network{};
 
     // The port the description's adaptor.lpt names, nullptr when it names
     // none or a hole.

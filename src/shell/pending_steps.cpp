@@ -5,7 +5,6 @@
 #include "eeprom/adaptor_record.h"
 #include "shell/startup_steps.h"
 
-void detect_network_software() {}
 uint8_t check_record() {
     return 1;
 }
@@ -15,7 +14,6 @@ void run_adaptor_tests() {}
 void show_testing_screen() {}
 void show_tests_panel() {}
 void show_adaptor_data_panel() {}
-void show_network_panel() {}
 
 // Records of those subsystems that the adaptor link already reads.
 AdaptorRecord record_image;

@@ -1,0 +1,28 @@
+#include "console/text.h"
+#include "netdetect/network_info.h"
+#include "netdetect/network_probes.h"
+#include "shell/menu_state.h"
+#include "shell/startup_steps.h"
+
+NetworkInfo network_info = {};
+
+namespace {
+constexpr uint8_t kNetworkItem = 5;
+}  // namespace
+
+void detect_network_software() {
+    network_info = NetworkInfo{};
+    // Every check runs whatever the earlier ones found; the device chain walk
+    // sets its two flags itself.
+    network_info.netbios = probe_netbios();
+    network_info.ipx = probe_ipx();
+    network_info.odi_lsl = probe_lsl();
+    scan_device_chain();
+    network_info.packet_driver = probe_packet_driver();
+    network_info.netware_shell = probe_netware_shell();
+    network_info.banyan_vines = probe_banyan();
+    network_info.decnet = probe_decnet();
+    network_info.lantastic = probe_lantastic();
+    network_info.lan_manager = probe_lan_manager();
+    copy_text(menu_items[kNetworkItem].status, kStatusTextSize, network_name(network_info));
+}

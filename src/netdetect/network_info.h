@@ -1,0 +1,30 @@
+// What the network software detection found at start-up: one 8-bit flag per
+// kind of software, 0 (not found) or 1 (found).
+#pragma once
+
+#include <stdint.h>
+
+struct NetworkInfo {
+    uint8_t netbios = 0;         // a NetBIOS interface answers at INT 5Ch
+    uint8_t ipx = 0;             // IPX is installed
+    uint8_t odi_lsl = 0;         // the ODI link support layer is installed
+    uint8_t adaptor_driver = 0;  // the adaptor's own DOS driver, device TVK4200$
+    uint8_t ndis = 0;            // the NDIS protocol manager, device PROTMAN$
+    uint8_t packet_driver = 0;   // a packet driver is hooked at 60h..80h
+    uint8_t netware_shell = 0;   // a NetWare shell answers
+    uint8_t banyan_vines = 0;    // Banyan VINES is installed
+    uint8_t decnet = 0;          // DECnet answers at INT 69h
+    uint8_t lantastic = 0;       // LANtastic is installed
+    uint8_t lan_manager = 0;     // LAN Manager is installed
+};
+
+extern NetworkInfo network_info;
+
+// Runs every installation check in its fixed order, fills network_info and
+// writes the network name as the Network item's status text.
+void detect_network_software();
+
+// The network name the menu and the Network panel show for `info`: the first
+// of the shells and redirectors found, else "Unknown Network" for NetBIOS
+// alone, else "None detected". Protocol stacks and drivers do not count.
+const char* network_name(const NetworkInfo& info);
