@@ -2,6 +2,7 @@
 // that it never calls through a vector nothing has set.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,7 @@ uint64_t chain_walk_ps(const NetworkConfig& network, bool cut_chain_behind_drive
     return bench.machine().now_ps() - start;
 }
 
-TEST(DeviceChainWalkTest, StopsAtTheAdaptorDriverOncePrototolManagerIsKnown) {
+TEST(DeviceChainWalkTest, StopsAtTheAdaptorDriverOnceTheProtocolManagerIsKnown) {
     NetworkConfig both;
     both.ndis = both.adaptor_driver = true;
     EXPECT_EQ(chain_walk_ps(both, false), chain_walk_ps(both, true));
