@@ -48,6 +48,8 @@ constexpr uint16_t kMinYear = 1980;  // the PC clock's and DOS's first year
 constexpr uint16_t kMaxYear = 2099;
 constexpr size_t kMaxLptEntries = 4;  // BIOS data area words 08h-0Eh
 constexpr uint32_t kMaxSerial = 999999;
+constexpr int64_t kMaxEepromCycleUs = 100000000;  // 100 s
+constexpr int64_t kMaxPlugMoment = int64_t{1} << 53;
 
 bool same_text(const std::string& a, const char* b) {
     const std::string other(b);
@@ -414,7 +416,9 @@ private:
     void read_adaptor(const toml::table& table, sim::AdaptorConfig& adaptor) {
         read_keys(
             table, "[adaptor]",
-            {"present", "lpt", "link", "ram_kb", "eeprom", "serial", "manufactured", "faults"},
+            {"present", "lpt", "link", "ram_kb", "eeprom", "serial", "manufactured", "faults",
+             "ram_fail_address", "ram_fail_bit", "ram_fail_stuck_high", "transmit_failures",
+             "eeprom_dead_do_high", "eeprom_slow_cycle_us", "stop_keeps_start", "plug_events"},
             [&](const std::string& key, const toml::node& node) {
                 const std::string what = "adaptor." + key;
                 if (key == "present") {
@@ -438,8 +442,74 @@ private:
                     if (auto v = time_of(node, what, false)) adaptor.manufactured = *v;
                 } else if (key == "faults") {
                     read_faults(node, adaptor);
+                } else if (key == "ram_fail_address") {
+                    if (auto v = integer_in(node, what, 0, 0xFFFF, true))
+                        adaptor.ram_fail_address = *v;
+                } else if (key == "ram_fail_bit") {
+                    if (auto v = integer_in(node, what, 0, 7)) adaptor.ram_fail_bit = *v;
+                } else if (key == "ram_fail_stuck_high") {
+                    if (auto v = bool_of(node, what)) adaptor.ram_fail_stuck_high = *v;
+                } else if (key == "transmit_failures") {
+                    if (auto v = integer_in(node, what, 0, 255)) adaptor.transmit_failures = *v;
+                } else if (key == "eeprom_dead_do_high") {
+                    if (auto v = bool_of(node, what)) adaptor.eeprom_dead_do_high = *v;
+                } else if (key == "eeprom_slow_cycle_us") {
+                    if (auto v = integer_in(node, what, 1, kMaxEepromCycleUs))
+                        adaptor.eeprom_slow_cycle_us = *v;
+                } else if (key == "stop_keeps_start") {
+                    if (auto v = bool_of(node, what)) adaptor.stop_keeps_start = *v;
+                } else if (key == "plug_events") {
+                    read_plug_events(node, adaptor);
                 }
             });
+    }
+
+    // [[adaptor.plug_events]]: the cable pulled (plugged = false) or put back
+    // at a virtual time (at_us) or after a number of port accesses.
+    void read_plug_events(const toml::node& node, sim::AdaptorConfig& adaptor) {
+        const toml::array* events = node.as_array();
+        if (!events) {
+            fail(line_of(node),
+                 "adaptor.plug_events must be a list of [[adaptor.plug_events]] "
+                 "tables");
+            return;
+        }
+        adaptor.plug_events.clear();
+        for (const toml::node& entry : *events) {
+            const toml::table* table = table_of(entry, "each adaptor.plug_events entry");
+            if (!table) return;
+            sim::AdaptorPlugEvent event;
+            int moments = 0;
+            read_keys(*table, "[[adaptor.plug_events]]",
+                      {"at_us", "after_port_accesses", "plugged"},
+                      [&](const std::string& key, const toml::node& value) {
+                          const std::string what = "adaptor.plug_events." + key;
+                          if (key == "plugged") {
+                              if (auto v = bool_of(value, what)) event.plugged = *v;
+                              return;
+                          }
+                          ++moments;
+                          if (auto v = integer_in(value, what, 0, kMaxPlugMoment)) {
+                              event.at = static_cast<uint64_t>(*v);
+                              event.trigger = key == "at_us" ? sim::PlugTrigger::VirtualTimeUs
+                                                             : sim::PlugTrigger::PortAccesses;
+                          }
+                      });
+            if (error_) return;
+            if (moments != 1) {
+                fail(line_of(entry),
+                     "each plug event gives exactly one of at_us and "
+                     "after_port_accesses");
+                return;
+            }
+            if (!adaptor.plug_events.empty() &&
+                adaptor.plug_events.back().trigger == event.trigger &&
+                adaptor.plug_events.back().at > event.at) {
+                fail(line_of(entry), "plug events must be listed in time order");
+                return;
+            }
+            adaptor.plug_events.push_back(event);
+        }
     }
 
     void read_eeprom(const toml::node& node, sim::AdaptorConfig& adaptor) {
@@ -477,6 +547,10 @@ private:
             {"fifo-mismatch", static_cast<int>(sim::AdaptorFault::FifoMismatch)},
             {"eeprom-dead", static_cast<int>(sim::AdaptorFault::EepromDead)},
             {"eeprom-slow", static_cast<int>(sim::AdaptorFault::EepromSlow)},
+            {"transmit-fails-first", static_cast<int>(sim::AdaptorFault::TransmitFailsFirst)},
+            {"txe-without-ptx", static_cast<int>(sim::AdaptorFault::TxeWithoutPtx)},
+            {"mpa-instead-of-prx", static_cast<int>(sim::AdaptorFault::MpaInsteadOfPrx)},
+            {"carrier-sense-wrong", static_cast<int>(sim::AdaptorFault::CarrierSenseWrong)},
         };
         const toml::array* list = node.as_array();
         if (!list) {
@@ -512,13 +586,35 @@ private:
             {"decnet", &sim::NetworkConfig::decnet},
             {"lantastic", &sim::NetworkConfig::lantastic},
             {"lan_manager", &sim::NetworkConfig::lan_manager},
+            {"banyan_multiplex", &sim::NetworkConfig::banyan_multiplex},
+            {"netware_multiplex", &sim::NetworkConfig::netware_multiplex},
+            {"adaptor_driver_before_protman", &sim::NetworkConfig::adaptor_driver_before_protman},
+            {"adaptor_driver_block", &sim::NetworkConfig::adaptor_driver_block},
+        };
+        // Where the software answers: a multiplex number and two vectors.
+        struct Number {
+            const char* key;
+            uint8_t sim::NetworkConfig::*field;
+            int64_t low;
+        };
+        const Number kNumbers[] = {
+            {"lsl_multiplex", &sim::NetworkConfig::lsl_multiplex, 0x80},
+            {"packet_driver_vector", &sim::NetworkConfig::packet_driver_vector, 0x20},
+            {"banyan_vector", &sim::NetworkConfig::banyan_vector, 0x20},
         };
         std::vector<std::string> known;
         for (const Flag& flag : kFlags) known.push_back(flag.key);
+        for (const Number& number : kNumbers) known.push_back(number.key);
         read_keys(table, "[network]", known, [&](const std::string& key, const toml::node& node) {
             for (const Flag& flag : kFlags) {
                 if (key == flag.key) {
                     if (auto v = bool_of(node, "network." + key)) network.*flag.field = *v;
+                }
+            }
+            for (const Number& number : kNumbers) {
+                if (key == number.key) {
+                    if (auto v = integer_in(node, "network." + key, number.low, 0xFF, true))
+                        network.*number.field = static_cast<uint8_t>(*v);
                 }
             }
         });

@@ -186,27 +186,36 @@ std::string machine_list_text() {
     return text;
 }
 
-int host_main(int argc, const char* const* argv) {
+ProgramResult run_program(int argc, const char* const* argv) {
+    ProgramResult result;
     const ParsedOptions parsed = parse_options(argc, argv);
     if (parsed.outcome == OptionsOutcome::Finished) {
-        std::fputs(parsed.text.c_str(), stdout);
-        return 0;
+        result.standard_output = parsed.text;
+        return result;
     }
     if (parsed.outcome == OptionsOutcome::UsageError) {
-        std::fprintf(stderr, "%s\n", parsed.text.c_str());
-        return kExitUsageError;
+        result.exit_status = kExitUsageError;
+        result.standard_error = parsed.text + "\n";
+        return result;
     }
     if (parsed.options.list_machines) {
-        std::fputs(machine_list_text().c_str(), stdout);
-        return 0;
+        result.standard_output = machine_list_text();
+        return result;
     }
-    const RunOutcome outcome = run_host(parsed.options);
-    std::fwrite(outcome.program_output.data(), 1, outcome.program_output.size(), stdout);
+    RunOutcome outcome = run_host(parsed.options);
+    result.exit_status = outcome.exit_status;
+    result.standard_output = std::move(outcome.program_output);
+    for (const std::string& message : outcome.messages) result.standard_error += message + "\n";
+    result.snapshots = std::move(outcome.snapshots);
+    return result;
+}
+
+int host_main(int argc, const char* const* argv) {
+    const ProgramResult result = run_program(argc, argv);
+    std::fwrite(result.standard_output.data(), 1, result.standard_output.size(), stdout);
     std::fflush(stdout);
-    for (const std::string& message : outcome.messages) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
-    return outcome.exit_status;
+    std::fputs(result.standard_error.c_str(), stderr);
+    return result.exit_status;
 }
 
 }  // namespace host

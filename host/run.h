@@ -31,7 +31,18 @@ RunOutcome run_host(const HostOptions& options);
 // The text --list-machines prints: each preset with its one-line description.
 std::string machine_list_text();
 
-// The whole program: options, run, output; returns the exit status.
+// The whole program without printing: what goes to standard output (the
+// system's output, or --help, --version, --list-machines), what goes to
+// standard error, and the exit status.
+struct ProgramResult {
+    int exit_status = 0;
+    std::string standard_output;
+    std::string standard_error;
+    std::vector<NamedSnapshot> snapshots;
+};
+ProgramResult run_program(int argc, const char* const* argv);
+
+// The whole program: runs it, prints its output, returns the exit status.
 int host_main(int argc, const char* const* argv);
 
 }  // namespace host

@@ -1,0 +1,252 @@
+// Machine files: every key of the schema reaches the description, missing
+// keys keep the default machine's values, and every mistake names its line.
+#include "host/machine_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "sim/presets.h"
+
+namespace host {
+namespace {
+
+MachineFileResult parse(const std::string& text) {
+    return parse_machine_file(text, "m.toml", ::testing::TempDir(), "m");
+}
+
+TEST(MachineFile, AnEmptyFileIsTheDefaultMachine) {
+    const MachineFileResult result = parse("");
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    const sim::MachineConfig& config = result.config;
+    const sim::MachineConfig& standard = sim::default_machine_config();
+    EXPECT_EQ(config.name, "m");
+    EXPECT_EQ(config.pc.model_byte, standard.pc.model_byte);
+    EXPECT_EQ(config.pc.cpu, standard.pc.cpu);
+    EXPECT_EQ(config.pc.mhz, standard.pc.mhz);
+    ASSERT_EQ(config.lpt.size(), 1u);
+    EXPECT_EQ(config.lpt[0].base, 0x378);
+    EXPECT_EQ(config.lpt[0].input_mask, 0x20);
+    EXPECT_TRUE(config.adaptor.present);
+    EXPECT_EQ(config.adaptor.serial, 115203u);
+}
+
+TEST(MachineFile, EveryKeyOfTheSchemaIsRead) {
+    const MachineFileResult result = parse(R"(
+name = "bench"
+description = "a test bench"
+[pc]
+model = "PC/XT"
+cpu = "8088"
+mhz = 4.77
+dos = "3.30"
+memory_kb = 512
+video = "mono"
+keyboard = "standard"
+date = 1994-02-03T04:05:06
+ps2_port_mode = "extended"
+printer_extension = true
+
+[[lpt]]
+base = 0x3BC
+printer = true
+
+[[lpt]]
+base = 0
+[[lpt]]
+base = 0x278
+input_mask = 0
+input_value = 0
+open_collector = true
+reads_back = false
+
+[adaptor]
+present = true
+lpt = 3
+link = 2
+ram_kb = 8
+eeprom = "corrupt"
+serial = 42
+manufactured = 1995-06-07
+faults = ["ram-fail", "eeprom-slow", "carrier-sense-wrong"]
+ram_fail_address = 0x2345
+ram_fail_bit = 6
+eeprom_slow_cycle_us = 20000
+
+[[adaptor.plug_events]]
+at_us = 5000000
+[[adaptor.plug_events]]
+after_port_accesses = 100
+plugged = true
+
+[network]
+netware_shell = true
+ipx = true
+lsl_multiplex = 0xFF
+)");
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    const sim::MachineConfig& c = result.config;
+    EXPECT_EQ(c.name, "bench");
+    EXPECT_EQ(c.pc.model_byte, 0xFE);
+    EXPECT_EQ(c.pc.cpu, sim::CpuClass::I8088);
+    EXPECT_EQ(sim::cpu_clock_khz(c.pc), 4770u);
+    EXPECT_EQ(c.pc.dos_major, 3);
+    EXPECT_EQ(c.pc.dos_minor, 30);
+    EXPECT_EQ(c.pc.memory_kb, 512);
+    EXPECT_EQ(c.pc.video, sim::VideoKind::Mono);
+    EXPECT_EQ(c.pc.keyboard, sim::KeyboardKind::Standard);
+    EXPECT_EQ(c.pc.power_on_time.year, 1994);
+    EXPECT_EQ(c.pc.power_on_time.second, 6);
+    EXPECT_EQ(c.pc.ps2_port_mode, sim::Ps2PortMode::Extended);
+    EXPECT_TRUE(c.pc.printer_extension);
+    ASSERT_EQ(c.lpt.size(), 3u);
+    EXPECT_EQ(c.lpt[0].base, 0x3BC);
+    EXPECT_TRUE(c.lpt[0].printer);
+    EXPECT_EQ(c.lpt[0].input_mask, 0x20);  // untouched keys keep their defaults
+    EXPECT_EQ(c.lpt[1].base, 0);
+    EXPECT_EQ(c.lpt[2].input_mask, 0);
+    EXPECT_TRUE(c.lpt[2].open_collector);
+    EXPECT_FALSE(c.lpt[2].reads_back);
+    EXPECT_EQ(c.adaptor.lpt, 3);
+    EXPECT_EQ(c.adaptor.link, 2);
+    EXPECT_EQ(c.adaptor.ram_kb, 8);
+    EXPECT_EQ(c.adaptor.eeprom, sim::EepromContents::Corrupt);
+    EXPECT_EQ(c.adaptor.serial, 42u);
+    EXPECT_EQ(c.adaptor.manufactured.month, 6);
+    EXPECT_EQ(c.adaptor.faults, (std::vector<sim::AdaptorFault>{
+                                    sim::AdaptorFault::RamFail, sim::AdaptorFault::EepromSlow,
+                                    sim::AdaptorFault::CarrierSenseWrong}));
+    EXPECT_EQ(c.adaptor.ram_fail_address, 0x2345);
+    EXPECT_EQ(c.adaptor.ram_fail_bit, 6);
+    EXPECT_EQ(c.adaptor.eeprom_slow_cycle_us, 20000u);
+    ASSERT_EQ(c.adaptor.plug_events.size(), 2u);
+    EXPECT_EQ(c.adaptor.plug_events[0].trigger, sim::PlugTrigger::VirtualTimeUs);
+    EXPECT_EQ(c.adaptor.plug_events[0].at, 5000000u);
+    EXPECT_FALSE(c.adaptor.plug_events[0].plugged);
+    EXPECT_EQ(c.adaptor.plug_events[1].trigger, sim::PlugTrigger::PortAccesses);
+    EXPECT_TRUE(c.adaptor.plug_events[1].plugged);
+    EXPECT_TRUE(c.network.netware_shell);
+    EXPECT_TRUE(c.network.ipx);
+    EXPECT_FALSE(c.network.netbios);
+    EXPECT_EQ(c.network.lsl_multiplex, 0xFF);
+}
+
+TEST(MachineFile, ModelBytesDosNumbersAndNoPorts) {
+    const MachineFileResult result = parse(
+        "lpt = []\n[pc]\nmodel_byte = 0xF8\nsubmodel_byte = 0x19\ndos = 5\n[adaptor]\npresent = "
+        "false\n");
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    EXPECT_EQ(result.config.pc.model_byte, 0xF8);
+    EXPECT_EQ(result.config.pc.submodel_byte, 0x19);
+    EXPECT_EQ(result.config.pc.dos_major, 5);
+    EXPECT_EQ(result.config.pc.dos_minor, 0);
+    EXPECT_TRUE(result.config.lpt.empty());
+}
+
+TEST(MachineFile, AnEepromImageFileBesideTheMachineFile) {
+    const std::string image = ::testing::TempDir() + "/record.bin";
+    {
+        std::ofstream file(image, std::ios::binary);
+        for (int i = 0; i < 128; ++i) file.put(static_cast<char>(i));
+    }
+    const MachineFileResult result = parse("[adaptor]\neeprom = \"record.bin\"\n");
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    EXPECT_EQ(result.config.adaptor.eeprom, sim::EepromContents::Image);
+    EXPECT_EQ(result.config.adaptor.eeprom_image[1], 0x0203);
+    std::remove(image.c_str());
+}
+
+TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* problem_start;
+    };
+    const Case cases[] = {
+        {"[pc]\ncpu = \"386\"\nspeed = 3\n", 3, "unknown key 'speed' in [pc]"},
+        {"colour = true\n", 1, "unknown key 'colour' at the top level"},
+        {"[pc]\ncpu = \"68000\"\n", 2, "pc.cpu must be one of \"8088\""},
+        {"[pc]\nmhz = 0\n", 2, "pc.mhz must be 1 to 255"},
+        {"[pc]\nmhz = \"fast\"\n", 2, "pc.mhz must be a number"},
+        {"[pc]\nmemory_kb = 1024\n", 2, "pc.memory_kb must be 64 to 640, not 1024"},
+        {"[pc]\nmemory_kb = 640.0\n", 2, "pc.memory_kb must be a whole number"},
+        {"[pc]\ndos = \"six\"\n", 2, "pc.dos must be a DOS version"},
+        {"[pc]\nvideo = \"vga\"\n", 2, "pc.video must be one of"},
+        {"[pc]\nkeyboard = 101\n", 2, "pc.keyboard must be a quoted text"},
+        {"[pc]\ndate = 1975-01-01T00:00:00\n", 2, "pc.date must lie in the years 1980 to 2099"},
+        {"[pc]\ndate = \"today\"\n", 2, "pc.date must be a date and time"},
+        {"[pc]\ndate = 1994-01-01T00:00:00Z\n", 2, "pc.date is the PC's local time"},
+        {"[pc]\nmodel = \"Amiga\"\n", 2, "pc.model must be one of"},
+        {"[pc]\nmodel = \"PC/AT\"\nmodel_byte = 0xFC\n", 3, "give pc.model or pc.model_byte"},
+        {"[pc]\nmodel_byte = 0x100\n", 2, "pc.model_byte must be 0x0 to 0xFF, not 256"},
+        {"[pc]\nprinter_extension = 1\n", 2, "pc.printer_extension must be true or false"},
+        {"pc = 3\n", 1, "[pc] must be a table"},
+        {"[[lpt]]\nbase = 0x10\n", 2, "lpt.base must be 0 (a hole) or from 0x100 on"},
+        {"[[lpt]]\nbase = 0x378\nwidth = 8\n", 3, "unknown key 'width' in [[lpt]] 1"},
+        {"[[lpt]]\ninput_mask = 0x20\ninput_value = 0x60\n", 1, "lpt.input_value has bits"},
+        {"[[lpt]]\n[[lpt]]\nbase=0x278\n[[lpt]]\nbase=0x3BC\n[[lpt]]\nbase=0x2BC\n[[lpt]]\n"
+         "base=0x1BC\n",
+         1, "at most 4 parallel ports"},
+        {"lpt = 5\n", 1, "lpt must be a list of ports"},
+        {"[adaptor]\nram_kb = 16\n", 2, "adaptor.ram_kb must be 8 or 32"},
+        {"[adaptor]\nlink = 3\n", 2, "adaptor.link must be 1 to 2, not 3"},
+        {"[adaptor]\nserial = 1000000\n", 2, "adaptor.serial must be 0 to 999999"},
+        {"[adaptor]\nfaults = [\"smoke\"]\n", 2, "each of adaptor.faults must be one of"},
+        {"[adaptor]\nfaults = \"ram-fail\"\n", 2, "adaptor.faults must be a list"},
+        {"[adaptor]\neeprom = \"missing.bin\"\n", 2, "adaptor.eeprom is \"valid\""},
+        {"[adaptor]\nmanufactured = 1993\n", 2, "adaptor.manufactured must be a date"},
+        {"[adaptor]\nram_fail_bit = 8\n", 2, "adaptor.ram_fail_bit must be 0 to 7"},
+        {"[[adaptor.plug_events]]\nplugged = true\n", 1, "each plug event gives exactly one"},
+        {"[[adaptor.plug_events]]\nat_us = 5\nafter_port_accesses = 3\n", 1,
+         "each plug event gives exactly one"},
+        {"[[adaptor.plug_events]]\nat_us = 50\n[[adaptor.plug_events]]\nat_us = 5\n", 3,
+         "plug events must be listed in time order"},
+        {"[network]\nnetware = true\n", 2, "unknown key 'netware' in [network]"},
+        {"[network]\nipx = \"yes\"\n", 2, "network.ipx must be true or false"},
+        {"[network]\nlsl_multiplex = 0x10\n", 2, "network.lsl_multiplex must be 0x80 to 0xFF"},
+        {"[pc]\ncpu = 386\ncpu = 486\n", 3, ""},  // TOML: a key defined twice
+        {"[pc\n", 1, ""},                         // TOML syntax
+        {"[adaptor]\nlpt = 2\n", 1, ""},          // no second port for the adaptor
+    };
+    for (const Case& c : cases) {
+        const MachineFileResult result = parse(c.text);
+        ASSERT_TRUE(result.error) << c.text;
+        EXPECT_EQ(result.error->source, "m.toml");
+        EXPECT_EQ(result.error->line, c.line) << c.text << " gave: " << describe(*result.error);
+        EXPECT_EQ(result.error->problem.rfind(c.problem_start, 0), 0u)
+            << c.text << " gave: " << describe(*result.error);
+        EXPECT_FALSE(result.error->problem.empty());
+    }
+}
+
+TEST(MachineFile, PresetNamesFilesAndUnknownNames) {
+    const MachineFileResult preset = resolve_machine("xt");
+    ASSERT_FALSE(preset.error);
+    EXPECT_EQ(preset.config.name, "xt");
+    EXPECT_EQ(preset.config.pc.keyboard, sim::KeyboardKind::Standard);
+
+    const MachineFileResult unknown = resolve_machine("pentium");
+    ASSERT_TRUE(unknown.error);
+    EXPECT_EQ(describe(*unknown.error),
+              "--machine: no built-in machine or machine file named 'pentium' (korvedia "
+              "--list-machines shows the built-in ones)");
+
+    const MachineFileResult missing = resolve_machine("/nonexistent/pc.toml");
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(describe(*missing.error), "/nonexistent/pc.toml: no such machine file");
+
+    const std::string path = ::testing::TempDir() + "/slow-xt.toml";
+    {
+        std::ofstream file(path);
+        file << "[pc]\ncpu = \"8088\"\nmhz = 8\n";
+    }
+    const MachineFileResult file = resolve_machine(path);
+    ASSERT_FALSE(file.error) << describe(*file.error);
+    EXPECT_EQ(file.config.name, "slow-xt");
+    EXPECT_EQ(file.config.pc.mhz, 8);
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace host
