@@ -29,13 +29,13 @@ constexpr uint8_t kCmdStartPage0 = 0x22;   // STA, abort remote DMA, page 0
 constexpr uint8_t kCmdStopPage1 = 0x61;    // STP, abort remote DMA, page 1
 constexpr uint8_t kCmdRemoteWrite = 0x12;  // STA, remote write
 constexpr uint8_t kCmdRemoteRead = 0x0A;   // STA, remote read
-// A stopped controller reads its command register back as written, or with
-// the transmit bit also set: either proves a controller answered.
-constexpr uint8_t kCmdStopPage0Transmitting = 0x23;
+// The stop command read back: 21h, or 23h from a controller whose start bit
+// survives the stop. Either proves that a controller answered.
+constexpr uint8_t kCmdStopPage0StillStarted = 0x23;
 
 // Controller set-up values.
 constexpr uint8_t kDcrFifo8Bytes = 0x40;        // FT1: FIFO threshold 8 bytes, byte-wide DMA
-constexpr uint8_t kRcrMonitorNothing = 0x00;    // accept nothing beyond own address
+constexpr uint8_t kRcrOwnAddressOnly = 0x00;    // frames to the station address only
 constexpr uint8_t kTcrInternalLoopback = 0x02;  // LB0: loop inside the controller
 constexpr uint8_t kTcrNormal = 0x00;
 constexpr uint8_t kReceiveRingStart = 0x26;    // pages 26h ...
@@ -44,3 +44,4 @@ constexpr uint8_t kReceiveCurrentPage = 0x27;  // CURR one page past BNRY: ring 
 constexpr uint8_t kTransmitBufferPage = 0x20;
 constexpr uint8_t kIsrClearAll = 0xFF;
 constexpr uint8_t kImrMaskAll = 0x00;
+constexpr uint8_t kRemoteCountNone = 0x00;

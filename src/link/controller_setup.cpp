@@ -44,9 +44,9 @@ void init_controller() {
 
     set_up(kRegCommand, kCmdStopPage0, kSettleDelayReads);
     set_up(kRegDataConfig, kDcrFifo8Bytes, kSettleDelayReads);
-    set_up(kRegRemoteCount0, 0x00, kSettleDelayReads);
-    set_up(kRegRemoteCount1, 0x00, kSettleDelayReads);
-    set_up(kRegReceiveConfig, kRcrMonitorNothing, kSettleDelayReads);
+    set_up(kRegRemoteCount0, kRemoteCountNone, kSettleDelayReads);
+    set_up(kRegRemoteCount1, kRemoteCountNone, kSettleDelayReads);
+    set_up(kRegReceiveConfig, kRcrOwnAddressOnly, kSettleDelayReads);
     set_up(kRegTransmitConfig, kTcrInternalLoopback, kSettleDelayReads);
     set_up(kRegPageStart, kReceiveRingStart, kShortSettleDelayReads);
     set_up(kRegBoundary, kReceiveRingStart, kShortSettleDelayReads);

@@ -29,7 +29,7 @@ void drive_reset_phase(uint8_t control, uint8_t delay) {
 }
 
 bool is_controller_answer(uint8_t value) {
-    return value == kCmdStopPage0 || value == kCmdStopPage0Transmitting;
+    return value == kCmdStopPage0 || value == kCmdStopPage0StillStarted;
 }
 
 // Stops the controller, reads its command register back with `read` and
