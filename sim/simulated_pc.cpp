@@ -127,6 +127,10 @@ std::unique_ptr<SimulatedPc> build_simulated_pc(const MachineConfig& config) {
     }
 
     // The adaptor and the network software join here, one line each.
+    if (config.adaptor.present) {
+        pc->adaptor_model = std::make_unique<Adaptor>(config.adaptor, pc->machine.clock());
+        pc->adaptor = pc->adaptor_model.get();
+    }
     pc->network = std::make_unique<NetworkSoftware>(pc->machine, config.network);
 
     if (config.adaptor.present) pc->plug_adaptor();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/adaptor/adaptor.h"
 #include "sim/machine.h"
 #include "sim/machine_config.h"
 #include "sim/network/network_software.h"
@@ -39,6 +40,9 @@ struct SimulatedPc {
     // What plug_adaptor() puts on the adaptor's port; not owned here (the
     // adaptor's model, once built, owns it and sets this pointer).
     ParallelPeripheral* adaptor = nullptr;
+    // The adaptor the description gives, when it is present; `adaptor`
+    // points at it. Declared after the ports, so it goes before them.
+    std::unique_ptr<Adaptor> adaptor_model{};
     // The network software the description loads (always built; it loads
     // nothing when the description names none).
     std::unique_ptr<NetworkSoftware> network{};

@@ -73,7 +73,7 @@ constexpr StationAddress kStation{0x00, 0x54, 0x56, 0x11, 0x52, 0x03};
 
 class PcSide {
 public:
-    PcSide(PortHarness& port, LinkMode mode) : port_(port), mode_(mode) {}
+    PcSide(PcPort& port, LinkMode mode) : port_(port), mode_(mode) {}
 
     LinkMode mode() const { return mode_; }
     void set_mode(LinkMode mode) { mode_ = mode; }
@@ -129,7 +129,7 @@ public:
 private:
     void block_end();
 
-    PortHarness& port_;
+    PcPort& port_;
     LinkMode mode_;
     uint8_t first_status_ = 0;
     uint8_t second_status_ = 0;

@@ -15,7 +15,22 @@ namespace adaptor_test {
 
 constexpr uint64_t kBusCyclePs = sim::kPicosecondsPerMicrosecond;
 
-struct PortHarness {
+// The three registers of a PC parallel port as the PC side reaches them,
+// with the port-61h delay reads and a plain wait.
+class PcPort {
+public:
+    virtual ~PcPort() = default;
+    virtual void out_data(uint8_t value) = 0;
+    virtual void out_control(uint8_t value) = 0;
+    virtual uint8_t in_status() = 0;
+    virtual uint8_t in_data() = 0;
+    virtual void delay_reads(int count) = 0;
+    virtual void wait_us(uint64_t us) = 0;
+    // A jump to the next instruction: a few processor clocks.
+    void pause() {}
+};
+
+struct PortHarness : PcPort {
     explicit PortHarness(const sim::AdaptorConfig& config = sim::AdaptorConfig{},
                          bool plug_in = true)
         : adaptor(config, clock) {
@@ -25,22 +40,22 @@ struct PortHarness {
     void plug() { adaptor.connected(data_latch, control_latch); }
     void unplug() { adaptor.disconnected(); }
 
-    void out_data(uint8_t value) {
+    void out_data(uint8_t value) override {
         clock.advance_ps(kBusCyclePs);
         data_latch = value;
         adaptor.data_latch_written(value);
     }
-    void out_control(uint8_t value) {
+    void out_control(uint8_t value) override {
         clock.advance_ps(kBusCyclePs);
         control_latch = value;
         adaptor.control_written(value);
     }
-    uint8_t in_status() {
+    uint8_t in_status() override {
         clock.advance_ps(kBusCyclePs);
         const uint8_t lines = adaptor.status_lines();
         return static_cast<uint8_t>(((lines & 0xF8) ^ 0x80) | 0x07);
     }
-    uint8_t in_data() {
+    uint8_t in_data() override {
         clock.advance_ps(kBusCyclePs);
         const bool inputs = input_mask != 0 && (control_latch & input_mask) == input_value;
         if (inputs) return adaptor.data_lines_pulled();
@@ -48,9 +63,10 @@ struct PortHarness {
         return data_latch;
     }
     // Reads of port 61h: bus time only.
-    void delay_reads(int count) { clock.advance_ps(kBusCyclePs * static_cast<uint64_t>(count)); }
-    void pause() {}
-    void wait_us(uint64_t us) { clock.advance_ps(us * sim::kPicosecondsPerMicrosecond); }
+    void delay_reads(int count) override {
+        clock.advance_ps(kBusCyclePs * static_cast<uint64_t>(count));
+    }
+    void wait_us(uint64_t us) override { clock.advance_ps(us * sim::kPicosecondsPerMicrosecond); }
 
     sim::VirtualClock clock;
     sim::Adaptor adaptor;
