@@ -1,11 +1,15 @@
 #include "host/adaptor_eeprom.h"
 
+#include <algorithm>
+
 namespace host {
 
-std::optional<EepromWords> changed_eeprom_words(sim::SimulatedPc& /*pc*/) {
-    // The adaptor board is not yet part of SimulatedPc; until it is, no run
-    // can change an EEPROM.
-    return std::nullopt;
+std::optional<EepromWords> changed_eeprom_words(sim::SimulatedPc& pc) {
+    if (!pc.adaptor_model || !pc.adaptor_model->eeprom_changed()) return std::nullopt;
+    const sim::EepromWords& words = pc.adaptor_model->eeprom_words();
+    EepromWords image{};
+    std::copy(words.begin(), words.end(), image.begin());
+    return image;
 }
 
 }  // namespace host
