@@ -49,6 +49,9 @@ Machine::Machine(const MachineConfig& config)
     bus_access_ps_ = config_.pc.bus_access_ps;
     const uint32_t khz = cpu_clock_khz(config_.pc);
     khz_ = khz == 0 ? 1 : khz;
+    port_access_ps_ =
+        bus_access_ps_ + static_cast<uint64_t>(cpu_timing(config_.pc.cpu).port_instruction_cycles) *
+                             kPicosecondsPerMillisecond / khz_;
     next_resident_segment_ = kResidentAreaStart;
 
     attach_ports(kPitChannel0Port, 4, &pit_);
@@ -234,7 +237,7 @@ void Machine::skip_to_next_event() {
                      "memory polled with interrupts off and no event that could change it");
     }
     if (target == UINT64_MAX) {
-        advance_ps(bus_access_ps_);
+        advance_ps(port_access_ps_);
         return;
     }
     clock_.advance_to_ps(target);

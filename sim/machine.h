@@ -5,8 +5,9 @@
 // never exits. Faults are recorded in the fault log and reported through
 // return values.
 //
-// Time: every port access costs one bus cycle (config.pc.bus_access_ps),
-// every processor-level sequence its clock count at config.pc.mhz. The timer
+// Time: every port access costs one bus cycle (config.pc.bus_access_ps) and
+// the few processor clocks of its IN or OUT instruction; every
+// processor-level sequence costs its clock count at cpu_clock_khz. The timer
 // tick (IRQ 0 from PIT channel 0) increments the BIOS tick count at 0040:006C
 // while the interrupt flag is on; one that falls due while it is off waits,
 // like the 8259's request latch, until it is on again.
@@ -161,15 +162,17 @@ public:
         poll_key_ = kNoPoll;
         const uint8_t value = ports_[port]->read_port(port);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
-        advance_ps(bus_access_ps_);
+        advance_ps(port_access_ps_);
         return value;
     }
     void out(uint16_t port, uint8_t value) {
         poll_key_ = kNoPoll;
         ports_[port]->write_port(port, value);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
-        advance_ps(bus_access_ps_);
+        advance_ps(port_access_ps_);
     }
+    // What one IN or OUT takes: the bus cycle and the processor's share.
+    uint64_t port_access_ps() const { return port_access_ps_; }
     // Devices claim ports for as long as they live; `device` is not owned.
     // A later claim of the same port takes it over; detaching frees only the
     // ports that still belong to the device. Unclaimed ports read FFh.
@@ -311,6 +314,7 @@ private:
     CrtController crtc_;
 
     uint64_t bus_access_ps_ = 0;
+    uint64_t port_access_ps_ = 0;   // bus cycle + port_instruction_cycles
     uint32_t khz_ = 1;              // processor clock
     uint64_t cycle_remainder_ = 0;  // ps x kHz carried between spend_cycles calls
     PortTracer* tracer_ = nullptr;

@@ -7,12 +7,12 @@ namespace {
 // these operands), the 80188's 38, the 286's 22, the 386's and 486's 22-24;
 // the loop and jump counts are those of the Intel manuals for taken branches.
 constexpr CpuTiming kTimings[] = {
-    // pair, pass loop, nop pass, jump, service, memory, probe
-    {147, 19, 32, 15, 120, 10, 40},  // 8086/8088
-    {40, 16, 31, 14, 100, 9, 36},    // 80186/80188
-    {24, 9, 23, 7, 80, 5, 24},       // 80286
-    {25, 9, 26, 8, 80, 4, 24},       // 80386
-    {25, 4, 12, 3, 50, 1, 12},       // 80486
+    // pair, pass loop, nop pass, jump, service, memory, probe, port instruction
+    {147, 19, 32, 15, 120, 10, 40, 12},  // 8086/8088
+    {40, 16, 31, 14, 100, 9, 36, 10},    // 80186/80188
+    {24, 9, 23, 7, 80, 5, 24, 6},        // 80286
+    {25, 9, 26, 8, 80, 4, 24, 4},        // 80386
+    {25, 4, 12, 3, 50, 1, 12, 4},        // 80486
 };
 }  // namespace
 

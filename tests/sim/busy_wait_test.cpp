@@ -84,7 +84,7 @@ TEST(BusyWait, PortReadsNeverSkip) {
     Machine m{MachineConfig{}};
     const uint64_t start = m.now_ps();
     for (int i = 0; i < 1000; ++i) m.in(0x61);
-    EXPECT_EQ(m.now_ps() - start, 1000ULL * m.config().pc.bus_access_ps);
+    EXPECT_EQ(m.now_ps() - start, 1000ULL * m.port_access_ps());
 }
 
 TEST(BusyWait, PollWithInterruptsOffThatCannotEndIsAFault) {

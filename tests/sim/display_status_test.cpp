@@ -20,12 +20,15 @@ struct Edges {
     int rises = 0;
 };
 
-// Polls the port for `reads` bus cycles and counts rising edges of `bit`,
-// and how many reads saw it high.
-int poll(Machine& m, uint16_t port, uint8_t bit, int reads, Edges& edges) {
+// Polls the port for `duration_ps` and counts rising edges of `bit`; returns
+// the share of reads that saw it high.
+double poll(Machine& m, uint16_t port, uint8_t bit, uint64_t duration_ps, Edges& edges) {
     int high = 0;
+    int reads = 0;
     bool last = (m.in(port)&bit) != 0;
-    for (int i = 0; i < reads; ++i) {
+    const uint64_t start = m.now_ps();
+    while (m.now_ps() - start < duration_ps) {
+        ++reads;
         const uint64_t at = m.now_ps();
         const uint8_t status = m.in(port);
         const bool now = (status & bit) != 0;
@@ -40,30 +43,30 @@ int poll(Machine& m, uint16_t port, uint8_t bit, int reads, Edges& edges) {
         high += now ? 1 : 0;
         last = now;
     }
-    return high;
+    return static_cast<double>(high) / reads;
 }
 
 TEST(DisplayStatus, VerticalRetraceComesSixtyTimesASecond) {
     Machine m{MachineConfig{}};
     Edges edges;
-    const int high = poll(m, 0x3DA, kVertical, 100000, edges);  // 100 ms
+    const double high = poll(m, 0x3DA, kVertical, 100000000000ULL, edges);  // 100 ms
     EXPECT_EQ(edges.rises, 6);
     const double period_ms = (edges.last_rise_ps - edges.first_rise_ps) / 5.0 / 1e9;
     EXPECT_NEAR(period_ms, 16.65, 0.01);
     // 16 of 262 lines.
-    EXPECT_NEAR(high / 100000.0, 16.0 / 262.0, 0.002);
+    EXPECT_NEAR(high, 16.0 / 262.0, 0.002);
 }
 
 TEST(DisplayStatus, HorizontalRetraceIsTheLastFifthOfEachLine) {
     Machine m{MachineConfig{}};
     Edges edges;
-    const int high =
-        poll(m, 0x3DA, kRetrace, 10000, edges);  // within the first frame's active lines
+    // 10 ms: within the active lines of the first frame.
+    const double high = poll(m, 0x3DA, kRetrace, 10000000000ULL, edges);
     // 15.734 kHz lines: 157 in 10 ms.
     EXPECT_NEAR(edges.rises, 157, 1);
     EXPECT_NEAR((edges.last_rise_ps - edges.first_rise_ps) / (edges.rises - 1.0) / 1e6, 63.556,
                 0.01);
-    EXPECT_NEAR(high / 10000.0, 0.2, 0.01);
+    EXPECT_NEAR(high, 0.2, 0.01);
 }
 
 TEST(DisplayStatus, MonochromeAdapterAnswersAt3BAh) {
@@ -71,7 +74,7 @@ TEST(DisplayStatus, MonochromeAdapterAnswersAt3BAh) {
     config.pc.video = sim::VideoKind::Mono;
     Machine m{config};
     Edges edges;
-    poll(m, 0x3BA, kRetrace, 1000, edges);
+    poll(m, 0x3BA, kRetrace, 1000000000ULL, edges);  // 1 ms
     EXPECT_GE(edges.rises, 15);
     // Nothing answers at the colour adapter's port.
     EXPECT_EQ(m.in(0x3DA), 0xFF);

@@ -42,10 +42,10 @@ TEST_F(PitTest, CounterZeroRunsTheBiosSquareWaveDownByTwo) {
     const uint64_t t1 = m.now_ps();
     const uint16_t second = latched_counter0(m);
     // Mode 3 counts down by two each input clock; the latches were 1000 us
-    // and three bus cycles apart.
+    // and three port accesses apart.
     const uint64_t clocks = pit_clocks(t1) - pit_clocks(t0);
     EXPECT_EQ(static_cast<uint16_t>(first - second), 2 * clocks);
-    EXPECT_NEAR(static_cast<double>(clocks), 1003 * 1.193182, 1.0);
+    EXPECT_NEAR(static_cast<double>(clocks), (1000 + 3 * m.port_access_ps() / 1e6) * 1.193182, 1.0);
 }
 
 TEST_F(PitTest, LatchedCountHoldsUntilBothBytesAreRead) {
@@ -77,10 +77,10 @@ TEST_F(PitTest, ModeTwoCountsFromTheGateAndStopsWithIt) {
     // Gate closed: the count has not started.
     EXPECT_EQ(m.pit().current_count(2), 0x0000);
     m.out(kPortB, 0x01);
-    const uint64_t opened = m.now_ps() - m.config().pc.bus_access_ps;
+    const uint64_t opened = m.now_ps() - m.port_access_ps();
     m.spend_cycles(20000);
     m.out(kPortB, 0x00);
-    const uint64_t closed = m.now_ps() - m.config().pc.bus_access_ps;
+    const uint64_t closed = m.now_ps() - m.port_access_ps();
     m.spend_cycles(20000);
     const uint8_t low = m.in(kCounter2);
     const uint8_t high = m.in(kCounter2);
@@ -108,17 +108,20 @@ TEST_F(PitTest, SquareWaveShowsOnPortBBitFive) {
     m.out(kCounter2, 0xA9);
     m.out(kCounter2, 0x04);  // 04A9h = 1193: about 1 ms period
     m.out(kPortB, 0x01);
+    int reads = 0;
     int highs = 0;
     int changes = 0;
     bool last = (m.in(kPortB)&0x20) != 0;
-    for (int i = 0; i < 5000; ++i) {  // 5 ms of 1-us reads
+    const uint64_t start = m.now_ps();
+    while (m.now_ps() - start < 5000000000ULL) {  // 5 ms of reads
         const bool now = (m.in(kPortB)&0x20) != 0;
+        ++reads;
         highs += now ? 1 : 0;
         changes += now != last ? 1 : 0;
         last = now;
     }
     EXPECT_NEAR(changes, 10, 1);  // two edges a period
-    EXPECT_NEAR(highs, 2500, 20);
+    EXPECT_NEAR(static_cast<double>(highs) / reads, 0.5, 0.05);
 }
 
 TEST(PitBeep, BeepCountsRisingEdgesOfTheSpeaker) {

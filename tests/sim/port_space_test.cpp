@@ -59,7 +59,7 @@ TEST(PortSpace, DevicesClaimRangesAndGiveThemBack) {
     EXPECT_EQ(m.in(0x37A), 0x02) << "the other device keeps its port";
 }
 
-TEST(PortSpace, EveryAccessCostsOneBusCycle) {
+TEST(PortSpace, EveryAccessCostsABusCycleAndItsInstruction) {
     MachineConfig config;
     config.pc.bus_access_ps = 1250000;
     Machine m{config};
@@ -68,7 +68,9 @@ TEST(PortSpace, EveryAccessCostsOneBusCycle) {
         m.in(0x61);
         m.out(0x80, 0);
     }
-    EXPECT_EQ(m.now_ps() - start, 20 * 1250000ULL);
+    // The bus cycle and the 386's four clocks of the IN or OUT at 33 MHz.
+    EXPECT_EQ(m.port_access_ps(), 1250000ULL + 121212ULL);
+    EXPECT_EQ(m.now_ps() - start, 20 * m.port_access_ps());
 }
 
 TEST(PortSpace, TracerSeesEveryAccessInOrderWithItsTime) {
@@ -85,8 +87,7 @@ TEST(PortSpace, TracerSeesEveryAccessInOrderWithItsTime) {
     EXPECT_EQ(recorder.accesses[0].port, 0x43);
     EXPECT_FALSE(recorder.accesses[1].is_output);
     EXPECT_EQ(recorder.accesses[1].value, low);
-    EXPECT_EQ(recorder.accesses[2].time_ps - recorder.accesses[1].time_ps,
-              m.config().pc.bus_access_ps);
+    EXPECT_EQ(recorder.accesses[2].time_ps - recorder.accesses[1].time_ps, m.port_access_ps());
 }
 
 TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
