@@ -67,6 +67,16 @@ TEST_F(ScriptFeederTest, AWaitLetsTheTicksPassBeforeTheNextKey) {
     EXPECT_EQ(take_key(), 0x011B);
 }
 
+TEST_F(ScriptFeederTest, UnplugAndPlugTakeTheAdaptorOffItsPortAndBack) {
+    use("unplug Esc plug Esc");
+    ASSERT_TRUE(pc_->adaptor_plugged());
+    feeder_->on_key_poll(pc_->machine, true);
+    EXPECT_FALSE(pc_->adaptor_plugged());
+    take_key();
+    feeder_->on_key_poll(pc_->machine, true);
+    EXPECT_TRUE(pc_->adaptor_plugged());
+}
+
 TEST_F(ScriptFeederTest, AKeyTheKeyboardLacksIsPassedOver) {
     sim::MachineConfig config;
     config.pc.keyboard = sim::KeyboardKind::Standard;
