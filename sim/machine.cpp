@@ -396,25 +396,25 @@ bool Machine::interrupt(uint8_t number, CpuRegisters& regs) {
 
 bool Machine::builtin_service(uint8_t number, CpuRegisters& regs) {
     switch (number) {
-        case 0x10:
+        case kVideoInterrupt:
             return bios_video_service(*this, regs);
-        case 0x11:
+        case kEquipmentInterrupt:
             return bios_equipment_service(*this, regs);
-        case 0x12:
+        case kMemorySizeInterrupt:
             return bios_memory_size_service(*this, regs);
-        case 0x15:
+        case kSystemInterrupt:
             return bios_system_service(*this, regs);
-        case 0x16:
+        case kKeyboardInterrupt:
             return bios_keyboard_service(*this, regs);
-        case 0x17:
+        case kPrinterInterrupt:
             return bios_printer_service(*this, regs);
-        case 0x1A:
+        case kTimeOfDayInterrupt:
             return bios_time_of_day_service(*this, regs);
-        case 0x21:
+        case kDosInterrupt:
             return dos_service(*this, regs);
-        case 0x2A:
+        case kNetworkInterrupt:
             return dos_network_service(*this, regs);
-        case 0x2F:
+        case kMultiplexInterrupt:
             return dos_multiplex_service(*this, regs);
         default:
             record_fault(FaultKind::UnhandledService,

@@ -14,7 +14,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kKeyboardInterrupt = 0x16;
 constexpr uint8_t kBufferFull = 0x01;
 constexpr uint16_t kBdaKeyboardFlags2 = 0x18;
 

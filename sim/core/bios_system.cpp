@@ -7,9 +7,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kSystemInterrupt = 0x15;
-constexpr uint8_t kPrinterInterrupt = 0x17;
-constexpr uint8_t kTimeOfDayInterrupt = 0x1A;
 // INT 15h answer of a BIOS that lacks the function (AT and later).
 constexpr uint8_t kFunctionNotSupported = 0x86;
 // INT 17h AH=E2h: the answer of a BIOS with the enhanced printer extension.

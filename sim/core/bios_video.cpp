@@ -7,7 +7,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kVideoInterrupt = 0x10;
 constexpr uint8_t kPageCount = 8;
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kBell = 0x07;

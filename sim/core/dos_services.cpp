@@ -8,7 +8,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kDosInterrupt = 0x21;
 constexpr uint16_t kStandardOutput = 1;
 constexpr uint16_t kStandardError = 2;
 constexpr uint16_t kErrorInvalidFunction = 0x0001;

@@ -8,6 +8,18 @@
 
 namespace sim {
 
+// The interrupt vectors the machine's firmware serves.
+constexpr uint8_t kVideoInterrupt = 0x10;
+constexpr uint8_t kEquipmentInterrupt = 0x11;
+constexpr uint8_t kMemorySizeInterrupt = 0x12;
+constexpr uint8_t kSystemInterrupt = 0x15;
+constexpr uint8_t kKeyboardInterrupt = 0x16;
+constexpr uint8_t kPrinterInterrupt = 0x17;
+constexpr uint8_t kTimeOfDayInterrupt = 0x1A;
+constexpr uint8_t kDosInterrupt = 0x21;
+constexpr uint8_t kNetworkInterrupt = 0x2A;
+constexpr uint8_t kMultiplexInterrupt = 0x2F;
+
 // Fills memory as the BIOS's power-on self test and DOS leave it: vectors,
 // BIOS data area, ROM tables, the cleared screen, DOS structures.
 void power_on_memory(Machine& machine);

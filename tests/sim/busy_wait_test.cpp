@@ -99,3 +99,33 @@ TEST(BusyWait, PollWithInterruptsOffThatCannotEndIsAFault) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingObserver : public sim::TimeObserver {
+public:
+    void on_time(Machine& machine) override {
+        ++calls;
+        // Time passing inside the observer (the view pacing, keys typed)
+        // does not call it again from within.
+        machine.spend_cycles(1000);
+    }
+    int calls = 0;
+};
+
+TEST(TimeObserving, CalledAtMostOncePerIntervalAsTimePasses) {
+    Machine m{MachineConfig{}};
+    CountingObserver observer;
+    m.set_time_observer(&observer, 10000000000ULL);            // 10 ms
+    for (int i = 0; i < 1000; ++i) m.spend_cycles(33 * 1000);  // 1 s in 1 ms steps
+    EXPECT_NEAR(observer.calls, 100, 1);
+    // One long stretch is one call.
+    m.clock().advance_ps(1000000000000ULL);
+    m.in(0x61);
+    EXPECT_NEAR(observer.calls, 101, 1);
+    m.set_time_observer(nullptr, 0);
+    m.spend_cycles(33 * 1000 * 100);
+    EXPECT_NEAR(observer.calls, 101, 1);
+}
+
+}  // namespace
