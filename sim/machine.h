@@ -214,10 +214,10 @@ public:
     // DOS's list of lists (INT 21h AH=52h) and the NUL device header at the
     // start of the device chain; drivers are linked in after NUL.
     FarPointer list_of_lists() const;
+    FarPointer nul_device_header() const;
     // The program's own segment, 64 KB: where a block of the program's
     // memory lies while a service works on it through a far pointer.
     FarPointer program_area() const { return FarPointer{kProgramSegment, 0}; }
-    FarPointer nul_device_header() const;
 
     // --- Time ---
     VirtualClock& clock() { return clock_; }

@@ -48,7 +48,9 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value);
 
 // --- BIOS and DOS services ---------------------------------------------------
 // Calls software interrupt `number` with the registers in `regs`; on return
-// `regs` holds what the service left, carry included.
+// `regs` holds what the service left, carry included. The keyboard checks
+// INT 16h AH=01h/11h, which answer in the zero flag, come back with carry 1
+// and AX = 0 when no key waits, carry 0 and AX = the key when one does.
 void call_interrupt(uint8_t number, Regs& regs);
 // The same for a service that takes a block of the program's memory in
 // ES:BX (a NetBIOS control block): ES:BX are set to `block`, and on return
