@@ -30,7 +30,7 @@ struct Conversion {
 
 constexpr int kMaxDigits = 24;  // enough for a 64-bit number
 
-void put_number(Output& output, const Conversion& spec, unsigned long magnitude, bool negative,
+void put_number(Output& output, const Conversion& request, unsigned long magnitude, bool negative,
                 unsigned base, bool upper) {
     const char* digit_set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[kMaxDigits];
@@ -40,35 +40,35 @@ void put_number(Output& output, const Conversion& spec, unsigned long magnitude,
         magnitude /= base;
     }
     // A precision gives the least number of digits; none means one digit.
-    const int least = spec.precision < 0 ? 1 : spec.precision;
+    const int least = request.precision < 0 ? 1 : request.precision;
     const int zeros = least > count ? least - count : 0;
 
     char sign = 0;
     if (negative) {
         sign = '-';
-    } else if (base == 10 && spec.plus) {
+    } else if (base == 10 && request.plus) {
         sign = '+';
-    } else if (base == 10 && spec.space) {
+    } else if (base == 10 && request.space) {
         sign = ' ';
     }
     const int body = (sign ? 1 : 0) + zeros + count;
-    const int pad = spec.width > body ? spec.width - body : 0;
+    const int pad = request.width > body ? request.width - body : 0;
     // The '0' flag is ignored with '-' and with a precision, as in C.
-    const bool pad_with_zeros = spec.zero_pad && !spec.left && spec.precision < 0;
+    const bool pad_with_zeros = request.zero_pad && !request.left && request.precision < 0;
 
-    if (!spec.left && !pad_with_zeros) output.repeat(' ', pad);
+    if (!request.left && !pad_with_zeros) output.repeat(' ', pad);
     if (sign) output.put(sign);
     if (pad_with_zeros) output.repeat('0', pad);
     output.repeat('0', zeros);
     while (count > 0) output.put(digits[--count]);
-    if (spec.left) output.repeat(' ', pad);
+    if (request.left) output.repeat(' ', pad);
 }
 
-void put_padded_text(Output& output, const Conversion& spec, const char* text, int text_length) {
-    const int pad = spec.width > text_length ? spec.width - text_length : 0;
-    if (!spec.left) output.repeat(' ', pad);
+void put_padded_text(Output& output, const Conversion& request, const char* text, int text_length) {
+    const int pad = request.width > text_length ? request.width - text_length : 0;
+    if (!request.left) output.repeat(' ', pad);
     for (int i = 0; i < text_length; ++i) output.put(text[i]);
-    if (spec.left) output.repeat(' ', pad);
+    if (request.left) output.repeat(' ', pad);
 }
 
 int read_number(const char*& pattern) {
@@ -80,16 +80,16 @@ int read_number(const char*& pattern) {
     return value;
 }
 
-long signed_argument(const Conversion& spec, va_list* args) {
-    if (spec.length == 'l') return va_arg(*args, long);
+long signed_argument(const Conversion& request, va_list* args) {
+    if (request.length == 'l') return va_arg(*args, long);
     const int value = va_arg(*args, int);
-    return spec.length == 'h' ? static_cast<short>(value) : value;
+    return request.length == 'h' ? static_cast<short>(value) : value;
 }
 
-unsigned long unsigned_argument(const Conversion& spec, va_list* args) {
-    if (spec.length == 'l') return va_arg(*args, unsigned long);
+unsigned long unsigned_argument(const Conversion& request, va_list* args) {
+    if (request.length == 'l') return va_arg(*args, unsigned long);
     const unsigned value = va_arg(*args, unsigned);
-    return spec.length == 'h' ? static_cast<unsigned short>(value) : value;
+    return request.length == 'h' ? static_cast<unsigned short>(value) : value;
 }
 
 }  // namespace
@@ -109,26 +109,26 @@ uint16_t format_text_v(char* out, uint16_t capacity, const char* pattern, va_lis
             continue;
         }
         const char* start = pattern++;
-        Conversion spec;
+        Conversion request;
         for (;; ++pattern) {
             if (*pattern == '-') {
-                spec.left = true;
+                request.left = true;
             } else if (*pattern == '0') {
-                spec.zero_pad = true;
+                request.zero_pad = true;
             } else if (*pattern == '+') {
-                spec.plus = true;
+                request.plus = true;
             } else if (*pattern == ' ') {
-                spec.space = true;
+                request.space = true;
             } else {
                 break;
             }
         }
-        spec.width = read_number(pattern);
+        request.width = read_number(pattern);
         if (*pattern == '.') {
             ++pattern;
-            spec.precision = read_number(pattern);
+            request.precision = read_number(pattern);
         }
-        if (*pattern == 'l' || *pattern == 'h') spec.length = *pattern++;
+        if (*pattern == 'l' || *pattern == 'h') request.length = *pattern++;
 
         const char conversion = *pattern;
         if (conversion == 0) {
@@ -140,23 +140,23 @@ uint16_t format_text_v(char* out, uint16_t capacity, const char* pattern, va_lis
         switch (conversion) {
             case 'd':
             case 'i': {
-                const long value = signed_argument(spec, &arguments);
+                const long value = signed_argument(request, &arguments);
                 const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
                                                           : static_cast<unsigned long>(value);
-                put_number(output, spec, magnitude, value < 0, 10, false);
+                put_number(output, request, magnitude, value < 0, 10, false);
                 break;
             }
             case 'u':
-                put_number(output, spec, unsigned_argument(spec, &arguments), false, 10, false);
+                put_number(output, request, unsigned_argument(request, &arguments), false, 10, false);
                 break;
             case 'x':
             case 'X':
-                put_number(output, spec, unsigned_argument(spec, &arguments), false, 16,
+                put_number(output, request, unsigned_argument(request, &arguments), false, 16,
                            conversion == 'X');
                 break;
             case 'c': {
                 const char c = static_cast<char>(va_arg(arguments, int));
-                put_padded_text(output, spec, &c, 1);
+                put_padded_text(output, request, &c, 1);
                 break;
             }
             case 's': {
@@ -164,10 +164,10 @@ uint16_t format_text_v(char* out, uint16_t capacity, const char* pattern, va_lis
                 if (text == nullptr) text = "(null)";
                 int text_length = 0;
                 while (text[text_length] != 0 &&
-                       (spec.precision < 0 || text_length < spec.precision)) {
+                       (request.precision < 0 || text_length < request.precision)) {
                     ++text_length;
                 }
-                put_padded_text(output, spec, text, text_length);
+                put_padded_text(output, request, text, text_length);
                 break;
             }
             case '%':
