@@ -12,6 +12,7 @@
 #include "link_test_support.h"
 #include "netdetect/network_info.h"
 #include "sim/adaptor/adaptor.h"
+#include "survey/machine_info.h"
 
 namespace {
 
@@ -220,6 +221,32 @@ TEST_F(LoadAddressTest, WithNetworkSoftwareTheAddressComesFromTheRunningControll
         // Stopped for the page-1 reads and started again.
         const std::vector<RegisterWriteSeen> writes{{0x00, 0x61}, {0x00, 0x22}};
         EXPECT_EQ(register_writes(a.bench.trace(), kLpt1), writes);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole path of the Adaptor Data item on machines whose network software
+// the detection finds: only software that may drive the adaptor keeps the
+// reset away.
+TEST(LoadAddressAfterDetection, LoadedSoftwareKeepsTheResetAway) {
+    struct Case {
+        const char* name;
+        size_t resets;
+    };
+    for (const Case c : {Case{"default", 1}, Case{"driver-loaded", 0}, Case{"netware", 0}}) {
+        SCOPED_TRACE(c.name);
+        LinkBench bench(preset(c.name));
+        // In start-up order: the device chain walk needs the DOS version.
+        survey_machine();
+        detect_network_software();
+        calibrate_io_delay();
+        ASSERT_EQ(detect_unit(), 1);
+        bench.start_trace();
+        load_controller_address();
+        EXPECT_EQ(count_writes_of(bench.trace(), kLpt1 + 2, 0x18), c.resets);
     }
 }
 

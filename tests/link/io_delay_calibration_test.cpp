@@ -161,7 +161,7 @@ void expect_levels(const std::vector<MachineLevel>& cases) {
 TEST(CalibrationOnTheSimulatedTimer, TheLengthOfAnIoCycleDecidesTheLevel) {
     expect_levels({
         {"1.0 us cycles", with_io_cycle("default", 1000000), IoDelayLevel::Long},
-        {"2.0 us cycles", with_io_cycle("default", 2000000), IoDelayLevel::Medium},
+        {"1.9 us cycles", with_io_cycle("default", 1900000), IoDelayLevel::Medium},
         {"3.0 us cycles", with_io_cycle("default", 3000000), IoDelayLevel::Short},
     });
 }
