@@ -25,7 +25,8 @@ constexpr const char* kFooter =
     "\n"
     "Exit status: 1 the utility ended (always 1); 2 bad option, machine file, EEPROM\n"
     "image or key script; 3 the key script ran out while the utility waited for a\n"
-    "key (snapshot 'last' written); 4 the simulated machine faulted; 130 Ctrl-C.";
+    "key (snapshot 'last' written); 4 the simulated machine faulted; 128 + the signal\n"
+    "when stopped (130 for Ctrl-C).";
 
 // The usage line names the DOS arguments, which the parser sees as extras.
 class UsageFormatter : public CLI::Formatter {

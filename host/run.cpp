@@ -79,13 +79,13 @@ std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) 
 }
 
 // Runs the system until it ends; the exit status and what to tell.
-void run_system(const HostOptions& options, sim::SimulatedPc& pc, SnapshotWriter& snapshots,
-                RunOutcome& outcome) {
+void run_system(const HostOptions& options, SystemEntry entry, sim::SimulatedPc& pc,
+                SnapshotWriter& snapshots, RunOutcome& outcome) {
     std::vector<const char*> dos_argv{kDosProgramName};
     for (const std::string& argument : options.dos_arguments) dos_argv.push_back(argument.c_str());
     try {
         try {
-            korvedia_main(static_cast<int>(dos_argv.size()), dos_argv.data());
+            entry(static_cast<int>(dos_argv.size()), dos_argv.data());
             outcome.exit_status = kExitMachineFault;
             outcome.messages.push_back("korvedia: the utility returned without ending its process");
         } catch (const sim_pc::ProcessEnded& ended) {
@@ -100,8 +100,8 @@ void run_system(const HostOptions& options, sim::SimulatedPc& pc, SnapshotWriter
             outcome.messages.push_back(
                 "korvedia: the key script ran out while the utility waits for a key (snapshot '" +
                 std::string(kLastSnapshotName) + "' written)");
-        } catch (const RunInterrupted&) {
-            outcome.exit_status = kExitInterrupted;
+        } catch (const RunInterrupted& interrupted) {
+            outcome.exit_status = kExitSignalBase + interrupted.signal_number;
             outcome.messages.push_back("korvedia: interrupted");
         }
     } catch (const SnapshotWriteFailed& failure) {
@@ -112,7 +112,8 @@ void run_system(const HostOptions& options, sim::SimulatedPc& pc, SnapshotWriter
 
 }  // namespace
 
-RunOutcome run_host(const HostOptions& options) {
+RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
+    if (entry == nullptr) entry = korvedia_main;
     PreparedRun run;
     if (auto failed = prepare(options, run)) return *failed;
 
@@ -145,7 +146,7 @@ RunOutcome run_host(const HostOptions& options) {
     pc->machine.set_port_tracer(run.trace.get());
     sim_pc::attach_machine(&pc->machine);
 
-    run_system(options, *pc, snapshots, outcome);
+    run_system(options, entry, *pc, snapshots, outcome);
 
     sim_pc::attach_machine(nullptr);
     pc->machine.set_key_feeder(nullptr);

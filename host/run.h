@@ -15,7 +15,7 @@ namespace host {
 constexpr int kExitUsageError = 2;       // bad option, machine file, EEPROM image, key script
 constexpr int kExitScriptExhausted = 3;  // the key script ran out while the system waited
 constexpr int kExitMachineFault = 4;     // the simulated machine faulted
-constexpr int kExitInterrupted = 130;    // Ctrl-C or a stop signal (128 + SIGINT)
+constexpr int kExitSignalBase = 128;     // + the signal: Ctrl-C (SIGINT) gives 130
 
 struct RunOutcome {
     int exit_status = 0;
@@ -24,9 +24,13 @@ struct RunOutcome {
     std::vector<NamedSnapshot> snapshots;
 };
 
+// The system's entry point as the run calls it (korvedia_main; tests may
+// give another program to run on the machine).
+using SystemEntry = void (*)(int argc, const char* const* argv);
+
 // Runs the system as `options` say. Never prints: the caller shows the
 // output and the messages (after the terminal view has closed).
-RunOutcome run_host(const HostOptions& options);
+RunOutcome run_host(const HostOptions& options, SystemEntry entry = nullptr);
 
 // The text --list-machines prints: each preset with its one-line description.
 std::string machine_list_text();
