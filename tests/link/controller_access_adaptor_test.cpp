@@ -49,7 +49,7 @@ public:
         test_verdicts.bidirectional = width.bidirectional;
         set_read_pattern(kWidePattern);
     }
-    sim::Adaptor& model() { return *static_cast<sim::Adaptor*>(bench.pc->adaptor); }
+    sim::Adaptor& model() { return *bench.pc->adaptor_model; }
     sim::ParallelPort& port() { return *bench.pc->adaptor_port(); }
     // The adaptor at rest: control 1Bh and 8-bit reads off.
     void expect_at_rest() {

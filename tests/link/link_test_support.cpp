@@ -11,12 +11,6 @@ namespace link_test {
 LinkBench::LinkBench(const sim::MachineConfig& config) {
     pc = sim::build_simulated_pc(config);
     if (pc == nullptr) throw std::runtime_error("machine description cannot be built");
-    // Until the PC builder plugs the adaptor in itself.
-    if (config.adaptor.present && pc->adaptor == nullptr) {
-        own_adaptor = std::make_unique<sim::Adaptor>(config.adaptor, pc->machine.clock());
-        pc->adaptor = own_adaptor.get();
-        pc->plug_adaptor();
-    }
     recorder = std::make_unique<TraceRecorder>(pc->machine);
     sim_pc::attach_machine(&pc->machine);
     reset_adaptor_link();
@@ -27,8 +21,6 @@ LinkBench::LinkBench(const sim::MachineConfig& config) {
 LinkBench::~LinkBench() {
     pc->machine.set_port_tracer(nullptr);
     sim_pc::attach_machine(nullptr);
-    pc->unplug_adaptor();
-    pc.reset();
 }
 
 void LinkBench::start_trace() {

@@ -11,7 +11,6 @@
 
 #include "link/adaptor_link.h"
 #include "platform/sim_pc.h"
-#include "sim/adaptor/adaptor.h"
 #include "sim/machine.h"
 #include "sim/parallel/parallel_peripheral.h"
 #include "sim/simulated_pc.h"
@@ -295,8 +294,6 @@ struct LinkBench {
     void start_trace();
     std::vector<PortAccess>& trace() { return recorder->accesses; }
 
-    // Declared first so that it outlives the PC that holds a pointer to it.
-    std::unique_ptr<sim::Adaptor> own_adaptor;
     std::unique_ptr<sim::SimulatedPc> pc;
     std::unique_ptr<TraceRecorder> recorder;
 };
