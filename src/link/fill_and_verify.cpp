@@ -25,7 +25,7 @@ void control(uint8_t value) {
     outb(adaptor_link.control_port, value);
 }
 
-uint8_t wide_reads() {
+bool wide_reads() {
     return test_verdicts.bidirectional == kWideReadsOn;
 }
 
@@ -149,7 +149,7 @@ uint8_t fill_and_verify_mode2(uint16_t address, uint16_t count, uint8_t fill) {
 
     set_remote_dma(address, count);
     write_register(kRegCommand, kCmdRemoteRead);
-    const uint8_t wide = wide_reads();
+    const bool wide = wide_reads();
     uint8_t clock = kControlNibbleRead;
     if (wide) {
         write_mode_byte(kModeByteWide);
