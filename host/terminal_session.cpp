@@ -15,6 +15,7 @@ constexpr uint64_t kFrameIntervalNs = 16666667;
 constexpr uint64_t kKeyLoopPs = 2000000000;  // 2 ms of virtual time
 // How long one idle wait for a key lasts before the machine runs on.
 constexpr int kIdleSliceMs = 10;
+constexpr size_t kTypeAheadKeys = 15;
 // While the system computes, the terminal is looked at this often.
 constexpr uint64_t kInputCheckNs = 5000000;  // 5 ms
 
@@ -29,11 +30,21 @@ uint64_t TerminalSession::real_now_ns() const {
                                      .count());
 }
 
+void TerminalSession::type_ahead(sim::KeyStroke key) {
+    // The BIOS buffer holds 15 keys and beeps at the sixteenth; keys typed
+    // ahead wait here in the same number.
+    if (keys_.size() >= kTypeAheadKeys) {
+        view_.ring_bell();
+        return;
+    }
+    keys_.push_back(key);
+}
+
 void TerminalSession::queue(TerminalInput input) {
     const MappedKey mapped = map_terminal_key(input);
     switch (mapped.action) {
         case TerminalKeyAction::Key:
-            keys_.push_back(mapped.key);
+            type_ahead(mapped.key);
             break;
         case TerminalKeyAction::Escape: {
             // Alt+key arrives as Esc followed at once by the key.
@@ -41,11 +52,11 @@ void TerminalSession::queue(TerminalInput input) {
             if (next) {
                 const MappedKey alt = map_alt_key(*next);
                 if (alt.action == TerminalKeyAction::Key) {
-                    keys_.push_back(alt.key);
+                    type_ahead(alt.key);
                     break;
                 }
             }
-            keys_.push_back(mapped.key);
+            type_ahead(mapped.key);
             if (next) queue(*next);
             break;
         }
