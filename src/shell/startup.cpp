@@ -119,7 +119,7 @@ void korvedia_main(int argc, const char* const* argv) {
     detect_network_software();
     calibrate_io_delay();
     if (detect_unit() != 0) {
-        if (check_record() == 0) decode_record();
+        if (check_record() != 0) decode_record();
     }
     for (uint8_t item = 1; item <= kMenuItemCount; ++item) {
         if (item == selected_item) {

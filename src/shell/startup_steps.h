@@ -13,7 +13,7 @@ void calibrate_io_delay();
 // Unit detection on every usable port; 1 when the adaptor answered. Writes the
 // Adaptor Tests status and, when not found, the Adaptor Data status.
 uint8_t detect_unit();
-// The EEPROM record: 0 when the record passes its check.
+// The EEPROM record: 1 when the record passes its check, else 0.
 uint8_t check_record();
 void decode_record();
 // The controller's physical address, read before the Adaptor Data panel.

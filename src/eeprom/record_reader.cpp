@@ -1,0 +1,70 @@
+// Reading the record out of the EEPROM, its check, and the Adaptor Data
+// status text of the main menu.
+#include "console/format_text.h"
+#include "console/text.h"
+#include "eeprom/adaptor_record.h"
+#include "eeprom/serial_eeprom.h"
+#include "shell/menu_state.h"
+
+AdaptorRecord record_image;
+uint8_t record_valid = 0;
+
+namespace {
+
+constexpr uint8_t kAdaptorDataItem = 4;
+const char kNoEepromData[] = "No EEPROM data";
+const char kSerialStatusFormat[] = "Serial No %06ld";
+
+void set_status(const char* text) {
+    copy_text(menu_items[kAdaptorDataItem].status, kStatusTextSize, text);
+}
+
+// The sum of words 0 to 62, modulo 65536: what word 63 holds in a
+// consistent record.
+uint16_t sum_of_data_words(const AdaptorRecord& record) {
+    uint16_t sum = 0;
+    for (uint8_t i = 0; i < kChecksumWord; ++i) {
+        sum = static_cast<uint16_t>(sum + record_word(record, i));
+    }
+    return sum;
+}
+
+}  // namespace
+
+void load_record() {
+    uint16_t word = 0;
+    // The opening clock of a READ runs with whatever the data register holds;
+    // after register traffic on the link that may be chip select with a data
+    // bit set, which the EEPROM can take as a start bit, so the first READ
+    // may come out shifted. It ends with the chip deselected and the data
+    // register at 00h, so the reads after it start cleanly.
+    eeprom_read_word(0, &word);
+    for (uint8_t i = 0; i < kRecordWords; ++i) {
+        eeprom_read_word(i, &word);
+        set_record_word(record_image, i, word);
+    }
+}
+
+uint8_t check_record() {
+    load_record();
+    const uint8_t* bytes = record_bytes(record_image);
+    if (bytes[kRecordPresentByte] == 0 &&
+        sum_of_data_words(record_image) == record_word(record_image, kChecksumWord)) {
+        record_valid = 1;
+        return 1;
+    }
+    record_valid = 0;
+    set_status(kNoEepromData);
+    return 0;
+}
+
+void decode_record() {
+    load_record();
+    const uint8_t* bytes = record_bytes(record_image);
+    if (bytes[kRecordPresentByte] != 0 || bytes[kSerialNumberByte] != 0) {
+        set_status(kNoEepromData);
+        return;
+    }
+    format_text(menu_items[kAdaptorDataItem].status, kStatusTextSize, kSerialStatusFormat,
+                static_cast<long>(record_serial_low_bytes(record_image)));
+}
