@@ -95,10 +95,6 @@ void TerminalSession::render_if_due(sim::Machine& machine, bool force) {
     }
 }
 
-void TerminalSession::show_now(sim::Machine& machine) {
-    render_if_due(machine, true);
-}
-
 void TerminalSession::wait_until(sim::Machine& machine, uint64_t deadline_ns, bool until_key) {
     for (;;) {
         check_stop_signal();

@@ -27,9 +27,6 @@ public:
     // How often the machine calls on_time, in virtual time.
     static constexpr uint64_t kObserverIntervalPs = 2000000000;  // 2 ms
 
-    // Shows the last state of the screen (before the view closes).
-    void show_now(sim::Machine& machine);
-
 private:
     uint64_t real_now_ns() const;
     // Reads what the terminal has, waiting up to `timeout_ms` for the first.
