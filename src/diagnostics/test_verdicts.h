@@ -5,13 +5,60 @@
 
 #include <stdint.h>
 
+// irq_level: the level the adaptor is set to when the tests run.
+enum IrqVerdict : uint8_t {
+    IrqVoidDriverLoaded = 0,
+    IrqLevel7 = 7,
+};
+
+enum RamVerdict : uint8_t {
+    RamFail = 0,
+    RamPass8K = 1,
+    RamPass32K = 2,
+    RamVoidDriverLoaded = 3,
+};
+
+enum PortVerdict : uint8_t {
+    PortUnidirectional = 0,
+    PortBidirectional = 1,
+    PortVoidDriverLoaded = 2,
+};
+
+// nic_loopback and sni_loopback; code 6 is not used.
+enum LoopbackVerdict : uint8_t {
+    LoopbackPass = 0,
+    LoopbackVoidDriverLoaded = 1,
+    LoopbackCannotDma = 2,
+    LoopbackCannotTransmit = 3,
+    LoopbackCannotReceive = 4,
+    LoopbackDataError = 5,
+    LoopbackVoidRamFailed = 7,
+    LoopbackVoid = 8,
+};
+
 struct TestVerdicts {
-    uint8_t irq_level = 0;      // 7, or 0 when void
-    uint8_t ram_test = 0;       // 0 fail, 1 pass 8K, 2 pass 32K, 3 void
-    uint8_t bidirectional = 0;  // 0 unidirectional, 1 bidirectional, 2 void
-    uint8_t nic_loopback = 0;   // loopback code
-    uint8_t sni_loopback = 0;   // loopback code
+    uint8_t irq_level = IrqVoidDriverLoaded;     // IrqVerdict
+    uint8_t ram_test = RamFail;                  // RamVerdict
+    uint8_t bidirectional = PortUnidirectional;  // PortVerdict
+    uint8_t nic_loopback = LoopbackPass;         // LoopbackVerdict
+    uint8_t sni_loopback = LoopbackPass;         // LoopbackVerdict
 };
 
 // While bidirectional is 1, every block read of the link is 8 bits wide.
 extern TestVerdicts test_verdicts;
+
+// True when software that drives the adaptor (or may) is loaded: IPX, the
+// ODI link support layer, NetBIOS, the NDIS protocol manager or the
+// adaptor's own driver. The tests must not reset the adaptor under it.
+bool network_software_loaded();
+
+// The whole test sequence; sets all five verdicts of test_verdicts on
+// every path.
+void run_adaptor_tests();
+
+// The texts shown for each verdict value.
+const char* pass_fail_text(uint8_t passed);
+const char* irq_verdict_text(uint8_t verdict);
+const char* ram_verdict_text(uint8_t verdict);
+const char* port_verdict_text(uint8_t verdict);
+const char* loopback_verdict_text(uint8_t verdict);
