@@ -43,8 +43,10 @@ protected:
         return words;
     }
 
-    host::RunOutcome run_with_image(const std::string& image, const std::string& keys) {
+    host::RunOutcome run_with_image(const std::string& image, const std::string& keys,
+                                    const std::string& machine = "default") {
         host::HostOptions options;
+        options.machine = machine;
         options.keys = keys;
         options.snap_dir = snap_dir_;
         options.eeprom_path = image;
@@ -78,6 +80,68 @@ TEST_F(EepromScenario, NoFileIsMadeWhenTheEepromDidNotChange) {
     EXPECT_EQ(text_at(snapshot(outcome, "01"), 14, 50 + 11 - 8, 16), "Serial No 115203");
     struct stat info {};
     EXPECT_NE(::stat(image.c_str(), &info), 0);
+}
+
+// Adaptor Data on a corrupt record: Enter at the message opens the
+// correction, the six digits of the label are typed, and the rebuilt
+// record is written to the EEPROM and from there to the image file.
+constexpr const char* kCorrectSerial115203 =
+    "Right Down Enter Enter \"115203\" Enter snap:done Space snap:data Esc Esc";
+
+TEST_F(EepromScenario, ACorrectionIsSavedToTheImageAndLoadedNextTime) {
+    const std::string image = snap_dir_ + "/adaptor.bin";
+    const host::RunOutcome corrected =
+        run_with_image(image, kCorrectSerial115203, "corrupt-eeprom");
+    ASSERT_EQ(corrected.exit_status, 1)
+        << (corrected.messages.empty() ? "" : corrected.messages[0]);
+    EXPECT_EQ(text_at(snapshot(corrected, "done"), 16, 13, 53),
+              "EEPROM has been corrected. Press any key to continue.");
+    EXPECT_EQ(text_at(snapshot(corrected, "data"), 12, 42, 6), "115203");
+
+    const host::EepromLoadResult saved = host::load_eeprom_image(image);
+    ASSERT_EQ(saved.status, host::EepromLoadStatus::Loaded);
+    EXPECT_EQ(saved.words[0], 0x0054);
+    EXPECT_EQ(saved.words[1], 0x5611);
+    EXPECT_EQ(saved.words[2], 0x5203);
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 63; ++i) sum = static_cast<uint16_t>(sum + saved.words[i]);
+    EXPECT_EQ(saved.words[63], sum);
+
+    // The same corrupt machine with the saved image has a valid record.
+    const host::RunOutcome again = run_with_image(image, "snap Esc", "corrupt-eeprom");
+    ASSERT_EQ(again.exit_status, 1);
+    EXPECT_EQ(text_at(snapshot(again, "01"), 14, 50 + 11 - 8, 16), "Serial No 115203");
+}
+
+TEST_F(EepromScenario, TheAdaptorCanBeTakenOffWhileTheDialogWaits) {
+    const std::string image = snap_dir_ + "/adaptor.bin";
+    const host::RunOutcome outcome = run_with_image(
+        image,
+        "Right Down Enter Enter unplug \"115203\" Enter snap:gone plug Space snap:done Space Esc "
+        "Esc",
+        "corrupt-eeprom");
+    ASSERT_EQ(outcome.exit_status, 1);
+    const host::ScreenSnapshot& gone = snapshot(outcome, "gone");
+    bool message = false;
+    for (int row = 0; row < host::kScreenRows; ++row) {
+        for (int column = 0; column + 49 <= host::kScreenColumns; ++column) {
+            message = message || text_at(gone, row, column, 49) ==
+                                     "No Tarvik Network Adaptor is connected to this PC";
+        }
+    }
+    EXPECT_TRUE(message);
+    EXPECT_EQ(text_at(snapshot(outcome, "done"), 16, 13, 26), "EEPROM has been corrected.");
+    EXPECT_EQ(host::load_eeprom_image(image).status, host::EepromLoadStatus::Loaded);
+}
+
+// Escape in the field ends the dialog without writing (then the OK button
+// waits for a key, the record is shown as it stands, and a key closes it).
+TEST_F(EepromScenario, ACorrectionLeftByEscapeLeavesNoImage) {
+    const std::string image = snap_dir_ + "/adaptor.bin";
+    const host::RunOutcome outcome =
+        run_with_image(image, "Right Down Enter Enter Esc Space Esc Esc", "corrupt-eeprom");
+    ASSERT_EQ(outcome.exit_status, 1);
+    EXPECT_EQ(host::load_eeprom_image(image).status, host::EepromLoadStatus::Absent);
 }
 
 }  // namespace
