@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kDescription =
     "KORVEDIA: the diagnostics utility of the Tarvik Pocket Ethernet Adaptor TVK4200,\n"
-    "running on a simulated PC with a simulated adaptor.";
+    "running on a simulated PC with a simulated adaptor.\n";
 
 constexpr const char* kFooter =
     "DOS ARGUMENTS (every other argument, and all after --) go to the utility: /B for\n"
@@ -51,29 +51,25 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     app.formatter(std::make_shared<UsageFormatter>());
     app.footer(kFooter);
     app.allow_extras();
-    app.add_option("--machine", options.machine,
-                   "a built-in machine (see --list-machines) or a TOML machine file; default: "
-                   "default")
+    app.add_option("--machine", options.machine, "a preset (see --list-machines) or a TOML file")
         ->type_name("NAME-OR-FILE");
     app.add_flag("--list-machines", options.list_machines,
-                 "print the built-in machines with a line on each, then exit");
+                 "print the presets, one line each, and exit");
     app.add_option("--eeprom", options.eeprom_path,
-                   "the adaptor's EEPROM image (128 bytes, words high byte first): loaded when "
-                   "it exists, replaced when the run changed the EEPROM")
+                   "EEPROM image of 128 bytes: loaded if it exists,\n"
+                   "replaced when the run changed the EEPROM")
         ->type_name("FILE");
     std::string keys;
     auto* keys_option =
-        app.add_option("--keys", keys, "run headless, typing the key script (words, or @FILE)")
+        app.add_option("--keys", keys, "run headless, typing SCRIPT (words, or @FILE)")
             ->type_name("SCRIPT");
-    auto* snap_dir = app.add_option("--snap-dir", options.snap_dir,
-                                    "where snapshots go (default: the current directory)")
-                         ->type_name("DIR");
+    auto* snap_dir =
+        app.add_option("--snap-dir", options.snap_dir, "where snapshots go (default: .)")
+            ->type_name("DIR");
     app.add_flag("--snap-png", options.snap_png, "also write each snapshot as a PNG picture");
-    app.add_option("--trace", options.trace_path,
-                   "write every port access to FILE: time in microseconds, in/out, port, value")
+    app.add_option("--trace", options.trace_path, "write every port access to FILE")
         ->type_name("FILE");
-    app.add_flag("--fast", options.fast,
-                 "in the terminal, run as fast as possible instead of in real time");
+    app.add_flag("--fast", options.fast, "terminal view: do not keep to real time");
     app.set_version_flag("--version", version_text());
 
     try {
