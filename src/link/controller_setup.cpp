@@ -1,12 +1,12 @@
 // Controller set-up and the controller's physical address.
 #include "console/console.h"
+#include "diagnostics/test_verdicts.h"
 #include "eeprom/adaptor_record.h"
 #include "link/adaptor_link.h"
 #include "link/controller_access.h"
 #include "link/controller_registers.h"
 #include "link/link_control.h"
 #include "link/link_delays.h"
-#include "netdetect/network_info.h"
 #include "platform/pc.h"
 
 namespace {
@@ -24,13 +24,6 @@ constexpr uint16_t kStartUpTicks = 9;
 void set_up(uint8_t reg, uint8_t value, uint8_t settle) {
     write_register(reg, value);
     delay_reads(settle);
-}
-
-// Software that drives the adaptor itself (or may): its controller must not
-// be reset under it.
-bool network_software_uses_adaptor() {
-    return network_info.ipx != 0 || network_info.odi_lsl != 0 || network_info.netbios != 0 ||
-           network_info.ndis != 0 || network_info.adaptor_driver != 0;
 }
 
 }  // namespace
@@ -89,7 +82,9 @@ void read_station_address() {
 }
 
 void load_controller_address() {
-    if (network_software_uses_adaptor()) {
+    // Software that drives the adaptor (or may) must not have its controller
+    // reset under it: then the address is read from the running controller.
+    if (network_software_loaded()) {
         read_station_address();
         return;
     }
