@@ -166,22 +166,15 @@ TEST(CalibrationOnTheSimulatedTimer, TheLengthOfAnIoCycleDecidesTheLevel) {
     });
 }
 
-TEST(CalibrationOnTheSimulatedTimer, FastMachinesGetTheLongSlots) {
+// On a PC/XT the 8088's IN and OUT instructions stretch each access well
+// beyond its bus cycle: the measurement reads slow and the slots stay empty.
+// From the 386 on the bus cycle dominates and the Long slots are needed.
+TEST(CalibrationOnTheSimulatedTimer, MachinesOfDifferentSpeedGetTheirLevels) {
     expect_levels({
+        {"xt", preset("xt"), IoDelayLevel::Short},
         {"default", preset("default"), IoDelayLevel::Long},
         {"fast 486", fast_486(), IoDelayLevel::Long},
     });
-}
-
-// MODEL GAP, reported to the simulated PC's owner: on a real PC/XT the 8088's
-// IN and OUT instructions and the code between them stretch the seven
-// accesses of the measurement far beyond seven ISA cycles (d well above 37),
-// so the XT gets the Short slots. The simulated PC charges every port access
-// the same bus_access_ps (1 us) on every processor class, so the xt preset
-// measures d = 16 to 18 and gets Long. Enable once the model charges the
-// processor's share of a port access.
-TEST(CalibrationOnTheSimulatedTimer, DISABLED_ThePcXtGetsTheShortSlots) {
-    expect_levels({{"xt", preset("xt"), IoDelayLevel::Short}});
 }
 
 }  // namespace
