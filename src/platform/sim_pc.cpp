@@ -13,13 +13,35 @@ sim::Machine* current = nullptr;
 HeapCounters heap{};
 
 // Each block carries its size in front, so that release can give the
-// budget back.
+// budget back, and sits in the list of the run's live blocks, so that the
+// end of the run can take back what the program still holds (DOS frees a
+// program's memory when it ends; the save buffers are never released).
 struct BlockHeader {
     uint32_t magic;
     uint32_t bytes;
+    BlockHeader* previous;
+    BlockHeader* next;
     uint64_t padding;  // keeps the block 16-byte aligned
 };
+static_assert(sizeof(BlockHeader) % 16 == 0, "blocks stay 16-byte aligned");
 constexpr uint32_t kBlockMagic = 0x4B4F5256;  // "KORV"
+
+BlockHeader* live_blocks = nullptr;
+
+void unlink_block(BlockHeader* header) {
+    if (header->previous != nullptr) {
+        header->previous->next = header->next;
+    } else {
+        live_blocks = header->next;
+    }
+    if (header->next != nullptr) header->next->previous = header->previous;
+    header->magic = 0;
+    std::free(header);
+}
+
+void free_live_blocks() {
+    while (live_blocks != nullptr) unlink_block(live_blocks);
+}
 
 sim::Machine& machine() {
     if (current == nullptr) throw MachineFaulted{"a PC service was used with no machine attached"};
@@ -36,6 +58,7 @@ void check_faults(size_t faults_before) {
 }  // namespace
 
 void attach_machine(sim::Machine* machine) {
+    free_live_blocks();
     current = machine;
     heap = HeapCounters{};
     heap.budget_bytes = machine == nullptr ? 0 : machine->config().pc.program_heap_bytes;
@@ -179,7 +202,11 @@ void* allocate(uint16_t bytes) {
     }
     header->magic = sim_pc::kBlockMagic;
     header->bytes = bytes;
+    header->previous = nullptr;
+    header->next = sim_pc::live_blocks;
     header->padding = 0;
+    if (header->next != nullptr) header->next->previous = header;
+    sim_pc::live_blocks = header;
     ++heap.allocations;
     ++heap.live_blocks;
     heap.live_bytes += bytes;
@@ -192,12 +219,11 @@ void release(void* block) {
     if (header->magic != sim_pc::kBlockMagic) {
         throw sim_pc::MachineFaulted{"release of a block that allocate did not give"};
     }
-    header->magic = 0;
     sim_pc::HeapCounters& heap = sim_pc::heap;
     ++heap.releases;
     if (heap.live_blocks > 0) --heap.live_blocks;
     heap.live_bytes -= header->bytes <= heap.live_bytes ? header->bytes : heap.live_bytes;
-    std::free(header);
+    sim_pc::unlink_block(header);
 }
 
 void write_stdout(const char* bytes, uint16_t length) {

@@ -34,8 +34,9 @@ struct MachineFaulted {
 };
 
 // Makes `machine` the one the services reach (null detaches). Attaching
-// resets the program heap: its budget becomes the machine's
-// program_heap_bytes and the counters start again from 0.
+// resets the program heap: every block the previous run still held is
+// freed (as DOS frees a program's memory when it ends), its budget becomes
+// the machine's program_heap_bytes and the counters start again from 0.
 void attach_machine(sim::Machine* machine);
 sim::Machine* attached_machine();
 

@@ -36,7 +36,8 @@ TEST_F(ConsoleTest, SavedRegionHoldsCountsOffsetAndCellsRowByRow) {
 TEST_F(ConsoleTest, RestoredRegionGoesBackWhereItCameFrom) {
     fill_with_pattern();
     const std::vector<uint8_t> before = screen();
-    uint8_t buffer[64];
+    // 3 rows of 10 cells: the 6-byte header and 60 bytes of cells.
+    uint8_t buffer[6 + 2 * 3 * 10];
     save_region(20, 70, 22, 79, buffer);
     clear_screen(4);
     PortLog log(machine());
