@@ -1,0 +1,64 @@
+// MEMHOLD.COM: a resident test tool that takes conventional memory away, so
+// that the next program finds only a given amount free.
+//
+//   MEMHOLD 40
+//
+// keeps itself resident with all of its memory block except the last 40 KB,
+// which go back to DOS as the free block that the next program is loaded
+// into. It ends with exit code 1 when the number is missing or the block is
+// not larger than the amount to leave.
+
+    .code16
+    .section .startup, "ax"
+    .globl _start
+
+DOS_SERVICES = 0x21
+DOS_KEEP_RESIDENT = 0x31
+DOS_EXIT_WITH_1 = 0x4C01
+PSP_MEMORY_TOP = 0x02
+PSP_TAIL_LENGTH = 0x80
+PSP_TAIL_TEXT = 0x81
+PARAGRAPHS_PER_KB = 64
+
+_start:
+    // The decimal number in the command tail, in KB.
+    xor     %ax, %ax
+    xor     %bx, %bx
+    mov     $PSP_TAIL_TEXT, %si
+    mov     PSP_TAIL_LENGTH, %cl
+    xor     %ch, %ch
+    jcxz    refuse
+1:  mov     (%si), %bl
+    inc     %si
+    cmp     $'0', %bl
+    jb      2f
+    cmp     $'9', %bl
+    ja      2f
+    sub     $'0', %bl
+    mov     $10, %dx
+    mul     %dx
+    add     %bx, %ax
+    inc     %ch                         // a digit was seen
+2:  dec     %cl
+    jnz     1b
+    test    %ch, %ch
+    jz      refuse
+
+    // Paragraphs to keep = the block's paragraphs - the paragraphs to leave.
+    mov     $PARAGRAPHS_PER_KB, %dx
+    mul     %dx
+    mov     %ax, %bx                    // paragraphs to leave free
+    mov     PSP_MEMORY_TOP, %dx
+    mov     %cs, %ax
+    sub     %ax, %dx                    // paragraphs in this block
+    cmp     %bx, %dx
+    jbe     refuse
+    sub     %bx, %dx
+    mov     $(DOS_KEEP_RESIDENT << 8), %ax
+    int     $DOS_SERVICES
+
+refuse:
+    mov     $DOS_EXIT_WITH_1, %ax
+    int     $DOS_SERVICES
+
+    .section .note.GNU-stack, "", @progbits
