@@ -31,12 +31,13 @@ std::vector<std::string> words_of(const std::vector<uint8_t>& tail) {
 }
 
 struct TailCase {
+    const char* name;
     const char* tail;
     std::vector<std::string> argv;
 };
 
 void PrintTo(const TailCase& test_case, std::ostream* out) {
-    *out << '"' << test_case.tail << '"';
+    *out << test_case.name;
 }
 
 class CommandTail : public ::testing::TestWithParam<TailCase> {};
@@ -45,12 +46,14 @@ TEST_P(CommandTail, SplitsAtSpacesAndTabs) {
     EXPECT_EQ(words_of(tail_of(GetParam().tail)), GetParam().argv);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, CommandTail,
-                         ::testing::Values(TailCase{"", {"KORVEDIA"}}, TailCase{" ", {"KORVEDIA"}},
-                                           TailCase{" /B", {"KORVEDIA", "/B"}},
-                                           TailCase{" /B /?", {"KORVEDIA", "/B", "/?"}},
-                                           TailCase{"\t/b\t\t-x  ", {"KORVEDIA", "/b", "-x"}},
-                                           TailCase{" /B/?", {"KORVEDIA", "/B/?"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Tails, CommandTail,
+    ::testing::Values(TailCase{"Empty", "", {"KORVEDIA"}}, TailCase{"OneSpace", " ", {"KORVEDIA"}},
+                      TailCase{"OneOption", " /B", {"KORVEDIA", "/B"}},
+                      TailCase{"TwoOptions", " /B /?", {"KORVEDIA", "/B", "/?"}},
+                      TailCase{"TabsAndSpaces", "\t/b\t\t-x  ", {"KORVEDIA", "/b", "-x"}},
+                      TailCase{"OptionsWithoutSpace", " /B/?", {"KORVEDIA", "/B/?"}}),
+    [](const ::testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandTailLimits, EndsAtTheCarriageReturnEvenWhenTheLengthSaysMore) {
     std::vector<uint8_t> tail = tail_of(" /B /?");

@@ -25,7 +25,7 @@ struct UsageCase {
 };
 
 void PrintTo(const UsageCase& test_case, std::ostream* out) {
-    *out << "KORVEDIA " << test_case.arguments;
+    *out << test_case.name;
 }
 
 class UsageInDosbox : public ::testing::TestWithParam<UsageCase> {};
