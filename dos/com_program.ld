@@ -31,7 +31,7 @@ SECTIONS
     .data : { *(.data .data.*) }
     /* Static constructors would need a runtime to call them; the system has
      * none, and the check below keeps it that way. */
-    .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+    .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
     image_end = .;
 
     .bss (NOLOAD) : {
