@@ -97,10 +97,12 @@ inline sim::MachineConfig machine_with_eeprom(const sim::EepromWords& words) {
 // the data-in level at each clock (control 10h followed by 11h), until chip
 // select goes low.
 struct Instruction {
-    std::string bits;     // the data-in levels, '0' or '1', one per clock
-    uint16_t data = 0;    // WRITE: the sixteen data bits
-    uint8_t address = 0;  // READ, WRITE: the six address bits
-    char kind = '?';      // 'R' READ, 'W' WRITE, 'E' EWEN, 'D' EWDS, 'A' ERAL
+    std::string bits;       // the data-in levels, '0' or '1', one per clock
+    uint16_t data = 0;      // WRITE: the sixteen data bits
+    uint8_t address = 0;    // READ, WRITE: the six address bits
+    char kind = '?';        // 'R' READ, 'W' WRITE, 'E' EWEN, 'D' EWDS, 'A' ERAL
+    uint64_t start_ps = 0;  // the clock of the start bit
+    uint64_t end_ps = 0;    // chip select taken low
 };
 
 // Decodes what the EEPROM was sent on the port at kLpt1: each clock's
@@ -111,14 +113,18 @@ inline std::vector<Instruction> decode_instructions(const std::vector<PortAccess
     uint8_t data = 0;
     uint8_t control = 0;
     std::string bits;
-    auto finish = [&]() {
+    std::vector<uint64_t> clock_times;
+    auto finish = [&](uint64_t end_ps) {
         const size_t start = bits.find('1');
         if (start == std::string::npos) {
             bits.clear();
+            clock_times.clear();
             return;
         }
         Instruction ins;
         ins.bits = bits.substr(start);
+        ins.start_ps = clock_times[start];
+        ins.end_ps = end_ps;
         const std::string opcode = ins.bits.substr(1, 2);
         const std::string field = ins.bits.size() >= 9 ? ins.bits.substr(3, 6) : "";
         if (opcode == "10") ins.kind = 'R';
@@ -132,16 +138,18 @@ inline std::vector<Instruction> decode_instructions(const std::vector<PortAccess
         }
         found.push_back(ins);
         bits.clear();
+        clock_times.clear();
     };
     for (const PortAccess& access : trace) {
         if (!access.out) continue;
         if (access.port == kLpt1) {
             const bool was_selected = (data & 0x02) != 0;
             data = access.value;
-            if (was_selected && (data & 0x02) == 0) finish();
+            if (was_selected && (data & 0x02) == 0) finish(access.time_ps);
         } else if (access.port == kControlPort) {
             if (control == 0x10 && access.value == 0x11 && (data & 0x02) != 0) {
                 bits.push_back((data & 0x01) != 0 ? '1' : '0');
+                clock_times.push_back(access.time_ps);
             }
             control = access.value;
         }
