@@ -9,9 +9,9 @@
 namespace sim {
 
 struct Preset {
-    const char* name;
-    const char* description;  // one line, for --list-machines
-    MachineConfig config;     // config.name equals name
+    const char* name = "";
+    const char* description = "";  // one line, for --list-machines
+    MachineConfig config{};        // config.name equals name
 };
 
 // Every preset, `default` first; names are unique.

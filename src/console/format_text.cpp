@@ -36,6 +36,7 @@ void put_number(Output& output, const Conversion& request, unsigned long magnitu
     char digits[kMaxDigits];
     int count = 0;
     while (magnitude != 0 && count < kMaxDigits) {
+        // cppcheck-suppress zerodivcond ; base is 8, 10 or 16, never 0
         digits[count++] = digit_set[magnitude % base];
         magnitude /= base;
     }

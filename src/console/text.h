@@ -14,6 +14,7 @@ inline uint16_t copy_text(char* out, uint16_t capacity, const char* text) {
     uint16_t length = 0;
     if (capacity == 0) return 0;
     while (text[length] != 0 && length + 1 < capacity) {
+        // cppcheck-suppress arrayIndexOutOfBoundsCond ; the loop ends at the text's zero
         out[length] = text[length];
         ++length;
     }

@@ -28,7 +28,8 @@ constexpr uint32_t kBlockMagic = 0x4B4F5256;  // "KORV"
 
 BlockHeader* live_blocks = nullptr;
 
-void unlink_block(BlockHeader* header) {
+// Takes a block out of the list of live blocks and gives it back.
+void free_block(BlockHeader* header) {
     if (header->previous != nullptr) {
         header->previous->next = header->next;
     } else {
@@ -40,11 +41,24 @@ void unlink_block(BlockHeader* header) {
 }
 
 void free_live_blocks() {
-    while (live_blocks != nullptr) unlink_block(live_blocks);
+    BlockHeader* block = live_blocks;
+    live_blocks = nullptr;
+    while (block != nullptr) {
+        BlockHeader* next = block->next;
+        block->magic = 0;
+        std::free(block);
+        block = next;
+    }
 }
 
-sim::Machine& machine() {
-    if (current == nullptr) throw MachineFaulted{"a PC service was used with no machine attached"};
+[[noreturn]] __attribute__((noinline, cold)) void no_machine_attached() {
+    throw MachineFaulted{"a PC service was used with no machine attached"};
+}
+
+// Every port access goes through here: the check stays inline and the throw
+// out of line.
+inline sim::Machine& machine() {
+    if (__builtin_expect(current == nullptr, 0)) no_machine_attached();
     return *current;
 }
 
@@ -223,7 +237,7 @@ void release(void* block) {
     ++heap.releases;
     if (heap.live_blocks > 0) --heap.live_blocks;
     heap.live_bytes -= header->bytes <= heap.live_bytes ? header->bytes : heap.live_bytes;
-    sim_pc::unlink_block(header);
+    sim_pc::free_block(header);
 }
 
 void write_stdout(const char* bytes, uint16_t length) {
