@@ -64,6 +64,10 @@ inline uint32_t record_serial_low_bytes(const AdaptorRecord& record) {
            bytes[kSerialNumberByte + 3];
 }
 
+// record_image all zero and record_valid 0, as at program start: the record
+// is read only when an adaptor answers, so a run without one must not keep
+// an earlier run's.
+void reset_adaptor_record();
 // Reads the whole EEPROM into record_image.
 void load_record();
 // load_record, then the record's check: 1 when it is valid, else 0 (and the

@@ -31,6 +31,12 @@ uint16_t sum_of_data_words(const AdaptorRecord& record) {
 
 }  // namespace
 
+void reset_adaptor_record() {
+    uint8_t* bytes = record_bytes(record_image);
+    for (uint8_t i = 0; i < kRecordBytes; ++i) bytes[i] = 0;
+    record_valid = 0;
+}
+
 void load_record() {
     uint16_t word = 0;
     // The opening clock of a READ runs with whatever the data register holds;

@@ -4,6 +4,7 @@
 #include "console/format_text.h"
 #include "console/templates.h"
 #include "console/text.h"
+#include "eeprom/adaptor_record.h"
 #include "panels/panel_labels.h"
 #include "platform/pc.h"
 #include "shell/command_line.h"
@@ -100,6 +101,7 @@ void korvedia_main(int argc, const char* const* argv) {
     selected_item = 1;
     panel_save = nullptr;
     message_save = nullptr;
+    reset_adaptor_record();
 
     parse_command_line(argc, argv);
     init_keyboard();

@@ -141,6 +141,29 @@ TEST(AdaptorDataRun, AllZeroRecordIsValidAndShownAsSuch) {
     }
 }
 
+// Plugged in only after start-up: the controller is set up with the record
+// as it stood before the panel's own reading, which in this run is none at
+// all, whatever an earlier run in the same process read.
+TEST(AdaptorDataRun, AdaptorPluggedInAfterStartUpShowsNoEarlierRecord) {
+    {
+        SystemRun earlier(preset());
+        earlier.run({}, {key(keys::Esc)});
+        ASSERT_EQ(record_valid, 1);
+    }
+    SystemRun run(preset());
+    run.pc().unplug_adaptor();
+    Screen menu, panel;
+    std::vector<Step> steps{capture(menu),
+                            check([&run](sim::Machine&) { run.pc().plug_adaptor(); })};
+    for (const Step& s : open_adaptor_data()) steps.push_back(s);
+    steps.insert(steps.end(), {capture(panel), key(keys::Esc), key(keys::Esc)});
+    const RunResult result = run.run({}, steps);
+    ASSERT_TRUE(result.ended) << result.fault;
+    EXPECT_TRUE(shows(menu, "No unit"));
+    EXPECT_EQ(panel.text(13, 42, 12), "005456115203");
+    EXPECT_EQ(panel.text(14, 42, 12), "000000000000");
+}
+
 TEST(AdaptorDataRun, NoAdaptorShowsItsMessageAndAnyKeyReturns) {
     SystemRun run(preset("no-adaptor"));
     Screen before, message, after;
