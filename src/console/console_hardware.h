@@ -41,9 +41,7 @@ constexpr uint8_t kKeyboardEnhancedRead = 0x10;
 // The enhanced read marks the keypad's '/' and Enter with this scan code.
 constexpr uint8_t kEnhancedKeypadScan = 0xE0;
 constexpr uint8_t kSlashCharacter = 0x2F;
-constexpr uint8_t kSlashScan = 0x35;
 constexpr uint8_t kEnterCharacter = 0x0D;
-constexpr uint8_t kEnterScan = 0x1C;
 
 constexpr uint8_t kDosInterrupt = 0x21;
 constexpr uint8_t kDosReadCharacterNoEcho = 0x08;

@@ -1,6 +1,7 @@
 // Reading keys through the BIOS and DOS.
 #include "console/console.h"
 #include "console/console_hardware.h"
+#include "console/scan_codes.h"
 #include "platform/pc.h"
 
 namespace {
@@ -26,8 +27,8 @@ uint16_t read_key() {
     uint8_t scan = high_byte(regs.ax);
     const uint8_t character = low_byte(regs.ax);
     if (scan == kEnhancedKeypadScan) {
-        if (character == kSlashCharacter) scan = kSlashScan;
-        if (character == kEnterCharacter) scan = kEnterScan;
+        if (character == kSlashCharacter) scan = ScanSlash;
+        if (character == kEnterCharacter) scan = ScanEnter;
     }
     return make_word(scan, character);
 }

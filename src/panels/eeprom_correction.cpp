@@ -2,6 +2,7 @@
 #include "panels/eeprom_correction.h"
 
 #include "console/console.h"
+#include "console/scan_codes.h"
 #include "console/templates.h"
 #include "console/text.h"
 #include "eeprom/reprogramming.h"
@@ -12,19 +13,6 @@
 
 namespace {
 
-// Keys the editor knows by scan code; every other key acts by its character.
-enum EditorScan : uint8_t {
-    ScanBackspace = 0x0E,
-    ScanHome = 0x47,
-    ScanUp = 0x48,
-    ScanPgUp = 0x49,
-    ScanLeft = 0x4B,
-    ScanRight = 0x4D,
-    ScanEnd = 0x4F,
-    ScanDown = 0x50,
-    ScanPgDn = 0x51,
-    ScanDelete = 0x53,
-};
 
 constexpr uint8_t kCharacterEscape = 0x1B;
 constexpr uint8_t kFirstPrintable = 0x20;
@@ -202,10 +190,10 @@ uint8_t edit_field(const EntryField& field, char* text, uint8_t width) {
         const uint16_t key = read_key();
         const uint8_t scan = high_byte(key);
         switch (scan) {
-            case kScanEscape:
-            case kScanTab:
-            case kScanEnter:
-            case kScanF1:
+            case ScanEscape:
+            case ScanTab:
+            case ScanEnter:
+            case ScanF1:
                 draw_field_text(row, column, width, text, kFieldColour);
                 return scan;
             case ScanBackspace:
@@ -258,7 +246,7 @@ CorrectionResult run_eeprom_correction() {
     draw_ok_button_with_cursor();
     build_default_record(static_cast<uint8_t>(adaptor_link.mode), 0);
     for (;;) {
-        if (edit_field(kSerialField, entry, kSerialDigits) != kScanEnter) break;
+        if (edit_field(kSerialField, entry, kSerialDigits) != ScanEnter) break;
         // The user may have taken the unit off the port to read its label.
         while (recheck_link() != 0) {
             if (alert(kAlertColumn, NoAdaptor) == kCharacterEscape)

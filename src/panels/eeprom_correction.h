@@ -13,12 +13,6 @@ struct EntryField {
     uint8_t column = 0;
 };
 
-// Scan codes of the keys that end the editing.
-constexpr uint8_t kScanEscape = 0x01;
-constexpr uint8_t kScanTab = 0x0F;
-constexpr uint8_t kScanEnter = 0x1C;
-constexpr uint8_t kScanF1 = 0x3B;
-
 // Edits `text` in place (a buffer of at least width + 2 bytes, at most
 // `width` characters) until Escape, Tab, Enter or F1; returns that key's
 // scan code.

@@ -1,14 +1,15 @@
 #include "shell/menu.h"
 
 #include "console/console.h"
+#include "console/format_text.h"
+#include "console/scan_codes.h"
 #include "console/templates.h"
 #include "console/text.h"
+#include "platform/pc.h"
 #include "shell/command_line.h"
 #include "shell/menu_state.h"
 #include "shell/product_texts.h"
 #include "shell/startup_steps.h"
-#include "console/format_text.h"
-#include "platform/pc.h"
 
 namespace {
 
@@ -17,19 +18,6 @@ constexpr ColourIndex kSelectedColour = 9;
 constexpr ColourIndex kExitColour = 17;
 constexpr uint8_t kExitCode = 1;
 constexpr uint8_t kItemHalfWidth = 11;  // boxes are 22 columns wide
-
-enum ScanCode : uint8_t {
-    ScanTab = 0x0F,
-    ScanEnter = 0x1C,
-    ScanHome = 0x47,
-    ScanUp = 0x48,
-    ScanPgUp = 0x49,
-    ScanLeft = 0x4B,
-    ScanRight = 0x4D,
-    ScanEnd = 0x4F,
-    ScanDown = 0x50,
-    ScanPgDn = 0x51,
-};
 
 uint8_t centred_column(uint8_t box_column, const char* text) {
     return static_cast<uint8_t>(box_column + kItemHalfWidth - text_length(text) / 2);
@@ -41,8 +29,8 @@ void draw_item(uint8_t item, ItemStyle style, ColourIndex colour) {
     const uint8_t title_column = centred_column(entry.column, entry.title);
     put_text(colour, static_cast<uint8_t>(entry.row + 1), title_column, entry.title);
     if (style == ItemStyle::Selected) set_cursor(static_cast<uint8_t>(entry.row + 1), title_column);
-    put_text(colour, static_cast<uint8_t>(entry.row + 3), centred_column(entry.column, entry.status),
-             entry.status);
+    put_text(colour, static_cast<uint8_t>(entry.row + 3),
+             centred_column(entry.column, entry.status), entry.status);
 }
 
 void move_selection(uint8_t new_item) {
@@ -90,9 +78,13 @@ void open_item(uint8_t item) {
 
 }  // namespace
 
-void draw_item_selected(uint8_t item) { draw_item(item, ItemStyle::Selected, kSelectedColour); }
+void draw_item_selected(uint8_t item) {
+    draw_item(item, ItemStyle::Selected, kSelectedColour);
+}
 
-void draw_item_plain(uint8_t item) { draw_item(item, ItemStyle::Plain, kPlainColour); }
+void draw_item_plain(uint8_t item) {
+    draw_item(item, ItemStyle::Plain, kPlainColour);
+}
 
 // Odd items form the left column, even items the right one. Up and Down walk
 // 1, 3, 5, 2, 4, 6 as one cycle; PgUp and PgDn wrap within the column.
