@@ -18,9 +18,13 @@
 #include "sim/adaptor/adaptor.h"
 #include "sim/machine.h"
 #include "sim/simulated_pc.h"
+#include "support/port_trace.h"
 #include "survey/port_census.h"
 
 namespace diagnostics_test {
+
+using test_support::register_writes;
+using ControllerWrite = test_support::RegisterWrite;
 
 constexpr uint16_t kDelayPort = 0x61;
 
@@ -89,41 +93,7 @@ private:
     int64_t last_tick_ = -1;
 };
 
-// A controller register write as the adaptor sees it: the register number on
-// the data lines at the write select (1Dh), the value at the data strobe (1Ah).
-struct ControllerWrite {
-    uint8_t reg = 0;
-    uint8_t value = 0;
-    bool operator==(const ControllerWrite& other) const {
-        return reg == other.reg && value == other.value;
-    }
-};
 
-inline std::vector<ControllerWrite> register_writes(const std::vector<PortAccess>& trace,
-                                                    uint16_t base, size_t from = 0,
-                                                    size_t to = SIZE_MAX) {
-    std::vector<ControllerWrite> writes;
-    uint8_t data = 0;
-    bool selected = false;
-    ControllerWrite current;
-    for (size_t i = from; i < trace.size() && i < to; ++i) {
-        const PortAccess& access = trace[i];
-        if (!access.out) continue;
-        if (access.port == base) data = access.value;
-        if (access.port != base + 2) continue;
-        if (access.value == 0x1D) {
-            selected = true;
-            current.reg = data;
-        } else if (access.value == 0x1A && selected) {
-            current.value = data;
-            writes.push_back(current);
-            selected = false;
-        } else if (access.value == 0x15) {
-            selected = false;
-        }
-    }
-    return writes;
-}
 
 // Where each init_controller starts: its reset writes control 18h and then,
 // unlike the detection's reset (18h then 19h), goes straight back to 1Bh.

@@ -17,33 +17,19 @@
 #include "sim/adaptor/adaptor.h"
 #include "sim/machine.h"
 #include "sim/simulated_pc.h"
+#include "support/port_trace.h"
 
 namespace eeprom_test {
+
+using test_support::PortAccess;
+using test_support::TraceRecorder;
 
 constexpr uint16_t kLpt1 = 0x378;
 constexpr uint16_t kStatusPort = kLpt1 + 1;
 constexpr uint16_t kControlPort = kLpt1 + 2;
 constexpr uint16_t kDelayPort = 0x61;
 
-struct PortAccess {
-    uint64_t time_ps = 0;
-    bool out = false;
-    uint16_t port = 0;
-    uint8_t value = 0;
-    bool interrupts_on = false;
-};
 
-class TraceRecorder : public sim::PortTracer {
-public:
-    explicit TraceRecorder(sim::Machine& machine) : machine_(machine) {}
-    void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override {
-        accesses.push_back({time_ps, is_output, port, value, machine_.interrupts_enabled()});
-    }
-    std::vector<PortAccess> accesses;
-
-private:
-    sim::Machine& machine_;
-};
 
 // Points the link record at the adaptor's port, as unit detection leaves it.
 inline void use_lpt1(LinkMode mode = LinkMode::Mode1) {

@@ -14,23 +14,18 @@
 #include "sim/machine.h"
 #include "sim/parallel/parallel_peripheral.h"
 #include "sim/simulated_pc.h"
+#include "support/port_trace.h"
 
 namespace link_test {
+
+using test_support::PortAccess;
+using test_support::register_writes;
+using test_support::TraceRecorder;
+using RegisterWriteSeen = test_support::RegisterWrite;
 
 constexpr uint16_t kLpt1 = 0x378;
 constexpr uint16_t kDelayPort = 0x61;
 
-struct PortAccess {
-    uint64_t time_ps = 0;
-    bool out = false;
-    uint16_t port = 0;
-    uint8_t value = 0;
-    bool interrupts_on = false;  // the processor's flag during the access
-
-    bool operator==(const PortAccess& other) const {
-        return out == other.out && port == other.port && value == other.value;
-    }
-};
 
 // Shorthands for expected traces.
 inline PortAccess out(uint16_t port, uint8_t value) {
@@ -40,17 +35,6 @@ inline PortAccess in(uint16_t port, uint8_t value = 0) {
     return {0, false, port, value, false};
 }
 
-class TraceRecorder : public sim::PortTracer {
-public:
-    explicit TraceRecorder(sim::Machine& machine) : machine_(machine) {}
-    void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override {
-        accesses.push_back({time_ps, is_output, port, value, machine_.interrupts_enabled()});
-    }
-    std::vector<PortAccess> accesses;
-
-private:
-    sim::Machine& machine_;
-};
 
 // Compares the kind, port and (for writes) value of each access; the values
 // of reads are whatever the hardware answered and are not compared.
@@ -160,42 +144,7 @@ inline size_t find_access(const std::vector<PortAccess>& trace, const PortAccess
     return trace.size();
 }
 
-// A register write as the adaptor sees it: the number latched with the write
-// select, the value moved by the data strobe.
-struct RegisterWriteSeen {
-    uint8_t reg = 0;
-    uint8_t value = 0;
-    bool operator==(const RegisterWriteSeen& other) const {
-        return reg == other.reg && value == other.value;
-    }
-};
 
-// Every register write in a trace on the port at `base`: the data byte before
-// a write select (1Dh) is the register number, the data byte before the next
-// data strobe (1Ah) is the value.
-inline std::vector<RegisterWriteSeen> register_writes(const std::vector<PortAccess>& trace,
-                                                      uint16_t base) {
-    std::vector<RegisterWriteSeen> writes;
-    uint8_t data = 0;
-    bool selected = false;
-    RegisterWriteSeen current;
-    for (const PortAccess& access : trace) {
-        if (!access.out) continue;
-        if (access.port == base) data = access.value;
-        if (access.port != base + 2) continue;
-        if (access.value == 0x1D) {
-            selected = true;
-            current.reg = data;
-        } else if (access.value == 0x1A && selected) {
-            current.value = data;
-            writes.push_back(current);
-            selected = false;
-        } else if (access.value == 0x15) {
-            selected = false;
-        }
-    }
-    return writes;
-}
 
 // The bytes strobed into the adaptor's mode latch (control 13h or 03h, the
 // byte on the data lines at that moment).
