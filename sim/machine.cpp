@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint8_t kTimerChannel = 0;
 constexpr uint64_t kPicosecondsPerMillisecond = 1000000000ULL;
+// The largest clock count whose picoseconds x kHz, plus a remainder below
+// the clock rate in kHz (under 2^32), still fit 64 bits.
+constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerMillisecond;
 constexpr uint8_t kSquareWave = 3;
 // The BIOS leaves channel 0 at count 0 (65536): 18.2 ticks a second.
 constexpr uint16_t kBiosTickCount = 0;
@@ -247,6 +250,14 @@ void Machine::skip_to_next_event() {
 void Machine::spend_cycles(uint64_t cycles) {
     // One clock lasts 1e9 / kHz picoseconds; the remainder carries over so
     // that many short sequences add up exactly.
+    // Every memory access comes here, so the common short sequence takes a
+    // 64-bit division; only a count past about 1.8e10 clocks needs 128 bits.
+    if (cycles <= kMaxCyclesIn64Bits) {
+        const uint64_t total = cycles * kPicosecondsPerMillisecond + cycle_remainder_;
+        cycle_remainder_ = total % khz_;
+        advance_ps(total / khz_);
+        return;
+    }
     const unsigned __int128 total =
         static_cast<unsigned __int128>(cycles) * kPicosecondsPerMillisecond + cycle_remainder_;
     cycle_remainder_ = static_cast<uint64_t>(total % khz_);

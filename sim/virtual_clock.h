@@ -22,15 +22,21 @@ public:
     // Whole PIT input clock periods elapsed since power-on.
     uint64_t pit_ticks() const { return pit_ticks_at(now_ps_); }
     // Whole PIT input clock periods elapsed at virtual time `time_ps`.
+    // Whole seconds and the picoseconds left over are converted apart, so
+    // that every product fits 64 bits and both divisions are by constants
+    // (port 61h and the PIT are read this way on every delay read).
     static uint64_t pit_ticks_at(uint64_t time_ps) {
-        return static_cast<uint64_t>((static_cast<unsigned __int128>(time_ps) * kPitInputHz) /
-                                     kPicosecondsPerSecond);
+        const uint64_t seconds = time_ps / kPicosecondsPerSecond;
+        const uint64_t rest_ps = time_ps % kPicosecondsPerSecond;
+        return seconds * kPitInputHz + rest_ps * kPitInputHz / kPicosecondsPerSecond;
     }
     // Virtual time at which PIT input period number `tick` begins.
+    // (Rounded up; whole seconds of periods and the rest apart, as above.)
     static uint64_t time_of_pit_tick(uint64_t tick) {
-        return static_cast<uint64_t>(
-            (static_cast<unsigned __int128>(tick) * kPicosecondsPerSecond + kPitInputHz - 1) /
-            kPitInputHz);
+        const uint64_t seconds = tick / kPitInputHz;
+        const uint64_t rest = tick % kPitInputHz;
+        return seconds * kPicosecondsPerSecond +
+               (rest * kPicosecondsPerSecond + kPitInputHz - 1) / kPitInputHz;
     }
 
 private:

@@ -38,16 +38,12 @@ Adaptor::Adaptor(const AdaptorConfig& config, const VirtualClock& clock)
       status_latch_(nibble_lines(type_, NibblePhase::First, 0)),
       register_link_(type_, controller_, status_latch_),
       block_(type_, controller_, status_latch_),
-      plug_events_(config.plug_events) {
+      plug_events_(config.plug_events),
+      plug_events_left_(!plug_events_.empty()) {
     if (faults_.ram_fail) {
         ram_.set_stuck_bit(faults_.ram_fail_address, faults_.ram_fail_bit,
                            faults_.ram_fail_stuck_high);
     }
-}
-
-void Adaptor::port_access() {
-    ++port_accesses_;
-    apply_plug_events();
 }
 
 void Adaptor::apply_plug_events() {
@@ -60,6 +56,7 @@ void Adaptor::apply_plug_events() {
         set_cable_pulled(!event.plugged);
         ++next_plug_event_;
     }
+    plug_events_left_ = next_plug_event_ < plug_events_.size();
 }
 
 void Adaptor::set_cable_pulled(bool pulled) {
@@ -93,11 +90,6 @@ void Adaptor::board_reset() {
     mode_.value = kModeAfterReset;
 }
 
-void Adaptor::drive_eeprom_pins() {
-    eeprom_.set_pins((data_ & kDataEepromCs) != 0, decoder_.eeprom_clock(),
-                     (data_ & kDataEepromDi) != 0);
-}
-
 void Adaptor::data_latch_written(uint8_t value) {
     port_access();
     data_ = value;
@@ -107,9 +99,13 @@ void Adaptor::data_latch_written(uint8_t value) {
 
 void Adaptor::control_written(uint8_t value) {
     port_access();
+    // While linked the decoder holds the lines of control_, so the same
+    // value again makes no edge and selects nothing new: it only paces the
+    // PC (the link's repeated latch and rest writes).
+    const bool repeated = value == control_;
     control_ = value;
-    if (!linked()) return;
-    const ControlChange change = decoder_.control_written(value);
+    if (!linked() || repeated) return;
+    const ControlChange& change = decoder_.control_written(value);
     if (change.function_entered) {
         switch (change.function) {
             case LinkFunction::Reset:
@@ -154,7 +150,12 @@ void Adaptor::control_written(uint8_t value) {
         case LinkFunction::EepromClock:
             break;
     }
-    drive_eeprom_pins();
+    // SK is STROBE only while the EEPROM function is selected, and held low
+    // otherwise: it can move only within that function or on entering or
+    // leaving it.
+    if (change.function == LinkFunction::EepromClock || change.function_entered) {
+        drive_eeprom_pins();
+    }
 }
 
 uint8_t Adaptor::status_lines() {

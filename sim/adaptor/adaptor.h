@@ -75,11 +75,21 @@ public:
     uint64_t port_accesses() const { return port_accesses_; }
 
 private:
-    void port_access();
+    // Counts the access and applies the plug events that fell due; inline,
+    // since almost every description schedules none.
+    void port_access() {
+        ++port_accesses_;
+        if (plug_events_left_) apply_plug_events();
+    }
     void apply_plug_events();
     void set_cable_pulled(bool pulled);
     void board_reset();
-    void drive_eeprom_pins();
+    // The EEPROM hangs on two data lines and, through the decoder, on
+    // STROBE; inline, since every port write passes the levels on.
+    void drive_eeprom_pins() {
+        eeprom_.set_pins((data_ & kDataEepromCs) != 0, decoder_.eeprom_clock(),
+                         (data_ & kDataEepromDi) != 0);
+    }
 
     const VirtualClock& clock_;
     AdaptorType type_ = AdaptorType::TypeI;
@@ -100,6 +110,7 @@ private:
     bool cable_pulled_ = false;
     std::vector<AdaptorPlugEvent> plug_events_;
     size_t next_plug_event_ = 0;
+    bool plug_events_left_ = false;  // next_plug_event_ < plug_events_.size()
     uint64_t port_accesses_ = 0;
 };
 

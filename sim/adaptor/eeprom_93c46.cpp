@@ -29,7 +29,7 @@ Eeprom93c46::Eeprom93c46(const VirtualClock& clock, const EepromWords& contents,
                          const EepromBehaviour& behaviour)
     : clock_(clock), behaviour_(behaviour), cells_(contents) {}
 
-void Eeprom93c46::set_pins(bool cs, bool sk, bool di) {
+void Eeprom93c46::pins_changed(bool cs, bool sk, bool di) {
     update();
     const bool cs_rose = cs && !cs_;
     const bool cs_fell = !cs && cs_;

@@ -47,7 +47,14 @@ public:
 
     // The levels on CS, SK and DI; called whenever any of them may have
     // changed. Edges are found against the levels of the previous call.
-    void set_pins(bool cs, bool sk, bool di);
+    // With CS and SK as they were there is no edge, and DI counts only at
+    // a rising SK edge: nothing happens (the board calls this on every
+    // port write, so that case stays inline and returns at once; a cycle's
+    // end is found lazily whenever the chip is next looked at).
+    void set_pins(bool cs, bool sk, bool di) {
+        if (cs == cs_ && sk == sk_) return;
+        pins_changed(cs, sk, di);
+    }
     // The level on DO.
     bool data_out();
 
@@ -74,6 +81,7 @@ private:
     };
     enum class Program : uint8_t { None, Write, Erase, EraseAll, WriteAll };
 
+    void pins_changed(bool cs, bool sk, bool di);
     void rising_edge(bool di);
     void address_complete();
     void start_programming();

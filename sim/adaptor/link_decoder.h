@@ -24,23 +24,59 @@ struct ControlChange {
     bool strobe_fell = false;  // STROBE pin high to low (register bit 0 to 1)
 };
 
+// The control bits that reach the connector: STROBE, AUTO FEED, INIT and
+// SELECT IN.
+constexpr uint8_t kLinkLineBits = 0x0F;
+constexpr unsigned kLinkLineCombinations = kLinkLineBits + 1;
+
+// What a write means, for every pair of line levels before and after it:
+// the decoder is a table walk, since the PC writes the control register on
+// almost every access of the link.
+struct LinkChangeTable {
+    ControlChange change[kLinkLineCombinations][kLinkLineCombinations] = {};
+    constexpr LinkChangeTable() {
+        for (unsigned before = 0; before < kLinkLineCombinations; ++before) {
+            const ControlPins was = pins_from_control(static_cast<uint8_t>(before));
+            for (unsigned after = 0; after < kLinkLineCombinations; ++after) {
+                const ControlPins pins = pins_from_control(static_cast<uint8_t>(after));
+                ControlChange& c = change[before][after];
+                c.function = link_function(pins);
+                c.function_entered = c.function != link_function(was);
+                c.strobe_changed = pins.strobe != was.strobe;
+                c.strobe_rose = pins.strobe && !was.strobe;
+                c.strobe_fell = !pins.strobe && was.strobe;
+            }
+        }
+    }
+};
+inline constexpr LinkChangeTable kLinkChanges{};
+
 class LinkDecoder {
 public:
     // The line levels of the rest state (control 1Bh) until told otherwise.
-    LinkDecoder();
+    LinkDecoder() { set_lines(kControlRest); }
 
-    ControlChange control_written(uint8_t control);
+    // What this write changes, against the levels of the previous one.
+    const ControlChange& control_written(uint8_t control) {
+        const uint8_t lines = control & kLinkLineBits;
+        const ControlChange& change = kLinkChanges.change[lines_][lines];
+        lines_ = lines;
+        return change;
+    }
     // Lines that appear without an edge (the connector being mated).
-    void set_lines(uint8_t control);
+    void set_lines(uint8_t control) { lines_ = control & kLinkLineBits; }
 
-    LinkFunction function() const { return function_; }
+    LinkFunction function() const { return kLinkChanges.change[lines_][lines_].function; }
     // SK as the EEPROM sees it: the inverted STROBE line, gated by the
     // EEPROM function (low whenever another function is selected).
-    bool eeprom_clock() const;
+    bool eeprom_clock() const {
+        return function() == LinkFunction::EepromClock && !pins_from_control(lines_).strobe;
+    }
 
 private:
-    LinkFunction function_ = LinkFunction::DataStrobe;
-    ControlPins pins_{};
+    static constexpr uint8_t kControlRest = 0x1B;
+
+    uint8_t lines_ = kControlRest & kLinkLineBits;  // the four lines as last written
 };
 
 }  // namespace sim

@@ -87,10 +87,6 @@ uint16_t Pit8254::count_register(const Channel& ch, uint32_t count) const {
     return static_cast<uint16_t>(count & 0xFFFF);
 }
 
-bool Pit8254::output(uint8_t channel) const {
-    return output_at(channels_[channel], tick_now());
-}
-
 uint16_t Pit8254::current_count(uint8_t channel) const {
     const Channel& ch = channels_[channel];
     return count_register(ch, count_at(ch, tick_now()));

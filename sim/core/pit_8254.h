@@ -58,7 +58,13 @@ public:
     void program(uint8_t channel, uint8_t mode, uint16_t count);
     void set_gate(uint8_t channel, bool level);
 
-    bool output(uint8_t channel) const;
+    // Inline: port 61h reads channel 2's output on every delay read, and a
+    // channel that is not counting needs no look at the clock.
+    bool output(uint8_t channel) const {
+        const Channel& ch = channels_[channel];
+        if (!ch.loaded || !ch.counting) return ch.mode != 0;
+        return output_at(ch, tick_now());
+    }
     uint8_t mode(uint8_t channel) const { return channels_[channel].mode; }
     bool has_count(uint8_t channel) const { return channels_[channel].loaded; }
     // The count the counting element holds now (what an unlatched read sees).

@@ -2,9 +2,19 @@
 
 namespace sim {
 
+bool SystemControlPort::refresh_toggle() {
+    const uint64_t now = clock_->now_ps();
+    if (now >= refresh_flip_ps_) {
+        const uint64_t period = VirtualClock::pit_ticks_at(now) / kRefreshPeriodPitTicks;
+        refresh_level_ = (period & 1) != 0;
+        refresh_flip_ps_ = VirtualClock::time_of_pit_tick((period + 1) * kRefreshPeriodPitTicks);
+    }
+    return refresh_level_;
+}
+
 uint8_t SystemControlPort::read_port(uint16_t /*port*/) {
     uint8_t value = latch_ & kPort61WritableBits;
-    if (((clock_->pit_ticks() / kRefreshPeriodPitTicks) & 1) != 0) value |= kPort61RefreshToggle;
+    if (refresh_toggle()) value |= kPort61RefreshToggle;
     if (pit_->output(kSpeakerChannel)) value |= kPort61Timer2Output;
     return value;
 }

@@ -37,11 +37,19 @@ public:
     void update_speaker();
 
 private:
+    // The refresh toggle as of now. The adaptor link reads port 61h for
+    // every pause, a dozen times within one 15 us refresh period, so the
+    // level is kept with the time of its next flip and worked out from the
+    // clock only once per period (virtual time never runs backwards).
+    bool refresh_toggle();
+
     const VirtualClock* clock_ = nullptr;
     Pit8254* pit_ = nullptr;
     uint8_t latch_ = 0;
     bool sounding_ = false;
     uint64_t beep_count_ = 0;
+    bool refresh_level_ = false;
+    uint64_t refresh_flip_ps_ = 0;  // the level holds until this time
 };
 
 }  // namespace sim
