@@ -1,0 +1,66 @@
+// A whole Adaptor Tests run on the default machine, as menu item 2 makes it
+// (the wait screen aside): the unit detection again, the record check and
+// the test sequence. Each run gets a freshly built PC brought up as start-up
+// leaves it; only the three operations are timed. The counters give the
+// virtual time the run models and how many times faster than that the host
+// runs it.
+#include <benchmark/benchmark.h>
+
+#include "bench_machine.h"
+#include "diagnostics/test_verdicts.h"
+#include "eeprom/adaptor_record.h"
+
+namespace bench {
+namespace {
+
+// The run menu item 2 makes once the adaptor answers; false when it did
+// not, or when a sound adaptor did not pass every test.
+bool run_item_two() {
+    if (detect_unit() == 0) return false;
+    check_record();
+    run_adaptor_tests();
+    return record_valid == 1 && test_verdicts.ram_test == RamPass32K &&
+           test_verdicts.bidirectional == PortBidirectional &&
+           test_verdicts.nic_loopback == LoopbackPass && test_verdicts.sni_loopback == LoopbackPass;
+}
+
+void BM_AdaptorTestsRun(benchmark::State& state, const char* preset_name) {
+    uint64_t accesses_per_run = 0;
+    {
+        LinkedPc pc(preset_name);
+        bool passed = false;
+        accesses_per_run = pc.count_port_accesses([&] { passed = run_item_two(); });
+        if (!passed) {
+            state.SkipWithError("the adaptor tests did not pass on a sound adaptor");
+            return;
+        }
+    }
+    double host_s = 0;
+    double modelled_s = 0;
+    for (auto _ : state) {
+        LinkedPc pc(preset_name);
+        const uint64_t start_ps = pc.machine().now_ps();
+        const HostClock::time_point start = HostClock::now();
+        const bool passed = run_item_two();
+        const HostClock::time_point end = HostClock::now();
+        if (!passed) {
+            state.SkipWithError("the adaptor tests did not pass");
+            return;
+        }
+        const double seconds = seconds_between(start, end);
+        state.SetIterationTime(seconds);
+        host_s += seconds;
+        modelled_s += virtual_seconds(pc.machine().now_ps() - start_ps);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["virtual_s"] = modelled_s / runs;
+    state.counters["virtual_per_host"] = modelled_s / host_s;
+    state.counters["port_accesses_per_run"] = static_cast<double>(accesses_per_run);
+    state.counters["port_accesses_per_s"] = static_cast<double>(accesses_per_run) * runs / host_s;
+}
+BENCHMARK_CAPTURE(BM_AdaptorTestsRun, default, "default")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bench
