@@ -61,9 +61,14 @@ public:
     // Inline: port 61h reads channel 2's output on every delay read, and a
     // channel that is not counting needs no look at the clock.
     bool output(uint8_t channel) const {
+        if (output_steady(channel)) return channels_[channel].mode != 0;
+        return output_at(channels_[channel], tick_now());
+    }
+    // True while the output cannot change until the counter is written or
+    // its gate moves (no count, or not counting).
+    bool output_steady(uint8_t channel) const {
         const Channel& ch = channels_[channel];
-        if (!ch.loaded || !ch.counting) return ch.mode != 0;
-        return output_at(ch, tick_now());
+        return !ch.loaded || !ch.counting;
     }
     uint8_t mode(uint8_t channel) const { return channels_[channel].mode; }
     bool has_count(uint8_t channel) const { return channels_[channel].loaded; }

@@ -33,23 +33,25 @@ public:
     // is open and the speaker data line lets it through.
     bool speaker_sounding() const;
     uint64_t beep_count() const { return beep_count_; }
-    // Re-evaluates the speaker after channel 2 was reprogrammed.
+    // Re-evaluates the speaker (and what a read of the port gives) after
+    // channel 2 was reprogrammed or its gate changed.
     void update_speaker();
 
 private:
-    // The refresh toggle as of now. The adaptor link reads port 61h for
-    // every pause, a dozen times within one 15 us refresh period, so the
-    // level is kept with the time of its next flip and worked out from the
-    // clock only once per period (virtual time never runs backwards).
-    bool refresh_toggle();
+    // The port's value worked out from the clock; out of line, so that a
+    // read within the held stretch returns without any register saves.
+    __attribute__((noinline)) uint8_t value_at(uint64_t now);
 
     const VirtualClock* clock_ = nullptr;
     Pit8254* pit_ = nullptr;
     uint8_t latch_ = 0;
     bool sounding_ = false;
     uint64_t beep_count_ = 0;
-    bool refresh_level_ = false;
-    uint64_t refresh_flip_ps_ = 0;  // the level holds until this time
+    // The adaptor link reads this port for every pause, a dozen times within
+    // one 15 us refresh period: a read keeps its value with the time until
+    // which it holds (virtual time never runs backwards); 0 = worked out anew.
+    uint8_t held_value_ = 0;
+    uint64_t value_holds_until_ps_ = 0;
 };
 
 }  // namespace sim
