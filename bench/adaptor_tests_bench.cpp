@@ -60,7 +60,8 @@ void BM_AdaptorTestsRun(benchmark::State& state, const char* preset_name) {
 }
 BENCHMARK_CAPTURE(BM_AdaptorTestsRun, default, "default")
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(add_extremes);
 
 }  // namespace
 }  // namespace bench

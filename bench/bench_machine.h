@@ -5,11 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "diagnostics/test_verdicts.h"
 #include "link/adaptor_link.h"
@@ -31,6 +33,16 @@ inline double seconds_between(HostClock::time_point from, HostClock::time_point 
 
 inline double virtual_seconds(uint64_t ps) {
     return static_cast<double>(ps) / static_cast<double>(sim::kPicosecondsPerSecond);
+}
+
+// With --benchmark_repetitions: the smallest and largest figure of the
+// repetitions besides mean and median. On a shared machine the fastest
+// repetition (min of a time, max of a rate) is the one least disturbed.
+inline void add_extremes(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics(
+        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
 inline sim::MachineConfig preset(const std::string& name) {

@@ -81,10 +81,10 @@ void BM_WriteRegister(benchmark::State& state, const char* preset_name) {
 void BM_ReadRegister(benchmark::State& state, const char* preset_name) {
     register_exchanges(state, preset_name, Exchange::Read, Tracing::Off);
 }
-BENCHMARK_CAPTURE(BM_WriteRegister, Mode1_default, "default");
-BENCHMARK_CAPTURE(BM_ReadRegister, Mode1_default, "default");
-BENCHMARK_CAPTURE(BM_WriteRegister, Mode2_type2, "type2");
-BENCHMARK_CAPTURE(BM_ReadRegister, Mode2_type2, "type2");
+BENCHMARK_CAPTURE(BM_WriteRegister, Mode1_default, "default")->Apply(add_extremes);
+BENCHMARK_CAPTURE(BM_ReadRegister, Mode1_default, "default")->Apply(add_extremes);
+BENCHMARK_CAPTURE(BM_WriteRegister, Mode2_type2, "type2")->Apply(add_extremes);
+BENCHMARK_CAPTURE(BM_ReadRegister, Mode2_type2, "type2")->Apply(add_extremes);
 
 // The price of tracing: the same reads with a tracer that only counts
 // (the cost of the hook itself) and with the --trace file writer formatting
@@ -92,10 +92,14 @@ BENCHMARK_CAPTURE(BM_ReadRegister, Mode2_type2, "type2");
 void BM_ReadRegisterTraced(benchmark::State& state, const char* preset_name, Tracing tracing) {
     register_exchanges(state, preset_name, Exchange::Read, tracing);
 }
-BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode1_default_Counting, "default", Tracing::Counting);
-BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode1_default_TraceFile, "default", Tracing::TraceFile);
-BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode2_type2_Counting, "type2", Tracing::Counting);
-BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode2_type2_TraceFile, "type2", Tracing::TraceFile);
+BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode1_default_Counting, "default", Tracing::Counting)
+    ->Apply(add_extremes);
+BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode1_default_TraceFile, "default", Tracing::TraceFile)
+    ->Apply(add_extremes);
+BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode2_type2_Counting, "type2", Tracing::Counting)
+    ->Apply(add_extremes);
+BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode2_type2_TraceFile, "type2", Tracing::TraceFile)
+    ->Apply(add_extremes);
 
 // The floor under every exchange: one delay read (IN from port 61h) through
 // the PC services and the machine's port space.
@@ -105,7 +109,7 @@ void BM_DelayRead(benchmark::State& state) {
     state.counters["port_accesses"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DelayRead);
+BENCHMARK(BM_DelayRead)->Apply(add_extremes);
 
 }  // namespace
 }  // namespace bench

@@ -69,7 +69,7 @@ void BM_StartupToMenu(benchmark::State& state) {
     }
     stretch.report(state);
 }
-BENCHMARK(BM_StartupToMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(add_extremes);
 
 // From the menu to "EEPROM has been corrected.": Adaptor Data (item 4) on a
 // corrupt record, Enter at the message, the six digits of the label and
@@ -109,7 +109,7 @@ void BM_EepromCorrection(benchmark::State& state) {
     }
     stretch.report(state);
 }
-BENCHMARK(BM_EepromCorrection)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EepromCorrection)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(add_extremes);
 
 }  // namespace
 }  // namespace bench
