@@ -150,12 +150,9 @@ void Adaptor::control_written(uint8_t value) {
         case LinkFunction::EepromClock:
             break;
     }
-    // SK is STROBE only while the EEPROM function is selected, and held low
-    // otherwise: it can move only within that function or on entering or
-    // leaving it.
-    if (change.function == LinkFunction::EepromClock || change.function_entered) {
-        drive_eeprom_pins();
-    }
+    // The data lines reach the EEPROM through data_latch_written; here
+    // only its clock can move.
+    if (change.eeprom_clock_changed) drive_eeprom_pins();
 }
 
 uint8_t Adaptor::status_lines() {

@@ -20,8 +20,9 @@ struct ControlChange {
     LinkFunction function = LinkFunction::DataStrobe;  // selected now
     bool function_entered = false;                     // the function lines changed with this write
     bool strobe_changed = false;
-    bool strobe_rose = false;  // STROBE pin low to high (register bit 1 to 0)
-    bool strobe_fell = false;  // STROBE pin high to low (register bit 0 to 1)
+    bool strobe_rose = false;           // STROBE pin low to high (register bit 1 to 0)
+    bool strobe_fell = false;           // STROBE pin high to low (register bit 0 to 1)
+    bool eeprom_clock_changed = false;  // SK as the EEPROM sees it moved
 };
 
 // The control bits that reach the connector: STROBE, AUTO FEED, INIT and
@@ -29,13 +30,22 @@ struct ControlChange {
 constexpr uint8_t kLinkLineBits = 0x0F;
 constexpr unsigned kLinkLineCombinations = kLinkLineBits + 1;
 
+// SK as the EEPROM sees it: the inverted STROBE line, gated by the EEPROM
+// function (low whenever another function is selected).
+constexpr bool eeprom_clock_of(uint8_t control) {
+    const ControlPins pins = pins_from_control(control);
+    return link_function(pins) == LinkFunction::EepromClock && !pins.strobe;
+}
+
 // What a write means, for every pair of line levels before and after it:
 // the decoder is a table walk, since the PC writes the control register on
 // almost every access of the link.
 struct LinkChangeTable {
     ControlChange change[kLinkLineCombinations][kLinkLineCombinations] = {};
+    bool eeprom_clock[kLinkLineCombinations] = {};  // SK for the lines as they stand
     constexpr LinkChangeTable() {
         for (unsigned before = 0; before < kLinkLineCombinations; ++before) {
+            eeprom_clock[before] = eeprom_clock_of(static_cast<uint8_t>(before));
             const ControlPins was = pins_from_control(static_cast<uint8_t>(before));
             for (unsigned after = 0; after < kLinkLineCombinations; ++after) {
                 const ControlPins pins = pins_from_control(static_cast<uint8_t>(after));
@@ -45,6 +55,8 @@ struct LinkChangeTable {
                 c.strobe_changed = pins.strobe != was.strobe;
                 c.strobe_rose = pins.strobe && !was.strobe;
                 c.strobe_fell = !pins.strobe && was.strobe;
+                c.eeprom_clock_changed = eeprom_clock_of(static_cast<uint8_t>(before)) !=
+                                         eeprom_clock_of(static_cast<uint8_t>(after));
             }
         }
     }
@@ -67,11 +79,8 @@ public:
     void set_lines(uint8_t control) { lines_ = control & kLinkLineBits; }
 
     LinkFunction function() const { return kLinkChanges.change[lines_][lines_].function; }
-    // SK as the EEPROM sees it: the inverted STROBE line, gated by the
-    // EEPROM function (low whenever another function is selected).
-    bool eeprom_clock() const {
-        return function() == LinkFunction::EepromClock && !pins_from_control(lines_).strobe;
-    }
+    // SK as the EEPROM sees it now.
+    bool eeprom_clock() const { return kLinkChanges.eeprom_clock[lines_]; }
 
 private:
     static constexpr uint8_t kControlRest = 0x1B;
