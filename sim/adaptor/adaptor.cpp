@@ -106,48 +106,40 @@ void Adaptor::control_written(uint8_t value) {
     control_ = value;
     if (!linked() || repeated) return;
     const ControlChange& change = decoder_.control_written(value);
-    if (change.function_entered) {
-        switch (change.function) {
-            case LinkFunction::Reset:
-                board_reset();
-                break;
-            case LinkFunction::WriteSelect:
-            case LinkFunction::ReadSelect:
-            case LinkFunction::DataStrobe:
-                break;
-            case LinkFunction::BlockWrite:
-            case LinkFunction::BlockRead:
-                block_.begin();
-                register_link_.abandon();
-                break;
-            default:
-                register_link_.abandon();
-                break;
-        }
+    switch (change.entry) {
+        case EntryAction::None:
+            break;
+        case EntryAction::Reset:
+            board_reset();
+            break;
+        case EntryAction::BeginBlock:
+            block_.begin();
+            register_link_.abandon();
+            break;
+        case EntryAction::Abandon:
+            register_link_.abandon();
+            break;
     }
-    switch (change.function) {
-        case LinkFunction::WriteSelect:
-            if (change.strobe_rose) register_link_.select(false, data_);
+    switch (change.edge) {
+        case EdgeAction::None:
             break;
-        case LinkFunction::ReadSelect:
-            if (change.strobe_rose) register_link_.select(true, data_);
+        case EdgeAction::SelectWrite:
+            register_link_.select(false, data_);
             break;
-        case LinkFunction::DataStrobe:
-            if (change.strobe_fell) register_link_.data_strobe(data_);
+        case EdgeAction::SelectRead:
+            register_link_.select(true, data_);
             break;
-        case LinkFunction::ModeLatch:
-            if (change.strobe_rose) mode_.value = data_;
+        case EdgeAction::DataStrobe:
+            register_link_.data_strobe(data_);
             break;
-        case LinkFunction::BlockWrite:
-            if (change.strobe_changed) block_.write_clock(data_);
+        case EdgeAction::LatchMode:
+            mode_.value = data_;
             break;
-        case LinkFunction::BlockRead:
-            if (change.strobe_changed) {
-                block_.read_clock(change.strobe_rose, mode_.eight_bit_reads());
-            }
+        case EdgeAction::BlockWriteByte:
+            block_.write_clock(data_);
             break;
-        case LinkFunction::Reset:
-        case LinkFunction::EepromClock:
+        case EdgeAction::BlockReadClock:
+            block_.read_clock(change.strobe_rose, mode_.eight_bit_reads());
             break;
     }
     // The data lines reach the EEPROM through data_latch_written; here

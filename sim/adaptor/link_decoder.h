@@ -16,14 +16,72 @@
 
 namespace sim {
 
+// What entering a function does to the board.
+enum class EntryAction : uint8_t {
+    None,        // the register selects and the data strobe: nothing yet
+    Reset,       // the whole board is reset
+    BeginBlock,  // a block transfer starts; a register access under way is dropped
+    Abandon,     // a register access under way is dropped
+};
+
+// What the STROBE edge of a write moves.
+enum class EdgeAction : uint8_t {
+    None,
+    SelectWrite,     // STROBE rose with the write select: register number latched
+    SelectRead,      // STROBE rose with the read select
+    DataStrobe,      // STROBE fell with the data strobe: a value moves
+    LatchMode,       // STROBE rose with the mode latch
+    BlockWriteByte,  // any STROBE change with the block write
+    BlockReadClock,  // any STROBE change with the block read
+};
+
 struct ControlChange {
     LinkFunction function = LinkFunction::DataStrobe;  // selected now
     bool function_entered = false;                     // the function lines changed with this write
     bool strobe_changed = false;
-    bool strobe_rose = false;           // STROBE pin low to high (register bit 1 to 0)
-    bool strobe_fell = false;           // STROBE pin high to low (register bit 0 to 1)
-    bool eeprom_clock_changed = false;  // SK as the EEPROM sees it moved
+    bool strobe_rose = false;               // STROBE pin low to high (register bit 1 to 0)
+    bool strobe_fell = false;               // STROBE pin high to low (register bit 0 to 1)
+    bool eeprom_clock_changed = false;      // SK as the EEPROM sees it moved
+    EntryAction entry = EntryAction::None;  // when function_entered
+    EdgeAction edge = EdgeAction::None;
 };
+
+// The actions of a change, from its function and edges.
+constexpr EntryAction entry_action(const ControlChange& c) {
+    if (!c.function_entered) return EntryAction::None;
+    switch (c.function) {
+        case LinkFunction::Reset:
+            return EntryAction::Reset;
+        case LinkFunction::WriteSelect:
+        case LinkFunction::ReadSelect:
+        case LinkFunction::DataStrobe:
+            return EntryAction::None;
+        case LinkFunction::BlockWrite:
+        case LinkFunction::BlockRead:
+            return EntryAction::BeginBlock;
+        default:
+            return EntryAction::Abandon;
+    }
+}
+
+constexpr EdgeAction edge_action(const ControlChange& c) {
+    switch (c.function) {
+        case LinkFunction::WriteSelect:
+            return c.strobe_rose ? EdgeAction::SelectWrite : EdgeAction::None;
+        case LinkFunction::ReadSelect:
+            return c.strobe_rose ? EdgeAction::SelectRead : EdgeAction::None;
+        case LinkFunction::DataStrobe:
+            return c.strobe_fell ? EdgeAction::DataStrobe : EdgeAction::None;
+        case LinkFunction::ModeLatch:
+            return c.strobe_rose ? EdgeAction::LatchMode : EdgeAction::None;
+        case LinkFunction::BlockWrite:
+            return c.strobe_changed ? EdgeAction::BlockWriteByte : EdgeAction::None;
+        case LinkFunction::BlockRead:
+            return c.strobe_changed ? EdgeAction::BlockReadClock : EdgeAction::None;
+        default:  // Reset, EepromClock: STROBE is the EEPROM's clock or idle
+            return EdgeAction::None;
+    }
+}
 
 // The control bits that reach the connector: STROBE, AUTO FEED, INIT and
 // SELECT IN.
@@ -57,6 +115,8 @@ struct LinkChangeTable {
                 c.strobe_fell = !pins.strobe && was.strobe;
                 c.eeprom_clock_changed = eeprom_clock_of(static_cast<uint8_t>(before)) !=
                                          eeprom_clock_of(static_cast<uint8_t>(after));
+                c.entry = entry_action(c);
+                c.edge = edge_action(c);
             }
         }
     }
