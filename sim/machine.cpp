@@ -35,6 +35,13 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
+// Nothing answers on the bus: the data lines float high.
+class UnclaimedPort final : public PortDevice {
+public:
+    uint8_t read_port(uint16_t) override { return 0xFF; }
+    void write_port(uint16_t, uint8_t) override {}
+};
+
 uint16_t crtc_port_for(VideoKind video) {
     return video == VideoKind::Mono ? kCrtcPortMono : kCrtcPortColour;
 }
@@ -45,10 +52,11 @@ Machine::Machine(const MachineConfig& config)
     : config_(config),
       memory_(new uint8_t[kMemoryBytes]()),
       ports_(new PortDevice*[kPortCount]),
+      unclaimed_(new UnclaimedPort),
       pit_(clock_),
       system_port_(clock_, pit_),
       crtc_(clock_, crtc_port_for(config.pc.video)) {
-    std::fill(ports_.get(), ports_.get() + kPortCount, &unclaimed_);
+    std::fill(ports_.get(), ports_.get() + kPortCount, unclaimed_.get());
     bus_access_ps_ = config_.pc.bus_access_ps;
     const uint32_t khz = cpu_clock_khz(config_.pc);
     khz_ = khz == 0 ? 1 : khz;
@@ -146,7 +154,7 @@ void Machine::attach_ports(uint16_t first_port, uint16_t count, PortDevice* devi
 
 void Machine::detach_ports(PortDevice* device) {
     for (uint32_t port = 0; port < kPortCount; ++port) {
-        if (ports_[port] == device) ports_[port] = &unclaimed_;
+        if (ports_[port] == device) ports_[port] = unclaimed_.get();
     }
     devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
 }

@@ -288,12 +288,6 @@ private:
     static constexpr uint64_t kNoPoll = UINT64_MAX;
     static constexpr uint32_t kPortCount = 0x10000;
 
-    class UnclaimedPort final : public PortDevice {
-    public:
-        uint8_t read_port(uint16_t) override { return 0xFF; }
-        void write_port(uint16_t, uint8_t) override {}
-    };
-
     void on_pit_changed(uint8_t channel) override;
     void run_due_events();
     void update_next_due();
@@ -308,7 +302,10 @@ private:
     VirtualClock clock_{};
     std::unique_ptr<PortDevice*[]> ports_;
     std::vector<PortDevice*> devices_;  // distinct attached devices
-    UnclaimedPort unclaimed_{};
+    // What answers the ports no device claims (they read FFh). Kept out of
+    // this header, so that the compiler does not guess it as the target of
+    // every port access and test for it on the way to the real device.
+    std::unique_ptr<PortDevice> unclaimed_;
     Pit8254 pit_;
     SystemControlPort system_port_;
     CrtController crtc_;
