@@ -57,8 +57,7 @@ Screens run_with(const uint8_t* image) {
     auto pc = sim::build_simulated_pc(machine_with(image));
     FUZZ_CHECK(pc != nullptr, "the default machine with an EEPROM image cannot be built");
     Screens screens;
-    std::vector<fuzz::Step> steps;
-    for (int i = 0; i < kTabsToAdaptorData; ++i) steps.push_back(fuzz::key(fuzz::keys::Tab));
+    std::vector<fuzz::Step> steps(kTabsToAdaptorData, fuzz::key(fuzz::keys::Tab));
     steps.push_back(fuzz::at_key_wait(
         [&](sim::SimulatedPc& p) { screens.before = fuzz::read_screen(p.machine); }));
     steps.push_back(fuzz::key(fuzz::keys::Enter));
@@ -88,9 +87,8 @@ Screens failing_record;
 uint8_t sound_image[kImageBytes];
 
 void make_references() {
-    const sim::MachineConfig config = sim::default_machine_config();
     // The factory record the default adaptor holds.
-    auto pc = sim::build_simulated_pc(config);
+    auto pc = sim::build_simulated_pc(sim::default_machine_config());
     if (pc == nullptr || pc->adaptor_model == nullptr) std::abort();
     const auto& words = pc->adaptor_model->eeprom_words();
     for (size_t i = 0; i < kImageWords; ++i) {

@@ -156,41 +156,53 @@ void run_traffic(sim::SimulatedPc& pc, const uint8_t* data, size_t size) {
 
 // The system's census, calibration and detection, then the EEPROM read the
 // way the record reader does it (the first READ thrown away), as after a
-// restart of the PC: the traffic may have turned the port's data lines
-// around (control bit 5), which makes the census pass the port over, and
-// the BIOS's start-up puts the control register back to its power-on
-// value; the board keeps its power and whatever state the traffic left.
+// restart of the PC. The restart puts the port's registers back to their
+// power-on values: control, since traffic that turned the data lines around
+// (bit 5) makes the census pass the port over, and data, whose bit 1 low
+// deselects the EEPROM, committing any WRITE or ERAL the traffic clocked in
+// whole, as on the real chip. The board keeps its power and every other
+// state the traffic left, the EEPROM's write enable among them.
+//
+// None of the system's steps here may change the EEPROM: they only detect
+// the adaptor and read.
 void check_system_finds_the_adaptor(sim::SimulatedPc& pc) {
     if (!pc.adaptor_plugged()) pc.plug_adaptor();
+    const uint16_t base = pc.adaptor_port()->base();
+    pc.machine.out(base + kControlOffset, sim::kLptPowerOnControl);
+    pc.machine.out(base + kDataOffset, sim::kLptPowerOnData);
     pc.machine.advance_ps(kSettleUs * kPsPerUs);
-    pc.machine.out(pc.adaptor_port()->base() + kControlOffset, sim::kLptPowerOnControl);
+    const sim::EepromWords before = pc.adaptor_model->eeprom_words();
+    const bool dead = has_fault(pc, sim::AdaptorFault::EepromDead);
+
     sim_pc::attach_machine(&pc.machine);
+    uint16_t first = 0;
+    uint16_t second = 0;
     try {
         take_port_census();
         calibrate_io_delay();
         FUZZ_CHECK(detect_unit() == 1, "the system no longer finds the adaptor");
-        FUZZ_CHECK(adaptor_link.unit_base == pc.adaptor_port()->base(),
+        FUZZ_CHECK(adaptor_link.unit_base == base,
                    "the adaptor was found on port " + std::to_string(adaptor_link.unit_base));
         FUZZ_CHECK(recheck_link() == 0, "the link fails its re-check right after detection");
-        // Traffic that left an EEPROM instruction open (CS high after a
-        // whole WRITE with writing enabled) is committed by the first
-        // register access that lowers data bit 1, as on the real chip; the
-        // reads come after that cycle.
-        pc.machine.advance_ps(kSettleUs * kPsPerUs);
-        uint16_t first = 0;
-        uint16_t second = 0;
         eeprom_read_word(0, &first);
         eeprom_read_word(5, &first);
         eeprom_read_word(5, &second);
-        const uint16_t held = pc.adaptor_model->eeprom_words()[5];
-        const bool dead = has_fault(pc, sim::AdaptorFault::EepromDead);
-        FUZZ_CHECK(first == second && (dead || first == held),
-                   "EEPROM word 5 reads " + std::to_string(first) + ", then " +
-                       std::to_string(second) + "; the chip holds " + std::to_string(held));
     } catch (const sim_pc::MachineFaulted& fault) {
         FUZZ_CHECK(false, "machine fault: " + fault.description);
     }
     sim_pc::attach_machine(nullptr);
+
+    pc.machine.advance_ps(kSettleUs * kPsPerUs);
+    const sim::EepromWords& after = pc.adaptor_model->eeprom_words();
+    for (size_t i = 0; i < after.size(); ++i) {
+        FUZZ_CHECK(after[i] == before[i],
+                   "detecting the adaptor and reading its EEPROM changed word " +
+                       std::to_string(i) + " from " + std::to_string(before[i]) + " to " +
+                       std::to_string(after[i]));
+    }
+    FUZZ_CHECK(first == second && (dead || first == before[5]),
+               "EEPROM word 5 reads " + std::to_string(first) + ", then " + std::to_string(second) +
+                   "; the chip holds " + std::to_string(before[5]));
 }
 
 }  // namespace
