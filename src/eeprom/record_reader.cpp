@@ -40,10 +40,15 @@ void reset_adaptor_record() {
 void load_record() {
     uint16_t word = 0;
     // The opening clock of a READ runs with whatever the data register holds;
-    // after register traffic on the link that may be chip select with a data
-    // bit set, which the EEPROM can take as a start bit, so the first READ
-    // may come out shifted. It ends with the chip deselected and the data
-    // register at 00h, so the reads after it start cleanly.
+    // after register traffic on the link that may be chip select with data
+    // bit 0 set, which the EEPROM takes as a start bit. The bits that follow
+    // then decode as ERASE of word 0, which a chip still write-enabled (an
+    // EWEN whose EWDS never arrived, say from a cable pulled mid-correction)
+    // would carry out. Deselecting the chip first keeps the opening clock
+    // harmless. The first READ is still thrown away: it ends with the data
+    // register at 00h, so the reads after it start cleanly whatever state
+    // the chip's decoder was in.
+    eeprom_deselect();
     eeprom_read_word(0, &word);
     for (uint8_t i = 0; i < kRecordWords; ++i) {
         eeprom_read_word(i, &word);

@@ -6,7 +6,8 @@ namespace {
 
 const uint8_t kMakerPrefix[3] = {0x00, 0x54, 0x56};
 // The name and four spaces, 13 characters, then the zero byte.
-const char kMakerName[14] = "Dunmorrow    ";
+constexpr uint8_t kMakerNameBytes = 14;
+const char kMakerName[kMakerNameBytes] = "Dunmorrow    ";
 
 constexpr uint8_t kDosInterrupt = 0x21;
 constexpr uint8_t kDosGetDate = 0x2A;  // CX year, DH month, DL day
@@ -20,7 +21,7 @@ void build_default_record(uint8_t model_major, uint8_t model_minor) {
     for (uint8_t i = 0; i < 3; ++i) record_image.ethernet_address[i] = kMakerPrefix[i];
     record_image.model_major = model_major;
     record_image.model_minor = model_minor;
-    for (uint8_t i = 0; i < sizeof(kMakerName); ++i) record_image.maker_name[i] = kMakerName[i];
+    for (uint8_t i = 0; i < kMakerNameBytes; ++i) record_image.maker_name[i] = kMakerName[i];
 }
 
 void stamp_manufacture_date() {

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint8_t kNameLength = 20;
 const char kNotSet[] = "Not set";
 const char kInvalidSetting[] = "Invalid setting";
 

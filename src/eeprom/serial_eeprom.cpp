@@ -114,6 +114,10 @@ void eeprom_select() {
     write_data(kDataSelected);
 }
 
+void eeprom_deselect() {
+    write_data(kDataDeselected);
+}
+
 // The opening clock of READ and WRITE runs with whatever the data register
 // holds; after another EEPROM instruction that is 00h, chip not selected.
 void eeprom_read_word(uint16_t address, uint16_t* value) {

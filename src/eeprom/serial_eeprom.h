@@ -30,6 +30,9 @@ void eeprom_erase_all();
 void eeprom_write_wait();
 // Chip select with data bit 0: data register <- 02h.
 void eeprom_select();
+// Chip not selected: data register <- 00h, the rest state after every
+// instruction.
+void eeprom_deselect();
 
 // The internal steps, for the write wait and the tests.
 // A processor busy loop of 80 passes of five NOPs and LOOP; not calibrated.

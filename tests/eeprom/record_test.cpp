@@ -8,6 +8,7 @@
 #include "console/text.h"
 #include "eeprom/adaptor_record.h"
 #include "eeprom/record_texts.h"
+#include "eeprom/serial_eeprom.h"
 #include "eeprom_bench.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
@@ -89,6 +90,23 @@ TEST(LoadRecord, ReadsAddressZeroOnceMoreFirstAndSurvivesRegisterTraffic) {
     }
     for (uint8_t i = 0; i < kRecordWords; ++i) {
         EXPECT_EQ(record_word(record_image, i), expected[i]) << int(i);
+    }
+}
+
+// A chip left write-enabled (its closing EWDS lost, say to a cable pulled
+// mid-correction) with chip select and data bit 0 still on the lines from
+// register traffic: the record read must not erase anything.
+TEST(LoadRecord, AWriteEnabledChipKeepsEveryWordThroughTheRead) {
+    for (const uint8_t lines : {0x03, 0x07}) {
+        EepromBench bench(sim::find_preset("default")->config);
+        const sim::EepromWords before = bench.eeprom();
+        eeprom_write_enable();
+        interrupts_on();
+        outb(kLpt1, lines);
+        EXPECT_EQ(check_record(), 1) << int(lines);
+        // Let any programming cycle the chip might have started run out.
+        bench.machine().spend_cycles(uint64_t{33000} * 20);
+        EXPECT_EQ(bench.eeprom(), before) << int(lines);
     }
 }
 
