@@ -13,11 +13,37 @@ struct InputError {
     std::string problem;
 };
 
-// "SOURCE:LINE: PROBLEM", or "SOURCE: PROBLEM" without a line.
+// The text with every control character written as an escape (\n, \t,
+// \xNN), so that a message quoting the user's input or a parser's view of
+// it stays on one line of standard error.
+inline std::string on_one_line(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+// "SOURCE:LINE: PROBLEM", or "SOURCE: PROBLEM" without a line; always one
+// line, whatever the source name or the problem quotes.
 inline std::string describe(const InputError& error) {
     std::string text = error.source;
     if (error.line > 0) text += ":" + std::to_string(error.line);
-    return text + ": " + error.problem;
+    return on_one_line(text + ": " + error.problem);
 }
 
 }  // namespace host

@@ -41,6 +41,10 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
     write("short.bin", std::string(100, '\xAA'));
     write("keys.txt", "Down\nsnap Entr\n");
     write("a-file", "");
+    // A value holding a line feed (the TOML escape \n): quoted back escaped.
+    write("newline-value.toml", "[pc]\ncpu = \"3\\n86\"\n");
+    // A raw control character in the text, which the TOML parser quotes.
+    write("control-byte.toml", "[pc]\ncpu = \"386\x01\"\n");
     struct Case {
         std::vector<std::string> arguments;
         std::string message;  // the start of the one line on standard error
@@ -54,6 +58,10 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
          "korvedia: " + path("none.toml") + ": no such machine file"},
         {{"--machine", path("bad-line.toml"), "--keys", "Esc"},
          "korvedia: " + path("bad-line.toml") + ":3: unknown key 'turbo' in [pc]"},
+        {{"--machine", path("newline-value.toml"), "--keys", "Esc"},
+         "korvedia: " + path("newline-value.toml") + ":2: pc.cpu must be one of"},
+        {{"--machine", path("control-byte.toml"), "--keys", "Esc"},
+         "korvedia: " + path("control-byte.toml") + ":2: "},
         {{"--eeprom", path("short.bin"), "--keys", "Esc"},
          "korvedia: " + path("short.bin") + ": an EEPROM image is exactly 128 bytes"},
         {{"--eeprom", directory_, "--keys", "Esc"},
