@@ -60,8 +60,8 @@ constexpr std::array<uint8_t, 0x5F> kPrintableScan = {
 };
 
 struct NamedKey {
-    const char* name;
-    sim::KeyStroke key;
+    const char* name = nullptr;
+    sim::KeyStroke key{};
 };
 
 constexpr NamedKey kNamedKeys[] = {

@@ -22,10 +22,10 @@ struct ScreenSnapshot {
     uint8_t video_mode = 3;
 
     uint8_t character_at(int row, int column) const {
-        return characters[static_cast<size_t>(row * kScreenColumns + column)];
+        return characters[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)];
     }
     uint8_t attribute_at(int row, int column) const {
-        return attributes[static_cast<size_t>(row * kScreenColumns + column)];
+        return attributes[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)];
     }
     bool same_picture(const ScreenSnapshot& other) const {
         return characters == other.characters && attributes == other.attributes &&

@@ -82,6 +82,7 @@ RgbImage render_screen(const ScreenSnapshot& screen, const PsfFont& font) {
             for (int y = 0; y < font.height; ++y) {
                 for (int x = 0; x < kCellWidth; ++x) {
                     bool on = false;
+                    // cppcheck-suppress knownConditionTrueFalse ; glyph_width comes from the font file read at run time
                     if (x < glyph_width) {
                         on = font.pixel(character, x, y);
                     } else if (x == 8 && line_graphics) {

@@ -80,8 +80,8 @@ std::unique_ptr<TerminalView> TerminalView::open(std::string& error) {
     std::unique_ptr<TerminalView> view(new TerminalView());
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen) {
-        error = "cannot use this terminal (TERM=" +
-                std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
+        const char* terminal = std::getenv("TERM");
+        error = "cannot use this terminal (TERM=" + std::string(terminal ? terminal : "") + ")";
         return nullptr;
     }
     set_term(screen);

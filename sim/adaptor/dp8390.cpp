@@ -116,6 +116,8 @@ uint8_t Dp8390::read_page1(uint8_t offset) const {
         return par_[offset - kRegPar0];
     }
     if (offset == kRegCurr) return curr_;
+    // Offset 0 is the command register, answered before the page is looked at.
+    if (offset < kRegMar0) return kReservedRead;
     return mar_[offset - kRegMar0];
 }
 
@@ -217,7 +219,7 @@ void Dp8390::write_page1(uint8_t offset, uint8_t value) {
         par_[offset - kRegPar0] = value;
     } else if (offset == kRegCurr) {
         curr_ = value;
-    } else {
+    } else if (offset >= kRegMar0) {
         mar_[offset - kRegMar0] = value;
     }
 }
@@ -237,16 +239,14 @@ void Dp8390::write_command(uint8_t value) {
     cr_ = stored;
 
     const uint8_t command = value & kCrRdMask;
-    if ((command & kCrRdAbort) != 0) {
+    // Abort ends the remote DMA; send packet (the receive ring read back by
+    // itself) is not used on this board, so the remote DMA stays idle too.
+    if ((command & kCrRdAbort) != 0 || command == kCrRdSend) {
         remote_dma_ = RemoteDma::Idle;
     } else if (command == kCrRdRead) {
         start_remote_dma(RemoteDma::Read);
     } else if (command == kCrRdWrite) {
         start_remote_dma(RemoteDma::Write);
-    } else if (command == kCrRdSend) {
-        // Send packet (the receive ring read back by itself) is not used on
-        // this board; the remote DMA stays idle.
-        remote_dma_ = RemoteDma::Idle;
     }
 
     if ((value & kCrTxp) != 0 && !stopped_ && !transmit_pending_) start_transmission();

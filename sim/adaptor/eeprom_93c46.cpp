@@ -120,7 +120,7 @@ void Eeprom93c46::address_complete() {
             pending_ = Program::Erase;
             pending_address_ = address_;
             break;
-        default:  // kOpExtended
+        case kOpExtended:
             switch (address_ >> kExtendedShift) {
                 case kExtEwen:
                     write_enabled_ = true;
@@ -131,7 +131,7 @@ void Eeprom93c46::address_complete() {
                 case kExtEral:
                     pending_ = Program::EraseAll;
                     break;
-                default:  // kExtWral
+                case kExtWral:
                     decoder_ = Decoder::WriteData;
                     break;
             }
