@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "eeprom/serial_eeprom.h"
+#include "eeprom/adaptor_record.h"
 #include "fuzz/support/fuzz_check.h"
 #include "link/adaptor_link.h"
 #include "link/unit_detection.h"
@@ -184,9 +184,12 @@ void check_system_finds_the_adaptor(sim::SimulatedPc& pc) {
         FUZZ_CHECK(adaptor_link.unit_base == base,
                    "the adaptor was found on port " + std::to_string(adaptor_link.unit_base));
         FUZZ_CHECK(recheck_link() == 0, "the link fails its re-check right after detection");
-        eeprom_read_word(0, &first);
-        eeprom_read_word(5, &first);
-        eeprom_read_word(5, &second);
+        // The record read as the system does it (its discarded first READ
+        // included), twice.
+        load_record();
+        first = record_word(record_image, 5);
+        load_record();
+        second = record_word(record_image, 5);
     } catch (const sim_pc::MachineFaulted& fault) {
         FUZZ_CHECK(false, "machine fault: " + fault.description);
     }
