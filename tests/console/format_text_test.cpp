@@ -75,8 +75,16 @@ TEST(FormatText, FlagsWidthsAndPrecisions) {
     EXPECT_AS_SNPRINTF("[%lX]", 0xDEADBEEFUL);
     EXPECT_AS_SNPRINTF("[%ld]", -2147483647L - 1);
     EXPECT_AS_SNPRINTF("[%d]", -2147483647 - 1);
+    // An int handed to %hd and %hu on purpose: both cut it to 16 bits.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat"
+#endif
     EXPECT_AS_SNPRINTF("[%hd]", 70000);
     EXPECT_AS_SNPRINTF("[%hu]", 70000);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     EXPECT_AS_SNPRINTF("[%8s|%-8s]", "ab", "cd");
     EXPECT_AS_SNPRINTF("[%.3s]", "abcdef");
     EXPECT_AS_SNPRINTF("[%3c|%-3c]", 'x', 'y');
@@ -99,7 +107,14 @@ TEST(FormatText, UnknownConversionIsWrittenAsItStands) {
     // Held in a variable: the compiler would reject the literal.
     const char* pattern = "a%qb%";
     char out[32];
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#endif
     EXPECT_EQ(format_text(out, sizeof out, pattern), 5);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     EXPECT_STREQ(out, "a%qb%");
 }
 
