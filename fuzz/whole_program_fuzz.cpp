@@ -5,7 +5,8 @@
 //
 // Properties, checked on every run:
 // - no crash and no undefined behaviour (the sanitizers), no machine fault;
-// - no hang: between two key waits at most kHangPs of virtual time passes;
+// - no hang: between two key waits at most kHangPs of virtual time passes
+//   (more on a slower processor);
 // - the run ends with exit status 1 (the closing line or the usage text on
 //   standard output), only ever on a key the menu does not know, or the
 //   script runs out (or its time budget does, at a key wait);
@@ -32,7 +33,11 @@
 //   throughout, a sound EEPROM) ends with that sentence;
 // - the EEPROM after the run is unchanged, or holds the record the system
 //   wrote, which passes the check, unless a fault was injected during a
-//   reprogramming; it never changes unless a reprogramming ran;
+//   reprogramming (a dead or slow EEPROM, the cable off at any access); it
+//   never changes unless a reprogramming ran. Both hold for runs in which
+//   every access reached the adaptor: a cable pulled in the middle of an
+//   EEPROM instruction can make the rest of it, joined to the next one,
+//   decode as anything;
 // - with no cable event during a test run, no verdict claims a pass for a
 //   test the configured fault breaks (dead EEPROM reading FFFFh, a loopback
 //   fault on Type I, a stuck RAM cell inside the range a RAM pass names).
@@ -44,6 +49,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -74,13 +80,16 @@ namespace {
 constexpr uint64_t kPsPerUs = 1000 * 1000;
 constexpr uint64_t kPsPerSecond = 1000 * 1000 * kPsPerUs;
 // The longest any step of the system keeps the keyboard unasked is a test
-// run over a pulled cable (three transmit waits of 65520 polls, about 8 s)
-// or a correction on a slow EEPROM: far below this.
+// run with three failed transmit waits of 65520 polls: about 8 s on the
+// default 33 MHz machine, 68 s on the 4.77 MHz PC/XT. A wait longer than
+// this, scaled by how much slower the machine's processor is, is a hang.
 constexpr uint64_t kHangPs = 30 * kPsPerSecond;
-// Past this much virtual time the script is cut at the next key wait: it
-// bounds the host time of one input (the link's loops cost about one port
-// access per microsecond, a few hundred nanoseconds each on the host).
-constexpr uint64_t kBudgetPs = 30 * kPsPerSecond;
+// Past this much virtual time (scaled alike) the script is cut at the next
+// key wait: it bounds the host time of one input, since the link's loops
+// cost one port access per microsecond or so of virtual time, a few hundred
+// nanoseconds each on the host.
+constexpr uint64_t kBudgetPs = 20 * kPsPerSecond;
+constexpr uint32_t kReferenceKhz = 33000;
 constexpr uint64_t kTimeCheckIntervalPs = 1000 * kPsPerUs * 1000;  // 1 ms
 constexpr size_t kMaxSteps = 64;
 constexpr size_t kMaxCableEvents = 3;
@@ -415,7 +424,13 @@ public:
         : pc_(pc), scenario_(scenario), sites_(sites) {
         if (pc_.adaptor_model) eeprom_at_start_ = pc_.adaptor_model->eeprom_words();
         window_start_linked_ = linked();
+        const uint32_t khz = sim::cpu_clock_khz(scenario.config.pc);
+        const uint64_t slower = khz >= kReferenceKhz ? 1 : (kReferenceKhz + khz - 1) / khz;
+        hang_ps_ = kHangPs * slower;
+        budget_ps_ = kBudgetPs * slower;
     }
+
+    uint64_t hang_ps() const { return hang_ps_; }
 
     // Scheduled cable events change the cable between key waits, so that
     // every access has to be looked at; without them it changes only at
@@ -443,7 +458,7 @@ public:
             machine.skip_to_next_event();
             return;
         }
-        if (machine.now_ps() > kBudgetPs) throw BudgetSpent{};
+        if (machine.now_ps() > budget_ps_) throw BudgetSpent{};
         for (;;) {
             if (next_step_ >= scenario_.steps.size()) throw KeysRanOut{};
             const Step& step = scenario_.steps[next_step_++];
@@ -471,7 +486,7 @@ public:
     }
 
     void on_time(sim::Machine& machine) override {
-        if (machine.now_ps() - last_poll_ps_ > kHangPs) throw Hang{};
+        if (machine.now_ps() - last_poll_ps_ > hang_ps_) throw Hang{};
     }
 
     // Counts the accesses that reach the adaptor while its cable is off.
@@ -505,7 +520,6 @@ public:
         }
     }
 
-    uint64_t last_poll_ps() const { return last_poll_ps_; }
     bool saw_poll() const { return have_base_; }
 
 private:
@@ -671,6 +685,8 @@ private:
     sim::SimulatedPc& pc_;
     const Scenario& scenario_;
     std::vector<PollSite>* sites_;
+    uint64_t hang_ps_ = kHangPs;
+    uint64_t budget_ps_ = kBudgetPs;
     sim::EepromWords eeprom_at_start_{};
     size_t next_step_ = 0;
     uint32_t waiting_until_tick_ = 0;
@@ -723,7 +739,7 @@ void run(const Scenario& scenario, std::vector<PollSite>* sites = nullptr) {
     } catch (const KeysRanOut&) {
     } catch (const BudgetSpent&) {
     } catch (const Hang&) {
-        FUZZ_CHECK(false, "no key wait for " + std::to_string(kHangPs / kPsPerSecond) +
+        FUZZ_CHECK(false, "no key wait for " + std::to_string(feeder.hang_ps() / kPsPerSecond) +
                               " s of virtual time: a hang");
     } catch (const sim_pc::MachineFaulted& fault) {
         FUZZ_CHECK(false, "machine fault: " + fault.description);
