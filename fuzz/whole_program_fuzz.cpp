@@ -265,11 +265,20 @@ Scenario scenario_from(const uint8_t* data, size_t size) {
         }
         adaptor.plug_events.push_back(event);
     }
-    // Each kind of trigger in time order, as a machine file must give them.
-    std::stable_sort(adaptor.plug_events.begin(), adaptor.plug_events.end(),
-                     [](const sim::AdaptorPlugEvent& a, const sim::AdaptorPlugEvent& b) {
-                         return a.trigger == b.trigger && a.at < b.at;
-                     });
+    // Each kind of trigger in time order, as a machine file must give them;
+    // the kinds keep their places in the list.
+    for (const sim::PlugTrigger trigger :
+         {sim::PlugTrigger::PortAccesses, sim::PlugTrigger::VirtualTimeUs}) {
+        std::vector<uint64_t> times;
+        for (const sim::AdaptorPlugEvent& event : adaptor.plug_events) {
+            if (event.trigger == trigger) times.push_back(event.at);
+        }
+        std::sort(times.begin(), times.end());
+        size_t next = 0;
+        for (sim::AdaptorPlugEvent& event : adaptor.plug_events) {
+            if (event.trigger == trigger) event.at = times[next++];
+        }
+    }
 
     while (!in.empty() && s.steps.size() < kMaxSteps) {
         const uint8_t b = in.next();
@@ -366,11 +375,11 @@ bool record_passes_check(const sim::EepromWords& words) {
     for (size_t i = 0; i < 63; ++i) sum = static_cast<uint16_t>(sum + words[i]);
     return (words[0] >> 8) == 0 && words[63] == sum;
 }
-bool holds_record_image(const sim::EepromWords& words) {
-    for (uint8_t i = 0; i < kRecordWords; ++i) {
-        if (words[i] != record_word(record_image, i)) return false;
-    }
-    return true;
+// The record the system has built in record_image, as EEPROM words.
+sim::EepromWords record_image_words() {
+    sim::EepromWords words{};
+    for (uint8_t i = 0; i < kRecordWords; ++i) words[i] = record_word(record_image, i);
+    return words;
 }
 
 // ---- The run ----
@@ -515,7 +524,7 @@ public:
         if (words == eeprom_at_start_ || unlinked_accesses_ != 0) return;
         FUZZ_CHECK(reprogramming_seen_, "the EEPROM changed without a reprogramming");
         if (!fault_in_reprogramming_) {
-            FUZZ_CHECK(record_passes_check(words) && holds_record_image(words),
+            FUZZ_CHECK(record_passes_check(words) && words == written_,
                        "a reprogramming without a fault left the EEPROM without the new record");
         }
     }
@@ -551,8 +560,11 @@ private:
         const bool corrected = text_at(screen, 16, 13, kCorrected);
         const bool reprogramming = reprogramming_shown(screen);
         if (reprogramming && !reprogramming_on_screen_) {
-            // The reprogramming ran since the last key wait.
+            // The reprogramming ran since the last key wait; record_image
+            // holds what it wrote until the next reading of the EEPROM or
+            // opening of the dialog.
             reprogramming_seen_ = true;
+            written_ = record_image_words();
             const bool eeprom_sound =
                 !has_fault(scenario_.config.adaptor, sim::AdaptorFault::EepromDead) &&
                 !has_fault(scenario_.config.adaptor, sim::AdaptorFault::EepromSlow);
@@ -565,7 +577,7 @@ private:
         reprogramming_on_screen_ = reprogramming;
         if (corrected) {
             const sim::EepromWords words = pc_.adaptor_model->eeprom_words();
-            FUZZ_CHECK(holds_record_image(words) && record_passes_check(words),
+            FUZZ_CHECK(words == written_ && record_passes_check(words),
                        "\"EEPROM has been corrected\" while the EEPROM holds another record");
         }
         if (tests_panel_shown(screen) && !tests_panel_on_screen_ && window_clean()) {
@@ -708,6 +720,7 @@ private:
     bool window_start_linked_ = false;
     bool reprogramming_on_screen_ = false;
     bool reprogramming_seen_ = false;
+    sim::EepromWords written_{};  // the record the last reprogramming wrote
     bool fault_in_reprogramming_ = false;
     bool tests_panel_on_screen_ = false;
 };
