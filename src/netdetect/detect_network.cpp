@@ -2,7 +2,6 @@
 #include "netdetect/network_info.h"
 #include "netdetect/network_probes.h"
 #include "shell/menu_state.h"
-#include "shell/startup_steps.h"
 
 NetworkInfo network_info = {};
 

@@ -4,7 +4,7 @@
 #include "panels/panel_labels.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
-#include "shell/startup_steps.h"
+#include "panels/menu_panels.h"
 #include "survey/cpu_identification.h"
 #include "survey/machine_info.h"
 #include "survey/machine_model.h"

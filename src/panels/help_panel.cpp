@@ -1,7 +1,7 @@
 #include "console/console.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
-#include "shell/startup_steps.h"
+#include "panels/menu_panels.h"
 
 namespace {
 constexpr uint8_t kHelpFirstRow = 7;

@@ -9,7 +9,7 @@
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
 #include "shell/menu_state.h"
-#include "shell/startup_steps.h"
+#include "panels/menu_panels.h"
 
 uint8_t network_connected = 1;
 

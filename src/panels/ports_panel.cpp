@@ -4,7 +4,7 @@
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
 #include "shell/menu_state.h"
-#include "shell/startup_steps.h"
+#include "panels/menu_panels.h"
 #include "survey/port_census.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "link/adaptor_link.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
-#include "shell/startup_steps.h"
+#include "panels/menu_panels.h"
 
 namespace {
 

@@ -6,10 +6,6 @@
 #include "shell/menu_state.h"
 #include "shell/product_texts.h"
 
-namespace {
-constexpr uint8_t kExitCode = 1;
-}
-
 void print_text(const char* text) { write_stdout(text, text_length(text)); }
 
 void print_usage() {

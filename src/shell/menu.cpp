@@ -5,18 +5,21 @@
 #include "console/scan_codes.h"
 #include "console/templates.h"
 #include "console/text.h"
+#include "diagnostics/test_verdicts.h"
+#include "eeprom/adaptor_record.h"
+#include "link/controller_access.h"
+#include "link/unit_detection.h"
+#include "panels/menu_panels.h"
 #include "platform/pc.h"
 #include "shell/command_line.h"
 #include "shell/menu_state.h"
 #include "shell/product_texts.h"
-#include "shell/startup_steps.h"
 
 namespace {
 
 constexpr ColourIndex kPlainColour = 8;
 constexpr ColourIndex kSelectedColour = 9;
 constexpr ColourIndex kExitColour = 17;
-constexpr uint8_t kExitCode = 1;
 constexpr uint8_t kItemHalfWidth = 11;  // boxes are 22 columns wide
 
 uint8_t centred_column(uint8_t box_column, const char* text) {

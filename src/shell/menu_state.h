@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+// The program always ends with exit code 1, whatever made it end.
+constexpr uint8_t kExitCode = 1;
 constexpr uint8_t kMenuItemCount = 6;
 constexpr uint8_t kStatusTextSize = 20;   // 19 characters and the zero
 constexpr uint16_t kTextScratchSize = 128;

@@ -5,6 +5,9 @@
 #include "console/templates.h"
 #include "console/text.h"
 #include "eeprom/adaptor_record.h"
+#include "link/adaptor_link.h"
+#include "link/unit_detection.h"
+#include "netdetect/network_info.h"
 #include "panels/panel_labels.h"
 #include "platform/pc.h"
 #include "shell/command_line.h"
@@ -12,12 +15,11 @@
 #include "shell/menu.h"
 #include "shell/menu_state.h"
 #include "shell/product_texts.h"
-#include "shell/startup_steps.h"
+#include "survey/port_census.h"
 #include "survey/machine_info.h"
 
 namespace {
 
-constexpr uint8_t kExitCode = 1;
 constexpr uint8_t kMonochromeTextMode = 7;
 constexpr uint16_t kTitlePauseTicks = 27;  // about one and a half seconds
 

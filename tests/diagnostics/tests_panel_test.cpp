@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "diagnostics_bench.h"
-#include "shell/startup_steps.h"
+#include "panels/menu_panels.h"
 #include "support/system_harness.h"
 
 namespace {
