@@ -63,7 +63,7 @@
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
 #include "shell/menu_state.h"
-#include "sim/core/keyboard_buffer.h"
+#include "sim/devices/keyboard_buffer.h"
 #include "sim/presets.h"
 #include "sim/simulated_pc.h"
 

@@ -1,6 +1,6 @@
 #include "host/screen_snapshot.h"
 
-#include "sim/core/bios_data_area.h"
+#include "sim/devices/bios_data_area.h"
 
 namespace host {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "host/run_stop.h"
 #include "host/screen_snapshot.h"
-#include "sim/core/bios_data_area.h"
+#include "sim/devices/bios_data_area.h"
 
 namespace host {
 namespace {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sim/core/cpu_timing.h"
-#include "sim/core/keyboard_buffer.h"
-#include "sim/core/services.h"
+#include "sim/devices/cpu_timing.h"
+#include "sim/devices/keyboard_buffer.h"
 
 namespace sim {
 
@@ -76,8 +75,6 @@ Machine::Machine(const MachineConfig& config)
     pit_.set_observer(this);
     next_tick_ps_ = pit_.next_output_rise_ps(kTimerChannel, clock_.now_ps());
     update_next_due();
-
-    power_on_memory(*this);
 }
 
 Machine::~Machine() = default;
@@ -410,43 +407,15 @@ bool Machine::interrupt(uint8_t number, CpuRegisters& regs) {
                      "INT " + hex(number, 2) + "h through the empty vector 0000:0000");
         return false;
     }
-    return builtin_service(number, regs);
+    return call_firmware(number, regs);
 }
 
-bool Machine::builtin_service(uint8_t number, CpuRegisters& regs) {
-    switch (number) {
-        case kVideoInterrupt:
-            return bios_video_service(*this, regs);
-        case kEquipmentInterrupt:
-            return bios_equipment_service(*this, regs);
-        case kMemorySizeInterrupt:
-            return bios_memory_size_service(*this, regs);
-        case kSystemInterrupt:
-            return bios_system_service(*this, regs);
-        case kKeyboardInterrupt:
-            return bios_keyboard_service(*this, regs);
-        case kPrinterInterrupt:
-            return bios_printer_service(*this, regs);
-        case kTimeOfDayInterrupt:
-            return bios_time_of_day_service(*this, regs);
-        case kDosInterrupt:
-            return dos_service(*this, regs);
-        case kNetworkInterrupt:
-            return dos_network_service(*this, regs);
-        case kMultiplexInterrupt:
-            return dos_multiplex_service(*this, regs);
-        default:
-            record_fault(FaultKind::UnhandledService,
-                         "INT " + hex(number, 2) + "h (handler " + hex(vector(number).segment, 4) +
-                             ":" + hex(vector(number).offset, 4) + ") is not modelled");
-            return false;
-    }
-}
-
-bool unhandled_function(Machine& machine, uint8_t number, const CpuRegisters& regs) {
-    machine.record_fault(FaultKind::UnhandledService,
-                         "INT " + hex(number, 2) + "h AH=" + hex(reg_high(regs.ax), 2) +
-                             "h (AX=" + hex(regs.ax, 4) + "h) is not modelled");
+bool Machine::call_firmware(uint8_t number, CpuRegisters& regs) {
+    const FirmwareRoutine routine = firmware_routines_[number];
+    if (routine != nullptr) return routine(*this, regs);
+    record_fault(FaultKind::UnhandledService,
+                 "INT " + hex(number, 2) + "h (handler " + hex(vector(number).segment, 4) + ":" +
+                     hex(vector(number).offset, 4) + ") is not modelled");
     return false;
 }
 

@@ -1,9 +1,13 @@
-// The simulated PC: memory, port space, virtual clock, BIOS and DOS services.
+// The simulated PC's main board: memory, port space, virtual clock, the
+// built-in devices (PIT, system control port, CRT controller) and the table
+// of firmware routines its interrupt vectors lead to.
 //
-// A Machine is a plain object; a test makes a fresh one. It models hardware
-// and firmware only: it never calls the system under src/, never prints and
-// never exits. Faults are recorded in the fault log and reported through
-// return values.
+// A Machine is a plain object; a test makes a fresh one. On its own it is a
+// board with empty ROM: the BIOS and DOS (sim/firmware/) install their
+// power-on state and their service routines into it, and the simulated PC
+// (sim/simulated_pc.h) puts the two together. It never calls the system
+// under src/, never prints and never exits. Faults are recorded in the fault
+// log and reported through return values.
 //
 // Time: every port access costs one bus cycle (config.pc.bus_access_ps) and
 // the few processor clocks of its IN or OUT instruction; every
@@ -28,11 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/core/bios_data_area.h"
-#include "sim/core/calendar.h"
-#include "sim/core/crt_controller.h"
-#include "sim/core/pit_8254.h"
-#include "sim/core/system_control_port.h"
+#include "sim/devices/bios_data_area.h"
+#include "sim/devices/calendar.h"
+#include "sim/devices/crt_controller.h"
+#include "sim/devices/pit_8254.h"
+#include "sim/devices/system_control_port.h"
 #include "sim/machine_config.h"
 #include "sim/port_device.h"
 #include "sim/virtual_clock.h"
@@ -80,6 +84,14 @@ struct KeyStroke {
 };
 
 class Machine;
+
+// A firmware routine: answers the software interrupt it is installed for from
+// the caller's registers, as the ROM BIOS or DOS code at the vector would,
+// and returns false (with a fault recorded) for a function it does not
+// provide or cannot complete. A plain function, so that anything that
+// reaches the routine's entry point can run it: the service call of the
+// system's PC layer today, a processor model executing the vector tomorrow.
+using FirmwareRoutine = bool (*)(Machine& machine, CpuRegisters& regs);
 
 // Called when the program looks for a key and the keyboard buffer is empty.
 // `blocking` is true when the program waits for one (INT 16h AH=00h/10h,
@@ -183,8 +195,9 @@ public:
     void interrupts_off() { interrupts_enabled_ = false; }
     void interrupts_on();
     bool interrupts_enabled() const { return interrupts_enabled_; }
-    // Software interrupt; returns false (and logs a fault) when the call
-    // would have run through an empty vector or into an unmodelled service.
+    // Software interrupt: the hooks of resident software first, then the
+    // vector; returns false (and logs a fault) when the call would have run
+    // through an empty vector or into a routine no firmware installed.
     bool interrupt(uint8_t number, CpuRegisters& regs);
     // Processor cycles at the machine's clock, cpu_clock_khz (timed sequences).
     void spend_cycles(uint64_t cycles);
@@ -202,6 +215,18 @@ public:
     void run_division_passes(uint8_t passes, bool full);
     void nop_loop(uint16_t passes);
     void minimal_pause();
+
+    // --- Firmware routines, one per interrupt number ---
+    // The firmware puts its routine for `number` here when it installs
+    // itself; nullptr takes it out again.
+    void install_firmware_routine(uint8_t number, FirmwareRoutine routine) {
+        firmware_routines_[number] = routine;
+    }
+    FirmwareRoutine firmware_routine(uint8_t number) const { return firmware_routines_[number]; }
+    // Runs the firmware routine installed for `number` as the processor
+    // would on reaching its entry point: no hooks, no look at the vector.
+    // Without one it records an UnhandledService fault and returns false.
+    bool call_firmware(uint8_t number, CpuRegisters& regs);
 
     // --- Interrupt vectors and resident software ---
     FarPointer vector(uint8_t number) const;
@@ -295,7 +320,6 @@ private:
     void service_timer_tick();
     uint64_t memory_read_key(uint32_t address, bool word);
     void note_memory_value(uint64_t key, uint16_t value);
-    bool builtin_service(uint8_t number, CpuRegisters& regs);
 
     MachineConfig config_;
     std::unique_ptr<uint8_t[]> memory_;
@@ -330,6 +354,7 @@ private:
     uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)
 
     std::array<std::vector<InterruptHook*>, 256> hooks_{};
+    std::array<FirmwareRoutine, 256> firmware_routines_{};
     uint16_t next_resident_segment_ = 0;
 
     std::string standard_output_;

@@ -1,5 +1,6 @@
-// A whole simulated PC built from a machine description: the Machine and
-// every device it carries, owned together and torn down together.
+// A whole simulated PC built from a machine description: the Machine with
+// its firmware installed and every device it carries, owned together and
+// torn down together.
 //
 // Devices claim their ports on the Machine when they are built and give them
 // up when they go, so members are declared in dependency order: the Machine
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "sim/adaptor/adaptor.h"
+#include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 #include "sim/machine_config.h"
 #include "sim/network/network_software.h"
@@ -25,7 +27,10 @@
 namespace sim {
 
 struct SimulatedPc {
-    explicit SimulatedPc(const MachineConfig& config) : machine(config) {}
+    // The board, and its firmware installed before any device is fitted.
+    explicit SimulatedPc(const MachineConfig& config) : machine(config) {
+        install_firmware(machine);
+    }
     ~SimulatedPc();
     SimulatedPc(const SimulatedPc&) = delete;
     SimulatedPc& operator=(const SimulatedPc&) = delete;

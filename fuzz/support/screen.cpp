@@ -1,6 +1,6 @@
 #include "fuzz/support/screen.h"
 
-#include "sim/core/bios_data_area.h"
+#include "sim/devices/bios_data_area.h"
 
 namespace fuzz {
 

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
+#include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 
 namespace console_test {
@@ -67,6 +68,7 @@ protected:
     void start(const sim::MachineConfig& config) {
         sim_pc::attach_machine(nullptr);
         machine_ = std::make_unique<sim::Machine>(config);
+        sim::install_firmware(*machine_);
         sim_pc::attach_machine(machine_.get());
         black_and_white = 0;
         panel_save = panel_buffer_;

@@ -12,6 +12,7 @@
 #include "panels/eeprom_correction.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
+#include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 #include "support/system_harness.h"
 
@@ -72,6 +73,7 @@ EditRun edit(const char* prefill, std::vector<sim::KeyStroke> keys,
     sim::MachineConfig config;
     config.pc.keyboard = keyboard;
     sim::Machine machine(config);
+    sim::install_firmware(machine);
     sim_pc::attach_machine(&machine);
     black_and_white = 0;
     init_keyboard();

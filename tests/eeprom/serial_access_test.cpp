@@ -8,7 +8,8 @@
 
 #include "eeprom/serial_eeprom.h"
 #include "eeprom_bench.h"
-#include "sim/core/cpu_timing.h"
+#include "sim/devices/cpu_timing.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ public:
 class SerialAccess : public ::testing::Test {
 protected:
     SerialAccess() : machine_(sim::MachineConfig{}), recorder_(machine_) {
+        sim::install_firmware(machine_);
         machine_.attach_ports(kLpt1, 3, &port_);
         sim_pc::attach_machine(&machine_);
         use_lpt1();
@@ -288,6 +290,7 @@ uint64_t write_wait_ps(sim::CpuClass cpu, uint16_t mhz) {
     config.pc.cpu = cpu;
     config.pc.mhz = mhz;
     sim::Machine machine(config);
+    sim::install_firmware(machine);
     sim_pc::attach_machine(&machine);
     machine.interrupts_off();
     const uint64_t start = machine.now_ps();
@@ -328,6 +331,7 @@ TEST(WriteWait, SlowProcessorsWaitTheLoopAlone) {
         config.pc.cpu = c.cpu;
         config.pc.mhz = c.mhz;
         sim::Machine machine(config);
+        sim::install_firmware(machine);
         sim_pc::attach_machine(&machine);
         const double loop_ps = 500 * short_delay_ps(config);
         const double looks_ps = 51.0 * 3 * port_access_ps(machine);

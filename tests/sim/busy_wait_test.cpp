@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ uint64_t next_tick_after(uint64_t ps) {
 
 TEST(BusyWait, PollingTheTickCountJumpsToTheNextTick) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.spend_cycles(33 * 1000 * 20);  // 20 ms into the first tick
     const uint64_t tick_at = sim::VirtualClock::time_of_pit_tick(65536);
     const uint32_t before = m.tick_count();
@@ -38,6 +40,7 @@ TEST(BusyWait, PollingTheTickCountJumpsToTheNextTick) {
 
 TEST(BusyWait, TwentySevenTicksLastBetweenTwentySixAndTwentySeven) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.spend_cycles(33 * 1000 * 30);
     const uint64_t start = m.now_ps();
     wait_ticks(m, 27);
@@ -62,6 +65,7 @@ private:
 
 TEST(BusyWait, SkipLandsOnADeviceEventBeforeTheTick) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     EventDevice device(5000000000ULL);  // 5 ms
     m.attach_ports(0x300, 1, &device);
     for (int poll = 0; poll < 3; ++poll) m.read_word(0x1000, 0);
@@ -72,6 +76,7 @@ TEST(BusyWait, SkipLandsOnADeviceEventBeforeTheTick) {
 
 TEST(BusyWait, OtherAccessesBetweenReadsAreNotAPoll) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     for (int i = 0; i < 100; ++i) {
         m.read_word(0x40, 0x6C);
         m.read_byte(0x40, 0x6C);  // a different width is a different access
@@ -82,6 +87,7 @@ TEST(BusyWait, OtherAccessesBetweenReadsAreNotAPoll) {
 
 TEST(BusyWait, PortReadsNeverSkip) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     const uint64_t start = m.now_ps();
     for (int i = 0; i < 1000; ++i) m.in(0x61);
     EXPECT_EQ(m.now_ps() - start, 1000ULL * m.port_access_ps());
@@ -89,6 +95,7 @@ TEST(BusyWait, PortReadsNeverSkip) {
 
 TEST(BusyWait, PollWithInterruptsOffThatCannotEndIsAFault) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.interrupts_off();
     const uint16_t start = m.read_word(0x40, 0x6C);
     int polls = 0;
@@ -115,6 +122,7 @@ public:
 
 TEST(TimeObserving, CalledAtMostOncePerIntervalAsTimePasses) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     CountingObserver observer;
     m.set_time_observer(&observer, 10000000000ULL);            // 10 ms
     for (int i = 0; i < 1000; ++i) m.spend_cycles(33 * 1000);  // 1 s in 1 ms steps

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ double poll(Machine& m, uint16_t port, uint8_t bit, uint64_t duration_ps, Edges&
 
 TEST(DisplayStatus, VerticalRetraceComesSixtyTimesASecond) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     Edges edges;
     const double high = poll(m, 0x3DA, kVertical, 100000000000ULL, edges);  // 100 ms
     EXPECT_EQ(edges.rises, 6);
@@ -59,6 +61,7 @@ TEST(DisplayStatus, VerticalRetraceComesSixtyTimesASecond) {
 
 TEST(DisplayStatus, HorizontalRetraceIsTheLastFifthOfEachLine) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     Edges edges;
     // 10 ms: within the active lines of the first frame.
     const double high = poll(m, 0x3DA, kRetrace, 10000000000ULL, edges);
@@ -73,6 +76,7 @@ TEST(DisplayStatus, MonochromeAdapterAnswersAt3BAh) {
     MachineConfig config;
     config.pc.video = sim::VideoKind::Mono;
     Machine m{config};
+    sim::install_firmware(m);
     Edges edges;
     poll(m, 0x3BA, kRetrace, 1000000000ULL, edges);  // 1 ms
     EXPECT_GE(edges.rises, 15);
@@ -82,6 +86,7 @@ TEST(DisplayStatus, MonochromeAdapterAnswersAt3BAh) {
 
 TEST(DisplayStatus, SynchronisedCellWriteWaitsAtMostALineOutsideVerticalRetrace) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     uint64_t longest_ps = 0;
     for (int cell = 0; cell < 200; ++cell) {
         const uint64_t start = m.now_ps();
@@ -102,6 +107,7 @@ TEST(DisplayStatus, SynchronisedCellWriteWaitsAtMostALineOutsideVerticalRetrace)
 
 TEST(DisplayStatus, CrtcRegistersReadBackThroughIndexAndData) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.out(0x3D4, 0x0E);
     m.out(0x3D5, 0x01);
     m.out(0x3D4, 0x0F);

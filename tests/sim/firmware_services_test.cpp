@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ uint16_t cell(const Machine& m, uint16_t row, uint16_t column, uint16_t page_off
 
 class VideoBios : public ::testing::Test {
 protected:
+    VideoBios() { sim::install_firmware(m); }
     void fill_screen(uint16_t word) {
         for (uint32_t i = 0; i < 80 * 25; ++i) {
             m.memory()[0xB8000 + 2 * i] = static_cast<uint8_t>(word & 0xFF);
@@ -105,6 +107,7 @@ TEST(SystemServices, MemorySizeAndConfigurationTable) {
     config.pc.model_byte = 0xFC;
     config.pc.submodel_byte = 0x04;
     Machine m{config};
+    sim::install_firmware(m);
     CpuRegisters regs;
     ASSERT_TRUE(m.interrupt(0x12, regs));
     EXPECT_EQ(regs.ax, 512);
@@ -123,6 +126,7 @@ TEST(SystemServices, ConfigurationTableUnsupportedSetsCarry) {
     MachineConfig config;
     config.pc.model_table_supported = false;
     Machine m{config};
+    sim::install_firmware(m);
     CpuRegisters regs = regs_ax(0xC000);
     ASSERT_TRUE(m.interrupt(0x15, regs));
     EXPECT_TRUE(regs.carry);
@@ -134,6 +138,7 @@ TEST(SystemServices, PrinterExtensionAnswersOnlyWhenPresent) {
         MachineConfig config;
         config.pc.printer_extension = present;
         Machine m{config};
+        sim::install_firmware(m);
         CpuRegisters regs = regs_ax(0xE200);
         ASSERT_TRUE(m.interrupt(0x17, regs));
         EXPECT_EQ(regs.ax >> 8, present ? 0xFF : 0xE2);
@@ -146,6 +151,7 @@ TEST(DosServices, VersionDateTimeAndVectors) {
     config.pc.dos_minor = 30;
     config.pc.power_on_time = sim::CalendarTime{1994, 2, 5, 13, 4, 59};
     Machine m{config};
+    sim::install_firmware(m);
     CpuRegisters regs = regs_ax(0x3000);
     ASSERT_TRUE(m.interrupt(0x21, regs));
     EXPECT_EQ(regs.ax & 0xFF, 3);
@@ -170,6 +176,7 @@ TEST(DosServices, VersionDateTimeAndVectors) {
 
 TEST(DosServices, WriteToStandardOutputAndTerminate) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     const char text[] = "closing line\n";
     std::memcpy(m.memory() + 0x10000, text, sizeof text - 1);
     CpuRegisters regs = regs_ax(0x4000);
@@ -187,6 +194,7 @@ TEST(DosServices, WriteToStandardOutputAndTerminate) {
 
 TEST(DosServices, NetworkChecksFindNothingOnAPlainDos) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     for (uint16_t ax : {0x7A00, 0xB800, 0xC000, 0xFF00}) {
         CpuRegisters regs = regs_ax(ax);
         ASSERT_TRUE(m.interrupt(0x2F, regs));
@@ -207,6 +215,7 @@ TEST(DosServices, NetworkChecksFindNothingOnAPlainDos) {
 TEST(InterruptFaults, CallThroughAnEmptyVectorFaults) {
     for (uint8_t number : {0x5C, 0x69}) {
         Machine m{MachineConfig{}};
+        sim::install_firmware(m);
         CpuRegisters regs = regs_ax(0x0100);
         EXPECT_FALSE(m.interrupt(number, regs));
         ASSERT_EQ(m.faults().size(), 1u);
@@ -217,6 +226,7 @@ TEST(InterruptFaults, CallThroughAnEmptyVectorFaults) {
 
 TEST(InterruptFaults, UnmodelledFunctionFaults) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     CpuRegisters regs = regs_ax(0x3D00);  // open file
     EXPECT_FALSE(m.interrupt(0x21, regs));
     ASSERT_EQ(m.faults().size(), 1u);
@@ -243,6 +253,7 @@ private:
 
 TEST(InterruptHooks, HooksAnswerFirstAndPassOnWhatTheyDoNotKnow) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     AnsweringHook ipx(0x7A00, 0x7AFF);
     AnsweringHook lsl(0xC000, 0xC0FF);
     m.hook_interrupt(0x2F, &ipx);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -67,18 +68,21 @@ TEST_P(KeyForms, EachBiosFunctionReturnsItsForm) {
     const KeyStroke marker{0x39, 0x20};  // Space follows every key
     {
         Machine m{keyboard(sim::KeyboardKind::Enhanced)};
+        sim::install_firmware(m);
         ASSERT_TRUE(m.type_key(key.typed));
         EXPECT_EQ(int16(m, 0x1100), key.enhanced_10h) << "check leaves the key";
         EXPECT_EQ(int16(m, 0x1000), key.enhanced_10h);
     }
     {
         Machine m{keyboard(sim::KeyboardKind::Enhanced)};
+        sim::install_firmware(m);
         m.type_key(key.typed);
         m.type_key(marker);
         EXPECT_EQ(int16(m, 0x0000), key.enhanced_00h != 0 ? key.enhanced_00h : 0x3920);
     }
     {
         Machine m{keyboard(sim::KeyboardKind::Standard)};
+        sim::install_firmware(m);
         EXPECT_TRUE(m.type_key(key.typed));
         m.type_key(marker);
         EXPECT_EQ(int16(m, 0x0000), key.standard_00h != 0 ? key.standard_00h : 0x3920);
@@ -96,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyForms, ::testing::ValuesIn(kKeys),
 
 TEST(KeyboardRing, HoldsFifteenKeysInOrderAndWraps) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     for (int round = 0; round < 3; ++round) {
         for (uint8_t i = 0; i < 15; ++i) {
             EXPECT_TRUE(m.type_key(
@@ -114,6 +119,7 @@ TEST(KeyboardRing, HoldsFifteenKeysInOrderAndWraps) {
 
 TEST(KeyboardCheck, NoKeyIsCarryWithZeroAndCheckDoesNotRemove) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     CpuRegisters regs = regs_ax(0x1100);
     ASSERT_TRUE(m.interrupt(0x16, regs));
     EXPECT_TRUE(regs.carry);
@@ -128,6 +134,7 @@ TEST(KeyboardCheck, NoKeyIsCarryWithZeroAndCheckDoesNotRemove) {
 
 TEST(KeyboardCheck, StandardCheckDiscardsKeysItCannotReturn) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.type_key(KeyStroke{0x57, 0x00});  // F11
     CpuRegisters regs = regs_ax(0x0100);
     ASSERT_TRUE(m.interrupt(0x16, regs));
@@ -137,6 +144,7 @@ TEST(KeyboardCheck, StandardCheckDiscardsKeysItCannotReturn) {
 
 TEST(KeyboardStore, FunctionFiveStoresAsGiven) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     CpuRegisters regs = regs_ax(0x0500);
     regs.cx = 0x47E0;
     ASSERT_TRUE(m.interrupt(0x16, regs));
@@ -146,6 +154,7 @@ TEST(KeyboardStore, FunctionFiveStoresAsGiven) {
 
 TEST(DosConsole, KeysWithoutACharacterArriveAsTwoCharacters) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.type_key(KeyStroke{0x3B, 0x00});  // F1
     m.type_key(KeyStroke{0x48, 0xE0});  // Up of the cursor block
     m.type_key(KeyStroke{0xE0, 0x0D});  // keypad Enter
@@ -164,6 +173,7 @@ TEST(DosConsole, KeysWithoutACharacterArriveAsTwoCharacters) {
 
 TEST(DosConsole, PendingSecondCharacterIsReportedButNotSeenByTheBios) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.type_key(KeyStroke{0x44, 0x00});  // F10
     EXPECT_EQ(dos_read(m), 0x00);
     EXPECT_TRUE(m.keyboard_buffer_empty());
@@ -196,6 +206,7 @@ private:
 
 TEST(KeyFeeding, PollsAskWithoutBlockingAndWaitsBlock) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     RecordingFeeder feeder({KeyStroke{0x1C, 0x0D}, KeyStroke{0x01, 0x1B}});
     m.set_key_feeder(&feeder);
     EXPECT_TRUE(dos_ready(m));
@@ -212,6 +223,7 @@ TEST(KeyFeeding, PollsAskWithoutBlockingAndWaitsBlock) {
 TEST(KeyFeeding, BlockingReadWithNothingToComeFaultsInsteadOfHanging) {
     for (bool with_feeder : {false, true}) {
         Machine m{MachineConfig{}};
+        sim::install_firmware(m);
         RecordingFeeder feeder({});
         if (with_feeder) m.set_key_feeder(&feeder);
         CpuRegisters regs = regs_ax(0x0800);
@@ -223,6 +235,7 @@ TEST(KeyFeeding, BlockingReadWithNothingToComeFaultsInsteadOfHanging) {
 
 TEST(KeyFeeding, TicksRunWhileTheBiosWaitsEvenWithInterruptsOff) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     RecordingFeeder feeder({KeyStroke{0x1C, 0x0D}}, 10 * machine_test::kTickPs);
     m.set_key_feeder(&feeder);
     const uint32_t ticks = m.tick_count();

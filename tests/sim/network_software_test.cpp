@@ -1,6 +1,7 @@
 // The simulated network software: each piece answers its own installation
 // checks where the description puts it, leaves everything else to the
 // handler before it, and sits in memory as the checks expect to find it.
+#include "sim/firmware/firmware.h"
 #include "sim/network/network_software.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ class InstallationCheckTest : public testing::TestWithParam<CheckCase> {};
 TEST_P(InstallationCheckTest, AnswersAsTheSoftwareDoes) {
     const CheckCase& check = GetParam();
     Machine machine{machine_with(check.network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, check.network);
     CpuRegisters regs;
     regs.ax = check.ax_in;
@@ -133,6 +135,7 @@ TEST(NetworkSoftwareTest, IpxAndLslPointAtTheirEntryAndSignature) {
     NetworkConfig network = lsl_on(0xD0);
     network.ipx = true;
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
 
     CpuRegisters ipx;
@@ -149,6 +152,7 @@ TEST(NetworkSoftwareTest, IpxAndLslPointAtTheirEntryAndSignature) {
 TEST(NetworkSoftwareTest, LslAnswersOnlyOnItsOwnMultiplexNumber) {
     const NetworkConfig network = lsl_on(0xE5);
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
     for (unsigned number = 0xC0; number <= 0xFF; ++number) {
         CpuRegisters regs;
@@ -161,6 +165,7 @@ TEST(NetworkSoftwareTest, NetwareShellGivesItsStationNumber) {
     NetworkConfig network = only(&NetworkConfig::netware_shell);
     network.netware_multiplex = false;
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
 
     CpuRegisters multiplex;
@@ -177,6 +182,7 @@ TEST(NetworkSoftwareTest, NetwareShellGivesItsStationNumber) {
 TEST(NetworkSoftwareTest, NetbiosRejectsTheUnknownCommandInTheNcb) {
     const NetworkConfig network = only(&NetworkConfig::netbios);
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
     const FarPointer handler = machine.vector(0x5C);
     EXPECT_FALSE(handler.segment == 0 && handler.offset == 0);
@@ -198,6 +204,7 @@ TEST(NetworkSoftwareTest, SignaturesSitWhereTheirVectorsPoint) {
     network.banyan_vines = true;
     network.banyan_vector = 0x66;
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
 
     const FarPointer packet = machine.vector(0x80);
@@ -216,6 +223,7 @@ TEST(NetworkSoftwareTest, BanyanWithoutMultiplexShowsOnlyItsSignature) {
     NetworkConfig network = only(&NetworkConfig::banyan_vines);
     network.banyan_multiplex = false;
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
     CpuRegisters regs;
     regs.ax = 0xD701;
@@ -227,8 +235,10 @@ TEST(NetworkSoftwareTest, BanyanWithoutMultiplexShowsOnlyItsSignature) {
 TEST(NetworkSoftwareTest, NothingLoadedLeavesVectorsAndChainAlone) {
     const NetworkConfig network;
     Machine bare{machine_with(network)};
+    sim::install_firmware(bare);
     const std::vector<std::string> dos_chain = device_chain(bare);
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
     EXPECT_EQ(device_chain(machine), dos_chain);
     for (uint8_t vector : {0x5C, 0x69, 0x60, 0x61}) {
@@ -261,6 +271,7 @@ TEST_P(DeviceChainTest, DriversAreLinkedAfterNul) {
     network.adaptor_driver_before_protman = chain.adaptor_first;
     network.adaptor_driver_block = chain.adaptor_block;
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     NetworkSoftware software(machine, network);
     const std::vector<std::string> names = device_chain(machine);
     ASSERT_GT(names.size(), chain.head.size());
@@ -296,6 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NetworkSoftwareTest, UnloadingGivesTheInterruptsBack) {
     NetworkConfig network = only(&NetworkConfig::ipx);
     Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
     {
         NetworkSoftware software(machine, network);
         CpuRegisters regs;

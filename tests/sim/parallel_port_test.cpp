@@ -1,5 +1,6 @@
 // The parallel port driven through the machine's port space, as the PC sees
 // it, with a fake peripheral on the connector.
+#include "sim/firmware/firmware.h"
 #include "sim/parallel/parallel_port.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,7 @@ TEST_F(ParallelPortTest, CensusTellsABidirectionalPortFromAnOutputOnlyOne) {
 
 TEST(ParallelPrinterTest, PrinterHoldsAReadyStatusAndPullsNothing) {
     Machine machine{bare_machine()};
+    sim::install_firmware(machine);
     LptConfig config = port_config(0x00, 0x00, /*open_collector=*/true);
     ParallelPort port(machine, config);
     sim::Printer printer;

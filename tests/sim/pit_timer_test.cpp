@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ uint64_t pit_clocks(uint64_t ps) {
 class PitTest : public ::testing::Test {
 protected:
     // 1 MHz processor: one cycle is one microsecond.
-    PitTest() : m(machine_test::config_with(sim::CpuClass::I8088, 1)) {}
+    PitTest() : m(machine_test::config_with(sim::CpuClass::I8088, 1)) { sim::install_firmware(m); }
     Machine m;
 };
 
@@ -126,6 +127,7 @@ TEST_F(PitTest, SquareWaveShowsOnPortBBitFive) {
 
 TEST(PitBeep, BeepCountsRisingEdgesOfTheSpeaker) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     EXPECT_EQ(m.beep_count(), 0u);
     // The console's beep: speaker off, channel 2 square wave, speaker on, off.
     m.out(kPortB, m.in(kPortB)&0xFC);
@@ -149,6 +151,7 @@ TEST(PitBeep, BeepCountsRisingEdgesOfTheSpeaker) {
 
 TEST(TimerTick, CountAdvancesOncePerTickWhileInterruptsAreOn) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     const uint32_t start = m.tick_count();
     m.clock().advance_ps(10 * kTickPs + kTickPs / 2);
     m.in(0x61);  // any bus access runs what fell due
@@ -157,6 +160,7 @@ TEST(TimerTick, CountAdvancesOncePerTickWhileInterruptsAreOn) {
 
 TEST(TimerTick, TickDueWithInterruptsOffWaitsAndOnlyOneIsKept) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     const uint32_t start = m.tick_count();
     m.interrupts_off();
     m.spend_cycles(33 * 1000 * 200);  // 200 ms at 33 MHz: three or four ticks due
@@ -171,6 +175,7 @@ TEST(TimerTick, MidnightWrapsTheCountAndSetsTheFlag) {
     MachineConfig config;
     config.pc.power_on_time = sim::CalendarTime{1993, 12, 21, 23, 59, 59};
     Machine m{config};
+    sim::install_firmware(m);
     EXPECT_EQ(m.tick_count(), 1573024u);
     m.spend_cycles(33ULL * 1000 * 1000 * 2);  // two seconds
     EXPECT_LT(m.tick_count(), 40u);
@@ -182,6 +187,7 @@ TEST(TimerTick, MidnightWrapsTheCountAndSetsTheFlag) {
 
 TEST(TimerTick, ReprogrammedCounterZeroTicksFaster) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.out(kControl, 0x36);
     m.out(kCounter0, 0x00);
     m.out(kCounter0, 0x10);  // 1000h: 16 times the BIOS rate

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ public:
 
 TEST(PortSpace, UnclaimedPortsReadFFAndIgnoreWrites) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     for (uint16_t port : {0x000, 0x300, 0x3FF, 0x8000, 0xFFFF}) {
         m.out(port, 0x12);
         EXPECT_EQ(m.in(port), 0xFF) << std::hex << port;
@@ -45,6 +47,7 @@ TEST(PortSpace, UnclaimedPortsReadFFAndIgnoreWrites) {
 
 TEST(PortSpace, DevicesClaimRangesAndGiveThemBack) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     LatchDevice first;
     LatchDevice second;
     m.attach_ports(0x378, 3, &first);
@@ -63,6 +66,7 @@ TEST(PortSpace, EveryAccessCostsABusCycleAndItsInstruction) {
     MachineConfig config;
     config.pc.bus_access_ps = 1250000;
     Machine m{config};
+    sim::install_firmware(m);
     const uint64_t start = m.now_ps();
     for (int i = 0; i < 10; ++i) {
         m.in(0x61);
@@ -75,6 +79,7 @@ TEST(PortSpace, EveryAccessCostsABusCycleAndItsInstruction) {
 
 TEST(PortSpace, TracerSeesEveryAccessInOrderWithItsTime) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     Recorder recorder;
     m.set_port_tracer(&recorder);
     m.out(0x43, 0x00);
@@ -92,6 +97,7 @@ TEST(PortSpace, TracerSeesEveryAccessInOrderWithItsTime) {
 
 TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     LatchDevice device;
     m.attach_ports(0x300, 0x20, &device);
     std::mt19937 random(4200);

@@ -1,7 +1,8 @@
 // The memory a program finds at start: vectors, BIOS data area, ROM tables.
 #include <gtest/gtest.h>
 
-#include "sim/core/bios_data_area.h"
+#include "sim/devices/bios_data_area.h"
+#include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 
 namespace {
@@ -20,6 +21,7 @@ uint32_t linear(uint16_t segment, uint16_t offset) {
 
 TEST(PowerOnState, ColourMachineFillsTheVideoFieldsOfTheBiosDataArea) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     const uint8_t* bda = m.memory() + 0x400;
     EXPECT_EQ(bda[0x49], 3);
     EXPECT_EQ(bda_word(m, 0x4A), 80);
@@ -38,6 +40,7 @@ TEST(PowerOnState, MonoMachineWithStandardKeyboard) {
     config.pc.video = sim::VideoKind::Mono;
     config.pc.keyboard = sim::KeyboardKind::Standard;
     Machine m{config};
+    sim::install_firmware(m);
     const uint8_t* bda = m.memory() + 0x400;
     EXPECT_EQ(bda[0x49], 7);
     EXPECT_EQ(bda_word(m, 0x63), 0x3B4);
@@ -54,6 +57,7 @@ TEST(PowerOnState, LptWordsFollowTheConfigurationInOrderWithHoles) {
         config.lpt.push_back(lpt);
     }
     Machine m{config};
+    sim::install_firmware(m);
     EXPECT_EQ(bda_word(m, 0x08), 0x3BC);
     EXPECT_EQ(bda_word(m, 0x0A), 0);
     EXPECT_EQ(bda_word(m, 0x0C), 0x278);
@@ -64,6 +68,7 @@ TEST(PowerOnState, LptWordsFollowTheConfigurationInOrderWithHoles) {
 
 TEST(PowerOnState, KeyboardRingIsEmptyAndStandard) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     EXPECT_EQ(bda_word(m, 0x1A), 0x1E);
     EXPECT_EQ(bda_word(m, 0x1C), 0x1E);
     EXPECT_EQ(bda_word(m, 0x80), 0x1E);
@@ -84,6 +89,7 @@ TEST_P(PowerOnTickCount, StartsFromTheTimeOfDay) {
     config.pc.power_on_time.minute = GetParam().minute;
     config.pc.power_on_time.second = GetParam().second;
     Machine m{config};
+    sim::install_firmware(m);
     EXPECT_EQ(m.tick_count(), GetParam().ticks);
     EXPECT_EQ(m.memory()[0x470], 0);
 }
@@ -96,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(TimesOfDay, PowerOnTickCount,
 
 TEST(PowerOnState, ServiceVectorsPointIntoTheRomAndNetworkVectorsAreEmpty) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     for (uint8_t n : {0x10, 0x12, 0x15, 0x16, 0x17, 0x21, 0x2A, 0x2F}) {
         const sim::FarPointer v = m.vector(n);
         EXPECT_EQ(v.segment, 0xF000) << "INT " << int(n);
@@ -115,6 +122,7 @@ TEST(PowerOnState, DeviceChainStartsAtNulAndEnds) {
         config.pc.dos_major = 3;
         config.pc.dos_minor = minor;
         Machine m{config};
+        sim::install_firmware(m);
         const sim::FarPointer lists = m.list_of_lists();
         const sim::FarPointer nul = m.nul_device_header();
         EXPECT_EQ(nul.offset - lists.offset, minor == 0 ? 0x28 : 0x22);

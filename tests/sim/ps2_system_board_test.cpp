@@ -1,5 +1,6 @@
 // The PS/2 setup (94h) and option (102h) registers, driven as the PC drives
 // them, and the mode bit's hold on the system board's parallel port.
+#include "sim/firmware/firmware.h"
 #include "sim/ps2/ps2_system_board.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ void in_setup(Machine& machine, Step step) {
 
 TEST(Ps2SystemBoardTest, SetupRegisterReadsBackWhatWasWritten) {
     Machine machine{bare_ps2()};
+    sim::install_firmware(machine);
     Ps2SystemBoard board(machine, Ps2PortMode::Compatible, 0x378);
     EXPECT_EQ(machine.in(0x94), 0xFF);
     for (uint8_t value : {0x7F, 0x00, 0xDF, 0xFF}) {
@@ -47,6 +49,7 @@ TEST(Ps2SystemBoardTest, SetupRegisterReadsBackWhatWasWritten) {
 
 TEST(Ps2SystemBoardTest, OptionRegisterAnswersOnlyInSetup) {
     Machine machine{bare_ps2()};
+    sim::install_firmware(machine);
     Ps2SystemBoard board(machine, Ps2PortMode::Compatible, 0x378);
     EXPECT_EQ(machine.in(0x102), 0xFF);
     machine.out(0x102, 0x3F);  // lost: setup is closed
@@ -69,6 +72,7 @@ TEST(Ps2SystemBoardTest, OptionRegisterAnswersOnlyInSetup) {
 
 TEST(Ps2SystemBoardTest, PcSwitchesTheModeAndRestoresTheSetupRegister) {
     Machine machine{bare_ps2()};
+    sim::install_firmware(machine);
     Ps2SystemBoard board(machine, Ps2PortMode::Compatible, 0x3BC);
     machine.out(0x94, 0xDF);  // some setup value the switch must preserve
 
@@ -104,6 +108,7 @@ TEST_P(Ps2PowerOnTest, OptionRegisterStartsWithTheDescribedModeAndPortSelect) {
     const PowerOnCase& c = GetParam();
     EXPECT_EQ(sim::ps2_power_on_option(c.mode, c.base), c.option);
     Machine machine{bare_ps2()};
+    sim::install_firmware(machine);
     Ps2SystemBoard board(machine, c.mode, c.base);
     EXPECT_EQ(board.extended_mode(), c.mode == Ps2PortMode::Extended);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/pc.h"
 #include "platform/sim_pc.h"
+#include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 class SimPcServices : public ::testing::Test {
 protected:
     explicit SimPcServices(sim::MachineConfig config = {}) : machine(config) {
+        sim::install_firmware(machine);
         sim_pc::attach_machine(&machine);
     }
     ~SimPcServices() override { sim_pc::attach_machine(nullptr); }
@@ -38,6 +40,7 @@ TEST_F(SimPcServices, HeapBudgetRefusesWhatDoesNotFitAndCounts) {
     sim::MachineConfig config;
     config.pc.program_heap_bytes = 6000;
     sim::Machine small(config);
+    sim::install_firmware(small);
     sim_pc::attach_machine(&small);
     void* first = allocate(4096);
     ASSERT_NE(first, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ TEST_P(SpeedMeasurement, GivesTheConfiguredClassAndClock) {
     config.pc.mhz = static_cast<uint16_t>(c.khz / 1000);
     config.pc.khz = c.khz;
     Machine m{config};
+    sim::install_firmware(m);
     const uint8_t code = identify_cpu(m);
     ASSERT_EQ(code, c.code);
     const ClassConstants& k = kConstants[code];
@@ -102,6 +104,7 @@ TEST(SpeedMeasurementTicks, PcXtDifferenceIsThatOfTheSpeedConstant) {
     config.pc.mhz = 4;
     config.pc.khz = 4770;
     Machine m{config};
+    sim::install_firmware(m);
     const uint16_t full = time_division_passes(m, true, 10);
     const uint16_t shorter = time_division_passes(m, false, 10);
     // 10 passes x 100 pairs x 147 clocks at 4.77 MHz, in 1.193182 MHz ticks.
@@ -111,6 +114,7 @@ TEST(SpeedMeasurementTicks, PcXtDifferenceIsThatOfTheSpeedConstant) {
 
 TEST(SpeedMeasurementTicks, TickDueDuringTheTimedRunIsTakenAfterIt) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     const uint32_t before = m.tick_count();
     time_division_passes(m, true, 125);  // about 10 ms
     time_division_passes(m, true, 125);
@@ -123,16 +127,19 @@ TEST(SpeedMeasurementTicks, TickDueDuringTheTimedRunIsTakenAfterIt) {
 
 TEST(ProcessorProbes, ProbesBeyondTheClassAreFaults) {
     Machine xt{machine_test::config_with(CpuClass::I8088, 5)};
+    sim::install_firmware(xt);
     xt.probe_gdtr_sixth_byte();
     ASSERT_EQ(xt.faults().size(), 1u);
     EXPECT_EQ(xt.faults()[0].kind, sim::FaultKind::InvalidInstruction);
     Machine at{machine_test::config_with(CpuClass::I286, 8)};
+    sim::install_firmware(at);
     at.probe_alignment_flag_sticks();
     ASSERT_EQ(at.faults().size(), 1u);
 }
 
 TEST(ProcessorTiming, NopLoopAndJumpCostTheirClocks) {
     Machine m{machine_test::config_with(CpuClass::I386, 33)};
+    sim::install_firmware(m);
     const uint64_t start = m.now_ps();
     m.nop_loop(80);
     // 80 passes of 26 clocks at 33 MHz: 63 us.

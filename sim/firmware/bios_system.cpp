@@ -1,7 +1,7 @@
 // INT 11h equipment, INT 12h memory size, INT 15h system services (the
 // configuration table), INT 17h printer, INT 1Ah time of day.
-#include "sim/core/bios_data_area.h"
-#include "sim/core/services.h"
+#include "sim/devices/bios_data_area.h"
+#include "sim/firmware/services.h"
 
 namespace sim {
 

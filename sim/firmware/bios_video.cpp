@@ -1,7 +1,7 @@
 // INT 10h, the video BIOS, for the 80 x 25 text modes: cursor position and
 // shape, page selection, window scrolling and clearing, character output.
-#include "sim/core/bios_data_area.h"
-#include "sim/core/services.h"
+#include "sim/devices/bios_data_area.h"
+#include "sim/firmware/services.h"
 
 namespace sim {
 

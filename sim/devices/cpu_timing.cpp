@@ -1,4 +1,4 @@
-#include "sim/core/cpu_timing.h"
+#include "sim/devices/cpu_timing.h"
 
 namespace sim {
 

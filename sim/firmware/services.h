@@ -1,7 +1,8 @@
-// The firmware services of the simulated PC as high-level handlers: each
-// takes the registers of the software interrupt, answers as the BIOS or DOS
-// would, and returns false (with a fault recorded) for a function the model
-// does not provide or cannot complete.
+// The firmware's service routines as high-level handlers (FirmwareRoutine):
+// each takes the registers of the software interrupt, answers as the BIOS or
+// DOS would, and returns false (with a fault recorded) for a function the
+// model does not provide or cannot complete. install_firmware() (firmware.h)
+// puts them into the machine's routine table.
 #pragma once
 
 #include "sim/machine.h"

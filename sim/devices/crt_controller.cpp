@@ -1,4 +1,4 @@
-#include "sim/core/crt_controller.h"
+#include "sim/devices/crt_controller.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/core/pit_8254.h"
+#include "sim/devices/pit_8254.h"
 
 namespace sim {
 

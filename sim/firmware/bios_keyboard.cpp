@@ -6,9 +6,9 @@
 // AH=01h/11h answer with the zero flag on a real BIOS. The register record
 // has no zero flag, so the model reports "no key" as carry set and AX = 0,
 // and a waiting key as carry clear with the key in AX.
-#include "sim/core/bios_data_area.h"
-#include "sim/core/keyboard_buffer.h"
-#include "sim/core/services.h"
+#include "sim/devices/bios_data_area.h"
+#include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/services.h"
 
 namespace sim {
 

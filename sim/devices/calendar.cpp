@@ -1,6 +1,6 @@
-#include "sim/core/calendar.h"
+#include "sim/devices/calendar.h"
 
-#include "sim/core/bios_data_area.h"
+#include "sim/devices/bios_data_area.h"
 #include "sim/virtual_clock.h"
 
 namespace sim {

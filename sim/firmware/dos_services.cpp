@@ -1,8 +1,8 @@
 // INT 21h, the DOS services a program of this kind calls, plus INT 2Ah and
 // INT 2Fh as DOS leaves them when no network software is loaded.
-#include "sim/core/bios_data_area.h"
-#include "sim/core/keyboard_buffer.h"
-#include "sim/core/services.h"
+#include "sim/devices/bios_data_area.h"
+#include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/services.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sim/core/pit_8254.h"
+#include "sim/devices/pit_8254.h"
 #include "sim/port_device.h"
 #include "sim/virtual_clock.h"
 

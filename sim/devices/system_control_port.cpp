@@ -1,4 +1,4 @@
-#include "sim/core/system_control_port.h"
+#include "sim/devices/system_control_port.h"
 
 namespace sim {
 

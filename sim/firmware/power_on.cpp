@@ -3,10 +3,10 @@
 // cleared text screen and DOS's list of lists with its device chain.
 #include <cstring>
 
-#include "sim/core/bios_data_area.h"
-#include "sim/core/calendar.h"
-#include "sim/core/keyboard_buffer.h"
-#include "sim/core/services.h"
+#include "sim/devices/bios_data_area.h"
+#include "sim/devices/calendar.h"
+#include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/services.h"
 
 namespace sim {
 

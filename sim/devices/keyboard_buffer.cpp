@@ -1,6 +1,6 @@
-#include "sim/core/keyboard_buffer.h"
+#include "sim/devices/keyboard_buffer.h"
 
-#include "sim/core/bios_data_area.h"
+#include "sim/devices/bios_data_area.h"
 
 namespace sim {
 

@@ -1,0 +1,42 @@
+#include "sim/firmware/firmware.h"
+
+#include <cstdio>
+
+#include "sim/firmware/services.h"
+
+namespace sim {
+
+void install_firmware(Machine& machine) {
+    struct Entry {
+        uint8_t number;
+        FirmwareRoutine routine;
+    };
+    static constexpr Entry kRoutines[] = {
+        {kVideoInterrupt, bios_video_service},
+        {kEquipmentInterrupt, bios_equipment_service},
+        {kMemorySizeInterrupt, bios_memory_size_service},
+        {kSystemInterrupt, bios_system_service},
+        {kKeyboardInterrupt, bios_keyboard_service},
+        {kPrinterInterrupt, bios_printer_service},
+        {kTimeOfDayInterrupt, bios_time_of_day_service},
+        {kDosInterrupt, dos_service},
+        {kNetworkInterrupt, dos_network_service},
+        {kMultiplexInterrupt, dos_multiplex_service},
+    };
+    power_on_memory(machine);
+    for (unsigned number = 0; number < 256; ++number) {
+        machine.install_firmware_routine(static_cast<uint8_t>(number), nullptr);
+    }
+    for (const Entry& entry : kRoutines) machine.install_firmware_routine(entry.number, entry.routine);
+}
+
+bool unhandled_function(Machine& machine, uint8_t number, const CpuRegisters& regs) {
+    char text[64];
+    std::snprintf(text, sizeof text, "INT %02Xh AH=%02Xh (AX=%04Xh) is not modelled",
+                  static_cast<unsigned>(number), static_cast<unsigned>(reg_high(regs.ax)),
+                  static_cast<unsigned>(regs.ax));
+    machine.record_fault(FaultKind::UnhandledService, text);
+    return false;
+}
+
+}  // namespace sim
