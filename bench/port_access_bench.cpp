@@ -15,6 +15,7 @@
 #include "link/controller_registers.h"
 #include "link/link_delays.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace bench {
 namespace {
@@ -105,7 +106,7 @@ BENCHMARK_CAPTURE(BM_ReadRegisterTraced, Mode2_type2_TraceFile, "type2", Tracing
 // the PC services and the machine's port space.
 void BM_DelayRead(benchmark::State& state) {
     LinkedPc pc("default");
-    for (auto _ : state) benchmark::DoNotOptimize(inb(kDelayReadPort));
+    for (auto _ : state) benchmark::DoNotOptimize(inb(kSystemControlPort));
     state.counters["port_accesses"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

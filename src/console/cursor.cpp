@@ -1,7 +1,7 @@
 // The BIOS cursor of the active display page.
 #include "console/console.h"
-#include "console/console_hardware.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 void set_cursor(uint8_t row, uint8_t column) {
     Regs regs;

@@ -1,8 +1,8 @@
 // Reading keys through the BIOS and DOS.
 #include "console/console.h"
-#include "console/console_hardware.h"
 #include "console/scan_codes.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace {
 

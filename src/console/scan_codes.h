@@ -21,3 +21,9 @@ enum ScanCode : uint8_t {
     ScanPgDn = 0x51,
     ScanDelete = 0x53,
 };
+
+// Character codes (the low byte of read_key) the system acts on.
+const uint8_t kEnterCharacter = 0x0D;
+const uint8_t kEscapeCharacter = 0x1B;
+const uint8_t kFirstPrintableCharacter = 0x20;
+const uint8_t kSlashCharacter = 0x2F;

@@ -1,7 +1,7 @@
 // Clearing the whole screen through the BIOS.
 #include "console/console.h"
-#include "console/console_hardware.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 // Scrolling the window rows 0 to 24, columns 0 to 79 up by 0 lines blanks
 // it: every cell becomes a space in the given attribute.

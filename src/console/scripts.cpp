@@ -2,24 +2,11 @@
 // Each line of a table below is one screen row, from the start cell down.
 #include "console/scripts.h"
 
+#include "console/colour_roles.h"
 #include "console/console.h"
 #include "console/glyphs.h"
 
 namespace {
-
-// ColourIndex values the furniture is drawn in.
-constexpr uint8_t kHeaderColour = 5;
-constexpr uint8_t kPanelBodyColour = 1;
-constexpr uint8_t kTitleBarColour = 2;
-constexpr uint8_t kEntryTopLeftColour = 7;
-constexpr uint8_t kItemPlainColour = 8;
-constexpr uint8_t kItemSelectedColour = 9;
-constexpr uint8_t kBackdropColour = 12;
-constexpr uint8_t kButtonShadowColour = 14;
-constexpr uint8_t kButtonFaceColour = 18;
-constexpr uint8_t kMessageColour = 18;
-constexpr uint8_t kOkMarkColour = 19;
-constexpr uint8_t kEntryBottomRightColour = 28;
 
 constexpr uint8_t kStoredEntryWidth = 8;
 
@@ -66,7 +53,7 @@ const uint8_t item_box_plain_script[] = {
 #define PANEL_BODY_ROW SP, SP, kLightVertical, REP, 66, SP, kLightVertical, SP, SP, SHADOW2
 
 const uint8_t panel_frame_script[] = {
-    COLOUR, kTitleBarColour, REP, 72, SP, EOL,
+    COLOUR, kTitleColour, REP, 72, SP, EOL,
     COLOUR, kPanelBodyColour, SP, SP, kLightDownRight, REP, 66, kLightHorizontal, kLightDownLeft,
         SP, SP, SHADOW2,
     PANEL_BODY_ROW, PANEL_BODY_ROW, PANEL_BODY_ROW, PANEL_BODY_ROW, PANEL_BODY_ROW,
@@ -81,7 +68,7 @@ const uint8_t panel_frame_script[] = {
 #undef PANEL_BODY_ROW
 
 const uint8_t small_open_box_script[] = {
-    COLOUR, kTitleBarColour, REP, 18, SP, EOL,
+    COLOUR, kTitleColour, REP, 18, SP, EOL,
     COLOUR, kPanelBodyColour, SP, SP, kLightDownRight, REP, 12, kLightHorizontal, kLightDownLeft,
         SP, SP, EOL,
     SP, SP, kLightVertical, REP, 12, SP, kLightVertical, SP, SP, EOL,
@@ -92,7 +79,7 @@ const uint8_t small_open_box_script[] = {
 #define LARGE_BOX_BODY_ROW SP, SP, kLightVertical, REP, 22, SP, kLightVertical, SP, SP, EOL
 
 const uint8_t large_open_box_script[] = {
-    COLOUR, kTitleBarColour, REP, 28, SP, EOL,
+    COLOUR, kTitleColour, REP, 28, SP, EOL,
     COLOUR, kPanelBodyColour, SP, SP, kLightDownRight, REP, 22, kLightHorizontal, kLightDownLeft,
         SP, SP, EOL,
     LARGE_BOX_BODY_ROW, LARGE_BOX_BODY_ROW, LARGE_BOX_BODY_ROW,

@@ -1,7 +1,7 @@
 // Waiting on the BIOS timer tick.
 #include "console/console.h"
-#include "console/console_hardware.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 // The tick count at 0040:006C advances about 18.2 times a second from the
 // timer interrupt. Each changed value read becomes the one the next wait

@@ -1,7 +1,7 @@
 // The display state as the BIOS left it, and cell addressing in it.
 #include "console/console.h"
-#include "console/console_hardware.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 VideoState video_state;
 

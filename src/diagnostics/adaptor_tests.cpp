@@ -8,6 +8,7 @@
 #include "link/unit_detection.h"
 #include "platform/pc.h"
 #include "survey/machine_model.h"
+#include "survey/ps2_system_board.h"
 
 TestVerdicts test_verdicts;
 

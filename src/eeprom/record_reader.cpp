@@ -11,12 +11,11 @@ uint8_t record_valid = 0;
 
 namespace {
 
-constexpr uint8_t kAdaptorDataItem = 4;
 const char kNoEepromData[] = "No EEPROM data";
 const char kSerialStatusFormat[] = "Serial No %06ld";
 
 void set_status(const char* text) {
-    copy_text(menu_items[kAdaptorDataItem].status, kStatusTextSize, text);
+    copy_text(menu_items[Menu::AdaptorData].status, kStatusTextSize, text);
 }
 
 // The sum of words 0 to 62, modulo 65536: what word 63 holds in a
@@ -76,6 +75,6 @@ void decode_record() {
         set_status(kNoEepromData);
         return;
     }
-    format_text(menu_items[kAdaptorDataItem].status, kStatusTextSize, kSerialStatusFormat,
+    format_text(menu_items[Menu::AdaptorData].status, kStatusTextSize, kSerialStatusFormat,
                 static_cast<long>(record_serial_low_bytes(record_image)));
 }

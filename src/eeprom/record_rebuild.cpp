@@ -1,6 +1,7 @@
 // The new record, built in record_image before anything is written.
 #include "eeprom/reprogramming.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace {
 
@@ -8,9 +9,6 @@ const uint8_t kMakerPrefix[3] = {0x00, 0x54, 0x56};
 // The name and four spaces, 13 characters, then the zero byte.
 constexpr uint8_t kMakerNameBytes = 14;
 const char kMakerName[kMakerNameBytes] = "Dunmorrow    ";
-
-constexpr uint8_t kDosInterrupt = 0x21;
-constexpr uint8_t kDosGetDate = 0x2A;  // CX year, DH month, DL day
 
 }  // namespace
 

@@ -2,14 +2,9 @@
 #include "link/adaptor_link.h"
 #include "link/link_delays.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace {
-
-constexpr uint16_t kPitChannel0Port = 0x40;
-constexpr uint16_t kPitControlPort = 0x43;
-// Control word 00h: counter 0, counter latch command; the mode the BIOS set
-// stays as it is.
-constexpr uint8_t kPitLatchChannel0 = 0x00;
 
 constexpr uint8_t kMeasuredDelayReads = 4;
 // Counter steps that four delay reads take, at the level boundaries: up to
@@ -21,7 +16,7 @@ constexpr uint16_t kLongestMediumCount = 36;
 }  // namespace
 
 uint16_t read_pit_counter() {
-    outb(kPitControlPort, kPitLatchChannel0);
+    outb(kPitCommandPort, kPitLatchChannel0);
     const uint8_t low = inb(kPitChannel0Port);
     const uint8_t high = inb(kPitChannel0Port);
     return make_word(high, low);

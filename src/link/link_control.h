@@ -10,10 +10,6 @@
 
 #include <stdint.h>
 
-// Offsets of the port's three registers from its base.
-constexpr uint16_t kLinkStatusOffset = 1;
-constexpr uint16_t kLinkControlOffset = 2;
-
 // Rest state between exchanges; also the end of every data strobe.
 constexpr uint8_t kControlRest = 0x1B;
 // Data strobe, active phase: the adaptor takes (or presents) the data.

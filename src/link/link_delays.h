@@ -5,11 +5,8 @@
 
 #include <stdint.h>
 
-// Port B of the system control logic: reading it has no side effect, so it
-// serves as a fixed-length bus cycle.
-constexpr uint16_t kDelayReadPort = 0x61;
-
-// `count` reads of port 61h, their values thrown away.
+// `count` reads of port 61h (kSystemControlPort), their values thrown away:
+// reading it has no side effect, so each read is one fixed-length bus cycle.
 void delay_reads(uint8_t count);
 // `count` minimal pauses (a jump to the next instruction each).
 void minimal_pauses(uint8_t count);

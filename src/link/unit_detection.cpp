@@ -7,13 +7,12 @@
 #include "link/link_control.h"
 #include "link/link_delays.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "shell/menu_state.h"
 #include "survey/port_census.h"
 
 namespace {
 
-constexpr uint8_t kAdaptorTestsItem = 2;
-constexpr uint8_t kAdaptorDataItem = 4;
 const char kFoundOnPortFormat[] = "On LPT%d";
 const char kTestsNotFound[] = "Unit not detected";
 const char kDataNotFound[] = "No unit";
@@ -43,8 +42,8 @@ uint8_t command_register_answer(RegisterRead read) {
 
 void use_port(uint16_t base) {
     adaptor_link.data_port = base;
-    adaptor_link.status_port = static_cast<uint16_t>(base + kLinkStatusOffset);
-    adaptor_link.control_port = static_cast<uint16_t>(base + kLinkControlOffset);
+    adaptor_link.status_port = static_cast<uint16_t>(base + kParallelStatusOffset);
+    adaptor_link.control_port = static_cast<uint16_t>(base + kParallelControlOffset);
 }
 
 }  // namespace
@@ -93,13 +92,13 @@ uint8_t detect_unit() {
         (void)probe_unit();
         if (probe_unit() != ProbeNoAnswer) {
             adaptor_link.unit_base = base;
-            format_text(menu_items[kAdaptorTestsItem].status, kStatusTextSize, kFoundOnPortFormat,
+            format_text(menu_items[Menu::AdaptorTests].status, kStatusTextSize, kFoundOnPortFormat,
                         i + 1);
             return 1;
         }
     }
-    copy_text(menu_items[kAdaptorTestsItem].status, kStatusTextSize, kTestsNotFound);
-    copy_text(menu_items[kAdaptorDataItem].status, kStatusTextSize, kDataNotFound);
+    copy_text(menu_items[Menu::AdaptorTests].status, kStatusTextSize, kTestsNotFound);
+    copy_text(menu_items[Menu::AdaptorData].status, kStatusTextSize, kDataNotFound);
     return 0;
 }
 

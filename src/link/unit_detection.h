@@ -24,9 +24,3 @@ uint8_t detect_unit();
 // Looks for the controller again without a reset, with either read method:
 // 0 when it answers, 1 when not.
 uint8_t recheck_link();
-
-// The parallel port of a PS/2 system board: 1 when it is in extended
-// (bi-directional) mode, else 0; and the switches into and out of it.
-uint8_t ps2_extended_mode_on();
-void enable_ps2_extended_mode();
-void restore_ps2_compatible_mode();

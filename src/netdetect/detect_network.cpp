@@ -6,7 +6,6 @@
 NetworkInfo network_info = {};
 
 namespace {
-constexpr uint8_t kNetworkItem = 5;
 }  // namespace
 
 void detect_network_software() {
@@ -23,5 +22,5 @@ void detect_network_software() {
     network_info.decnet = probe_decnet();
     network_info.lantastic = probe_lantastic();
     network_info.lan_manager = probe_lan_manager();
-    copy_text(menu_items[kNetworkItem].status, kStatusTextSize, network_name(network_info));
+    copy_text(menu_items[Menu::Network].status, kStatusTextSize, network_name(network_info));
 }

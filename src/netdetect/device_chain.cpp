@@ -1,10 +1,10 @@
 // The DOS device driver chain: the NDIS protocol manager and the adaptor's
 // own driver show up as character devices "PROTMAN$" and "TVK4200$".
-#include "netdetect/dos_services.h"
 #include "netdetect/far_memory.h"
 #include "netdetect/network_info.h"
 #include "netdetect/network_probes.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "survey/machine_info.h"
 
 namespace {

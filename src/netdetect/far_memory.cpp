@@ -1,7 +1,7 @@
 #include "netdetect/far_memory.h"
 
-#include "netdetect/dos_services.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 FarAddress read_vector(uint8_t vector) {
     Regs regs;

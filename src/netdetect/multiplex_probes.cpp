@@ -1,9 +1,9 @@
 // Installation checks answered on the DOS multiplex interrupt: IPX and the
 // ODI link support layer.
-#include "netdetect/dos_services.h"
 #include "netdetect/far_memory.h"
 #include "netdetect/network_probes.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // NetBIOS installation check: an unknown command through INT 5Ch must come
 // back rejected as "invalid command" by a NetBIOS that is present.
-#include "netdetect/dos_services.h"
 #include "netdetect/far_memory.h"
 #include "netdetect/network_probes.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace {
 

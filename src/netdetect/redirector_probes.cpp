@@ -1,9 +1,9 @@
 // Installation checks of the network shells and redirectors: NetWare,
 // DECnet, LANtastic and LAN Manager.
-#include "netdetect/dos_services.h"
 #include "netdetect/far_memory.h"
 #include "netdetect/network_probes.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace {
 

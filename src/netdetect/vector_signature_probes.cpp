@@ -1,9 +1,9 @@
 // Installation checks that look for a signature at the handler of a user
 // interrupt vector: packet drivers and Banyan VINES.
-#include "netdetect/dos_services.h"
 #include "netdetect/far_memory.h"
 #include "netdetect/network_probes.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 
 namespace {
 

@@ -2,22 +2,21 @@
 // address, or the door to the EEPROM Correction dialog when the record has
 // failed its check.
 #include "console/console.h"
+#include "console/scan_codes.h"
 #include "console/templates.h"
 #include "console/text.h"
 #include "eeprom/adaptor_record.h"
 #include "eeprom/record_texts.h"
 #include "link/adaptor_link.h"
 #include "panels/eeprom_correction.h"
+#include "panels/menu_panels.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
 #include "shell/menu_state.h"
-#include "panels/menu_panels.h"
 
 namespace {
 
-constexpr uint8_t kNoAdaptorColumn = 17;
 constexpr uint8_t kCorruptedColumn = 23;
-constexpr uint8_t kCharacterEnter = 0x0D;
 // The captions end in column 38, one short of the usual, leaving column 39
 // blank before the ":".
 constexpr uint8_t kCaptionLastColumn = 38;
@@ -64,14 +63,14 @@ void draw_record() {
 void show_adaptor_data_panel() {
     const uint16_t kept = get_cursor();
     if (adaptor_link.unit_base == 0) {
-        alert(kNoAdaptorColumn, NoAdaptor);
+        alert(kAlertColumn, NoAdaptor);
         restore_cursor(kept);
         return;
     }
     if (record_valid == 0) {
         const uint8_t answer = alert(kCorruptedColumn, EepromCorrupted);
         restore_cursor(kept);
-        if (answer != kCharacterEnter) return;
+        if (answer != kEnterCharacter) return;
         // Saved once: the dialog and then the data panel draw in the same
         // area, which is restored once at the end.
         save_panel_area();

@@ -13,13 +13,6 @@
 
 namespace {
 
-
-constexpr uint8_t kCharacterEscape = 0x1B;
-constexpr uint8_t kFirstPrintable = 0x20;
-
-constexpr ColourIndex kPrefilledColour = 17;
-constexpr ColourIndex kFieldColour = 7;
-constexpr ColourIndex kDoneColour = 7;
 constexpr uint8_t kMaxFieldWidth = 32;
 
 // The serial-number field: an entry box two columns wider than the text.
@@ -27,10 +20,6 @@ constexpr EntryField kSerialField{10, 36};
 constexpr uint8_t kEntryBytes = kSerialDigits + 2;
 constexpr uint8_t kEntryBoxInnerWidth = kSerialDigits + 2;
 
-constexpr uint8_t kAlertColumn = 17;
-constexpr uint8_t kOkButtonRow = 18;
-constexpr uint8_t kOkButtonColumn = 36;
-constexpr uint8_t kOkButtonCursorColumn = 39;
 
 // The first three digits of the serial numbers of each adaptor type.
 const char kType1Prefix[] = "115";
@@ -66,7 +55,7 @@ void draw_field_text(uint8_t row, uint8_t column, uint8_t width, const char* tex
     char dots[kMaxFieldWidth + 1];
     for (uint8_t i = 0; i < width; ++i) dots[i] = '.';
     dots[width] = 0;
-    put_text(kFieldColour, row, column, dots);
+    put_text(kValueColour, row, column, dots);
     put_text(text_colour, row, column, text);
 }
 
@@ -82,7 +71,7 @@ void remove_character(char* text, uint8_t at) {
 // A key that is not one of the editing keys, by its character.
 void take_character(char* text, uint8_t width, uint8_t& p, uint8_t length, bool edited,
                     uint8_t character) {
-    if (character < kFirstPrintable) {
+    if (character < kFirstPrintableCharacter) {
         beep();
         return;
     }
@@ -120,11 +109,11 @@ void set_prefix(char* entry) {
 void draw_dialog() {
     open_panel();
     put_text(kTitleColour, 5, 31, kDialogTitle);
-    put_text(kBodyColour, 7, 9, kAskLine1);
-    put_text(kBodyColour, 8, 9, kAskLine2);
+    put_text(kPanelBodyColour, 7, 9, kAskLine1);
+    put_text(kPanelBodyColour, 8, 9, kAskLine2);
     draw_entry_box(kSerialField.row, kSerialField.column, kEntryBoxInnerWidth);
-    put_text(kBodyColour, 13, 9, kLabelLine1);
-    put_text(kBodyColour, 14, 9, kLabelLine2);
+    put_text(kPanelBodyColour, 13, 9, kLabelLine1);
+    put_text(kPanelBodyColour, 14, 9, kLabelLine2);
     put_text(kCaptionColour, 16, 22, kKeysLine);
 }
 
@@ -135,11 +124,11 @@ void draw_ok_button_with_cursor() {
 
 void draw_step(uint8_t row, const char* step) {
     put_text(kCaptionColour, row, kStepColumn, step);
-    put_text(kBodyColour, row, kMarkColumn, kWaitMark);
+    put_text(kPanelBodyColour, row, kMarkColumn, kWaitMark);
 }
 
 void mark_done(uint8_t row) {
-    put_text(kDoneColour, row, kMarkColumn, kDoneMark);
+    put_text(kValueColour, row, kMarkColumn, kDoneMark);
 }
 
 void show_erase_begins() {
@@ -171,7 +160,7 @@ void reprogram_with_progress() {
         mark_done(kVerifyRow);
         put_text(kCaptionColour, 16, 13, kCorrectedLine);
     } else {
-        put_text(kDoneColour, kVerifyRow, kMarkColumn, kFailedMark);
+        put_text(kValueColour, kVerifyRow, kMarkColumn, kFailedMark);
     }
 }
 
@@ -194,7 +183,7 @@ uint8_t edit_field(const EntryField& field, char* text, uint8_t width) {
             case ScanTab:
             case ScanEnter:
             case ScanF1:
-                draw_field_text(row, column, width, text, kFieldColour);
+                draw_field_text(row, column, width, text, kValueColour);
                 return scan;
             case ScanBackspace:
                 if (!edited) {
@@ -234,7 +223,7 @@ uint8_t edit_field(const EntryField& field, char* text, uint8_t width) {
                 break;
         }
         edited = true;
-        draw_field_text(row, column, width, text, kFieldColour);
+        draw_field_text(row, column, width, text, kValueColour);
     }
 }
 
@@ -249,11 +238,11 @@ CorrectionResult run_eeprom_correction() {
         if (edit_field(kSerialField, entry, kSerialDigits) != ScanEnter) break;
         // The user may have taken the unit off the port to read its label.
         while (recheck_link() != 0) {
-            if (alert(kAlertColumn, NoAdaptor) == kCharacterEscape)
+            if (alert(kAlertColumn, NoAdaptor) == kEscapeCharacter)
                 return CorrectionResult::Aborted;
         }
         if (text_length(entry) < kSerialDigits || pack_serial_digits(entry, kSerialDigits) != 0) {
-            if (alert(kAlertColumn, InvalidSerial) == kCharacterEscape) {
+            if (alert(kAlertColumn, InvalidSerial) == kEscapeCharacter) {
                 return CorrectionResult::Aborted;
             }
             set_prefix(entry);

@@ -1,7 +1,7 @@
 #include "console/console.h"
+#include "panels/menu_panels.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
-#include "panels/menu_panels.h"
 
 namespace {
 constexpr uint8_t kHelpFirstRow = 7;
@@ -12,7 +12,7 @@ void show_help() {
     begin_panel(panel_labels[kLabelHelpTitle]);
     uint8_t row = kHelpFirstRow;
     for (uint8_t label = kLabelHelpTitle + 1; panel_labels[label][0] != 0; ++label, ++row) {
-        put_text(kBodyColour, row, kHelpColumn, panel_labels[label]);
+        put_text(kPanelBodyColour, row, kHelpColumn, panel_labels[label]);
     }
     end_panel();
 }

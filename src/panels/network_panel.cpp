@@ -6,16 +6,15 @@
 #include "console/format_text.h"
 #include "console/templates.h"
 #include "netdetect/network_info.h"
+#include "panels/menu_panels.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
 #include "shell/menu_state.h"
-#include "panels/menu_panels.h"
 
 uint8_t network_connected = 1;
 
 namespace {
 
-constexpr uint8_t kNetworkItem = 5;
 constexpr uint8_t kNotConnectedColumn = 21;
 
 constexpr uint8_t kTableColumn = 30;
@@ -46,7 +45,7 @@ void show_network_panel() {
     }
 
     format_text(text_scratch, kTextScratchSize, "%s - %s", panel_labels[kLabelNetworkTitle],
-                menu_items[kNetworkItem].status);
+                menu_items[Menu::Network].status);
     begin_panel(text_scratch);
 
     put_text(kCaptionColour, kHeadingRow, kTableColumn, panel_labels[kLabelInstallationCheck]);

@@ -8,12 +8,6 @@
 
 uint16_t panel_cursor = 0;
 
-namespace {
-constexpr uint8_t kOkButtonRow = 18;
-constexpr uint8_t kOkButtonColumn = 36;
-constexpr uint8_t kOkButtonCursorColumn = 39;  // on the "O"
-}  // namespace
-
 void restore_cursor(uint16_t saved) { set_cursor(high_byte(saved), low_byte(saved)); }
 
 void begin_panel(const char* title) {

@@ -8,7 +8,6 @@
 #include "survey/port_census.h"
 
 namespace {
-constexpr uint8_t kAlertColumn = 17;
 constexpr uint8_t kTextColumn = 12;
 constexpr uint8_t kSentenceRow = 7;
 constexpr uint8_t kHeadsRow = 10;

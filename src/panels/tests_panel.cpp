@@ -6,13 +6,12 @@
 #include "diagnostics/test_verdicts.h"
 #include "eeprom/adaptor_record.h"
 #include "link/adaptor_link.h"
+#include "panels/menu_panels.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
-#include "panels/menu_panels.h"
 
 namespace {
 
-constexpr uint8_t kAlertColumn = 17;
 constexpr uint8_t kFrameRow = 5;
 constexpr uint8_t kFrameColumn = 4;
 constexpr uint8_t kCaptionLastColumn = 39;
@@ -24,7 +23,6 @@ constexpr uint8_t kWaitRow = 9;
 constexpr uint8_t kWaitColumn = 27;
 constexpr uint8_t kDotsColumn = 39;
 constexpr uint8_t kLastDotColumn = 43;
-constexpr ColourIndex kBlinkingColour = 31;
 
 // The title bar of the verdicts: "Adaptor Tests", "Type I", and one more
 // "I" for Type II.

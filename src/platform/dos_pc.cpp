@@ -7,23 +7,10 @@
 // flag at all times. Memory outside the program is reached through FS, which
 // the compiler never uses.
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "program_heap.h"
 
 namespace {
-
-constexpr uint8_t kDosServices = 0x21;
-constexpr uint8_t kDosWriteHandle = 0x40;
-constexpr uint8_t kDosExit = 0x4C;
-constexpr uint8_t kDosGetDate = 0x2A;
-constexpr uint8_t kDosGetTime = 0x2C;
-constexpr uint16_t kStandardOutput = 1;
-
-constexpr uint16_t kFlagCarry = 0x0001;
-constexpr uint16_t kFlagInterrupt = 0x0200;
-constexpr uint32_t kEflagsAlignmentCheck = 0x40000;
-
-constexpr uint16_t kInterruptTableSegment = 0;
-constexpr uint16_t kBytesPerVector = 4;
 
 // The registers as the interrupt handler receives and leaves them; the
 // assembly below addresses the fields by these offsets.
@@ -54,7 +41,7 @@ uint16_t data_segment() {
 
 uint16_t dos_call(uint8_t function, uint16_t low_byte_value, Regs& regs) {
     regs.ax = make_word(function, static_cast<uint8_t>(low_byte_value));
-    call_interrupt(kDosServices, regs);
+    call_interrupt(kDosInterrupt, regs);
     return regs.ax;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/menu.h"
 
+#include "console/colour_roles.h"
 #include "console/console.h"
 #include "console/format_text.h"
 #include "console/scan_codes.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr ColourIndex kPlainColour = 8;
-constexpr ColourIndex kSelectedColour = 9;
-constexpr ColourIndex kExitColour = 17;
 constexpr uint8_t kItemHalfWidth = 11;  // boxes are 22 columns wide
 
 uint8_t centred_column(uint8_t box_column, const char* text) {
@@ -44,33 +42,33 @@ void move_selection(uint8_t new_item) {
 
 void open_item(uint8_t item) {
     switch (item) {
-        case 1:
+        case Menu::Computer:
             show_computer_panel();
             break;
-        case 2:
+        case Menu::AdaptorTests:
             if (detect_unit() != 0) {
                 show_testing_screen();
                 check_record();
                 run_adaptor_tests();
             }
             show_tests_panel();
-            draw_item_selected(2);
-            draw_item_plain(4);
+            draw_item_selected(Menu::AdaptorTests);
+            draw_item_plain(Menu::AdaptorData);
             break;
-        case 3:
+        case Menu::ParallelPorts:
             show_ports_panel();
             break;
-        case 4:
+        case Menu::AdaptorData:
             if (detect_unit() != 0) {
                 load_controller_address();
                 decode_record();
                 check_record();
             }
             show_adaptor_data_panel();
-            draw_item_selected(4);
-            draw_item_plain(2);
+            draw_item_selected(Menu::AdaptorData);
+            draw_item_plain(Menu::AdaptorTests);
             break;
-        case 5:
+        case Menu::Network:
             show_network_panel();
             break;
         default:
@@ -82,45 +80,53 @@ void open_item(uint8_t item) {
 }  // namespace
 
 void draw_item_selected(uint8_t item) {
-    draw_item(item, ItemStyle::Selected, kSelectedColour);
+    draw_item(item, ItemStyle::Selected, kItemSelectedColour);
 }
 
 void draw_item_plain(uint8_t item) {
-    draw_item(item, ItemStyle::Plain, kPlainColour);
+    draw_item(item, ItemStyle::Plain, kItemPlainColour);
 }
 
 // Odd items form the left column, even items the right one. Up and Down walk
-// 1, 3, 5, 2, 4, 6 as one cycle; PgUp and PgDn wrap within the column.
+// the left column down into the right one as one cycle (Computer, Parallel
+// Ports, Network, Adaptor Tests, Adaptor Data, Help); PgUp and PgDn wrap
+// within the column.
 uint8_t item_after_move(uint8_t item, uint8_t scan_code) {
+    const bool in_top_row = item <= kMenuColumns;
+    const bool in_bottom_row = item > kMenuItemCount - kMenuColumns;
+    const uint8_t row_above = static_cast<uint8_t>(item - kMenuColumns);
+    const uint8_t row_below = static_cast<uint8_t>(item + kMenuColumns);
     switch (scan_code) {
         case ScanTab:
         case ScanRight:
-            return item == kMenuItemCount ? 1 : static_cast<uint8_t>(item + 1);
+            if (item == kMenuItemCount) return Menu::Computer;
+            return static_cast<uint8_t>(item + 1);
         case ScanLeft:
-            return item == 1 ? kMenuItemCount : static_cast<uint8_t>(item - 1);
+            if (item == Menu::Computer) return kMenuItemCount;
+            return static_cast<uint8_t>(item - 1);
         case ScanHome:
-            return 1;
+            return Menu::Computer;
         case ScanEnd:
             return kMenuItemCount;
         case ScanUp:
-            if (item > 2) return static_cast<uint8_t>(item - 2);
-            return item == 1 ? 6 : 5;
+            if (!in_top_row) return row_above;
+            return item == Menu::Computer ? Menu::Help : Menu::Network;
         case ScanDown:
-            if (item < 5) return static_cast<uint8_t>(item + 2);
-            return item == 5 ? 2 : 1;
+            if (!in_bottom_row) return row_below;
+            return item == Menu::Network ? Menu::AdaptorTests : Menu::Computer;
         case ScanPgUp:
-            if (item > 2) return static_cast<uint8_t>(item - 2);
-            return item == 1 ? 5 : 6;
+            if (!in_top_row) return row_above;
+            return item == Menu::Computer ? Menu::Network : Menu::Help;
         case ScanPgDn:
-            if (item < 5) return static_cast<uint8_t>(item + 2);
-            return item == 5 ? 1 : 2;
+            if (!in_bottom_row) return row_below;
+            return item == Menu::Network ? Menu::Computer : Menu::AdaptorTests;
         default:
             return 0;
     }
 }
 
 void show_exit_screen() {
-    clear_screen(kExitColour);
+    clear_screen(kExitScreenColour);
     set_cursor(0, 0);
     format_text(text_scratch, kTextScratchSize, "%s%s : Finished\n", kProductTitle,
                 kProductVersion);

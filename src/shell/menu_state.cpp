@@ -2,7 +2,7 @@
 
 uint8_t black_and_white = 0;
 MenuItem menu_items[kMenuItemCount + 1] = {};
-uint8_t selected_item = 1;
+uint8_t selected_item = Menu::Computer;
 char text_scratch[kTextScratchSize] = {};
 uint8_t* panel_save = nullptr;
 uint8_t* message_save = nullptr;

@@ -5,7 +5,21 @@
 
 // The program always ends with exit code 1, whatever made it end.
 constexpr uint8_t kExitCode = 1;
-constexpr uint8_t kMenuItemCount = 6;
+
+// The main menu's items as menu_items numbers them: two columns, odd
+// numbers on the left and even ones on the right, from the top down.
+struct Menu {
+    enum Item {
+        Computer = 1,
+        AdaptorTests = 2,
+        ParallelPorts = 3,
+        AdaptorData = 4,
+        Network = 5,
+        Help = 6,
+    };
+};
+const uint8_t kMenuItemCount = Menu::Help;
+const uint8_t kMenuColumns = 2;
 constexpr uint8_t kStatusTextSize = 20;   // 19 characters and the zero
 constexpr uint16_t kTextScratchSize = 128;
 constexpr uint16_t kSaveBufferBytes = 4096;

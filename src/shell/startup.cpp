@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "console/colour_roles.h"
 #include "console/console.h"
 #include "console/format_text.h"
 #include "console/templates.h"
@@ -15,16 +16,13 @@
 #include "shell/menu.h"
 #include "shell/menu_state.h"
 #include "shell/product_texts.h"
-#include "survey/port_census.h"
 #include "survey/machine_info.h"
+#include "survey/port_census.h"
 
 namespace {
 
 constexpr uint8_t kMonochromeTextMode = 7;
 constexpr uint16_t kTitlePauseTicks = 27;  // about one and a half seconds
-
-constexpr ColourIndex kBackdropColour = 12;
-constexpr ColourIndex kHeaderColour = 5;
 
 // Row 24, 80 characters. The arrows are code page 437 glyphs; the right arrow
 // is stored as E0h, which put_text shows as 1Ah.
@@ -63,13 +61,13 @@ uint8_t reserve_save_buffers() {
 }
 
 void init_menu_items() {
-    for (uint8_t item = 1; item <= kMenuItemCount; ++item) {
+    for (uint8_t item = Menu::Computer; item <= kMenuItemCount; ++item) {
         menu_items[item].row = kItemPlaces[item].row;
         menu_items[item].column = kItemPlaces[item].column;
         menu_items[item].title = panel_labels[kItemPlaces[item].label];
         menu_items[item].status[0] = 0;
     }
-    copy_text(menu_items[6].status, kStatusTextSize, kHelpItemStatus);
+    copy_text(menu_items[Menu::Help].status, kStatusTextSize, kHelpItemStatus);
 }
 
 void show_title_screen() {
@@ -100,7 +98,7 @@ void draw_status_line() { put_text(kBackdropColour, 24, 0, kKeyHelpLine); }
 void korvedia_main(int argc, const char* const* argv) {
     // The system's records start as a DOS program's data segment would.
     black_and_white = 0;
-    selected_item = 1;
+    selected_item = Menu::Computer;
     panel_save = nullptr;
     message_save = nullptr;
     reset_adaptor_record();
@@ -125,14 +123,14 @@ void korvedia_main(int argc, const char* const* argv) {
     if (detect_unit() != 0) {
         if (check_record() != 0) decode_record();
     }
-    for (uint8_t item = 1; item <= kMenuItemCount; ++item) {
+    for (uint8_t item = Menu::Computer; item <= kMenuItemCount; ++item) {
         if (item == selected_item) {
             draw_item_selected(item);
         } else {
             draw_item_plain(item);
         }
     }
-    // Item 1 was drawn first, so the cursor is already on its title; the
-    // others are plain and leave it there.
+    // The Computer item was drawn first, so the cursor is already on its
+    // title; the others are plain and leave it there.
     run_menu();
 }

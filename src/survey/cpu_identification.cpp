@@ -1,6 +1,8 @@
 #include "survey/cpu_identification.h"
 
+#include "platform/paced_io.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "survey/machine_info.h"
 
 const char* const cpu_type_names[5] = {"8088", "80188", "286", "386", "486"};
@@ -8,15 +10,6 @@ const char* const cpu_type_names[5] = {"8088", "80188", "286", "386", "486"};
 namespace {
 
 constexpr uint8_t kGdtrSixthByteOn286 = 0xFF;
-
-// Timer channel 2 and its gate, as the speed run uses them.
-constexpr uint16_t kPortTimerChannel2 = 0x42;
-constexpr uint16_t kPortTimerControl = 0x43;
-constexpr uint16_t kPortSystemControl = 0x61;
-constexpr uint8_t kGateChannel2 = 0x01;
-constexpr uint8_t kSpeakerData = 0x02;
-// Channel 2, low byte then high byte, mode 2 (rate generator), binary.
-constexpr uint8_t kChannel2RateGenerator = 0xB4;
 
 struct SpeedRow {
     uint8_t passes;
@@ -26,17 +19,6 @@ struct SpeedRow {
 const SpeedRow kSpeedTable[5] = {
     {10, 1753975UL}, {50, 2386360UL}, {100, 2863632UL}, {125, 3728688UL}, {125, 3728688UL},
 };
-
-void out_with_pause(uint16_t port, uint8_t value) {
-    outb(port, value);
-    minimal_pause();
-}
-
-uint8_t in_with_pause(uint16_t port) {
-    const uint8_t value = inb(port);
-    minimal_pause();
-    return value;
-}
 
 }  // namespace
 
@@ -49,24 +31,24 @@ uint8_t identify_cpu() {
 }
 
 uint16_t time_division_passes(DivisionForm form, uint8_t passes) {
-    out_with_pause(kPortSystemControl,
-                   static_cast<uint8_t>(in_with_pause(kPortSystemControl) &
-                                        ~(kGateChannel2 | kSpeakerData)));
-    out_with_pause(kPortTimerControl, kChannel2RateGenerator);
-    out_with_pause(kPortTimerChannel2, 0);  // initial count 0, that is 65536
-    out_with_pause(kPortTimerChannel2, 0);
+    outb_paced(kSystemControlPort,
+                   static_cast<uint8_t>(inb_paced(kSystemControlPort) &
+                                        ~(kTimer2GateBit | kSpeakerDataBit)));
+    outb_paced(kPitCommandPort, kPitChannel2RateGenerator);
+    outb_paced(kPitChannel2Port, 0);  // initial count 0, that is 65536
+    outb_paced(kPitChannel2Port, 0);
     // The gate-opening write starts the count; the passes follow at once.
-    const uint8_t gate_closed = inb(kPortSystemControl);
+    const uint8_t gate_closed = inb(kSystemControlPort);
     interrupts_off();
-    outb(kPortSystemControl, static_cast<uint8_t>(gate_closed | kGateChannel2));
+    outb(kSystemControlPort, static_cast<uint8_t>(gate_closed | kTimer2GateBit));
     run_division_passes(passes, form == DivisionForm::Full ? 1 : 0);
-    out_with_pause(kPortSystemControl, gate_closed);
+    outb_paced(kSystemControlPort, gate_closed);
     interrupts_on();
-    const uint8_t low = in_with_pause(kPortTimerChannel2);
-    const uint8_t high = in_with_pause(kPortTimerChannel2);
+    const uint8_t low = inb_paced(kPitChannel2Port);
+    const uint8_t high = inb_paced(kPitChannel2Port);
     const uint16_t remaining = make_word(high, low);
-    out_with_pause(kPortSystemControl,
-                   static_cast<uint8_t>(in_with_pause(kPortSystemControl) & ~kSpeakerData));
+    outb_paced(kSystemControlPort,
+                   static_cast<uint8_t>(inb_paced(kSystemControlPort) & ~kSpeakerDataBit));
     return static_cast<uint16_t>(0 - remaining);
 }
 

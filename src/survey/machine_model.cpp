@@ -1,13 +1,12 @@
 #include "survey/machine_model.h"
 
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "survey/machine_info.h"
 
 namespace {
 constexpr uint8_t kAnySubmodel = 0xFF;
 constexpr uint8_t kLastRowModel = 0x00;
-constexpr uint8_t kBiosSystemServices = 0x15;
-constexpr uint8_t kGetConfigurationTable = 0xC0;
 constexpr uint16_t kTableModelOffset = 2;
 constexpr uint16_t kTableSubmodelOffset = 3;
 constexpr uint16_t kFirstPs2Row = 9;

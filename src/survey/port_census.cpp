@@ -2,10 +2,13 @@
 
 #include "console/format_text.h"
 #include "console/text.h"
+#include "platform/paced_io.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "shell/menu_state.h"
 #include "survey/machine_info.h"
 #include "survey/machine_model.h"
+#include "survey/ps2_system_board.h"
 
 LptPort lpt_ports[kLptPositions] = {};
 uint8_t lpt_port_count = 0;
@@ -16,41 +19,12 @@ const char* const port_type_names[5] = {
 
 namespace {
 
-constexpr uint8_t kParallelPortsItem = 3;
-constexpr uint16_t kBiosDataSegment = 0x40;
-constexpr uint16_t kBiosLptTable = 0x08;  // four words, LPT1 first
-constexpr uint16_t kParagraphsPerKb = 64;
-
-constexpr uint16_t kDataRegister = 0;
-constexpr uint16_t kControlRegister = 2;
-
-// PS/2 system board: setup register and the parallel-port option register.
-constexpr uint16_t kPortPs2Setup = 0x94;
-constexpr uint16_t kPortPs2PortOption = 0x102;
-constexpr uint8_t kPs2SetupModeOff = 0x80;        // cleared: system board in setup
-constexpr uint8_t kPs2PortCompatibleMode = 0x80;  // set: output-only compatible mode
-
-constexpr uint8_t kBiosPrinterServices = 0x17;
-constexpr uint8_t kPrinterExtensionCall = 0xE2;
-constexpr uint8_t kExtensionPresent = 0xFF;
-
 constexpr uint8_t kTestPattern = 0x55;
 // Direction bit 5 set, STROBE, AUTOFD and SELECTIN (bits 0, 1, 3) set, INIT
 // (bit 2) low, interrupt enable off, bits 6 and 7 set.
 constexpr uint8_t kControlDataInput = 0xEB;
 // Direction bit 5 clear, interrupt enable (bit 4) set, bits 0, 1 and 3 set.
 constexpr uint8_t kControlDataOutput = 0x1B;
-
-void out_with_pause(uint16_t port, uint8_t value) {
-    outb(port, value);
-    minimal_pause();
-}
-
-uint8_t in_with_pause(uint16_t port) {
-    const uint8_t value = inb(port);
-    minimal_pause();
-    return value;
-}
 
 // On a machine with an extended BIOS data area the last LPT word holds that
 // area's segment, which sits just above the conventional memory INT 12h
@@ -64,13 +38,13 @@ bool is_extended_bios_data_segment(uint16_t word) {
 
 bool port_reads_back_zero(uint16_t base) {
     interrupts_off();
-    const uint8_t kept = inb(base + kDataRegister);
-    outb(base + kDataRegister, 0x00);
-    if (inb(base + kDataRegister) != 0x00) {
+    const uint8_t kept = inb(base + kParallelDataOffset);
+    outb(base + kParallelDataOffset, 0x00);
+    if (inb(base + kParallelDataOffset) != 0x00) {
         interrupts_on();
         return false;
     }
-    outb(base + kDataRegister, kept);
+    outb(base + kParallelDataOffset, kept);
     interrupts_on();
     return true;
 }
@@ -80,15 +54,15 @@ bool bios_reports_enhanced_ports() {
     regs.ax = make_word(kPrinterExtensionCall, 0);
     regs.dx = 0;
     call_interrupt(kBiosPrinterServices, regs);
-    return high_byte(regs.ax) == kExtensionPresent;
+    return high_byte(regs.ax) == kPrinterExtensionPresent;
 }
 
 bool port_is_bidirectional(uint16_t base) {
     interrupts_off();
-    out_with_pause(base + kDataRegister, kTestPattern);
-    out_with_pause(base + kControlRegister, kControlDataInput);
-    const uint8_t lines = in_with_pause(base + kDataRegister);
-    out_with_pause(base + kControlRegister, kControlDataOutput);
+    outb_paced(base + kParallelDataOffset, kTestPattern);
+    outb_paced(base + kParallelControlOffset, kControlDataInput);
+    const uint8_t lines = inb_paced(base + kParallelDataOffset);
+    outb_paced(base + kParallelControlOffset, kControlDataOutput);
     interrupts_on();
     // A port that still shows the pattern drives its lines whatever the
     // direction bit says.
@@ -96,13 +70,7 @@ bool port_is_bidirectional(uint16_t base) {
 }
 
 uint8_t classify_port(uint16_t base) {
-    if (is_ps2()) {
-        const uint8_t setup = inb(kPortPs2Setup);
-        outb(kPortPs2Setup, static_cast<uint8_t>(setup & ~kPs2SetupModeOff));
-        const uint8_t option = inb(kPortPs2PortOption);
-        outb(kPortPs2Setup, setup);
-        return (option & kPs2PortCompatibleMode) != 0 ? Ps2 : Ps2Extended;
-    }
+    if (is_ps2()) return ps2_extended_mode_on() != 0 ? Ps2Extended : Ps2;
     if (bios_reports_enhanced_ports()) return Enhanced;
     return port_is_bidirectional(base) ? StandardBidirectional : Standard;
 }
@@ -111,7 +79,7 @@ void take_port_census() {
     lpt_port_count = 0;
     for (uint8_t i = 0; i < kLptPositions; ++i) {
         lpt_ports[i] = LptPort{static_cast<uint8_t>(i + 1), 0, Standard};
-        const uint16_t word = peek_word(kBiosDataSegment, static_cast<uint16_t>(kBiosLptTable + 2 * i));
+        const uint16_t word = peek_word(kBiosDataSegment, static_cast<uint16_t>(kBdaLptTable + 2 * i));
         if (word == 0 || is_extended_bios_data_segment(word)) continue;
         if (!port_reads_back_zero(word)) continue;
         lpt_ports[i].base = word;
@@ -121,7 +89,7 @@ void take_port_census() {
     for (uint8_t i = 0; i < kLptPositions && lpt_ports[i].base != 0; ++i) {
         lpt_ports[i].type = classify_port(lpt_ports[i].base);
     }
-    char* status = menu_items[kParallelPortsItem].status;
+    char* status = menu_items[Menu::ParallelPorts].status;
     if (lpt_port_count == 0) {
         copy_text(status, kStatusTextSize, "No parallel ports");
     } else if (lpt_port_count == 1) {

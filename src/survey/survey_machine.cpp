@@ -1,5 +1,6 @@
 #include "console/format_text.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "shell/menu_state.h"
 #include "survey/cpu_identification.h"
 #include "survey/date_text.h"
@@ -9,10 +10,6 @@
 MachineInfo machine_info = {};
 
 namespace {
-constexpr uint8_t kComputerItem = 1;
-constexpr uint8_t kDosServices = 0x21;
-constexpr uint8_t kGetDosVersion = 0x30;
-constexpr uint8_t kBiosMemorySize = 0x12;
 }  // namespace
 
 void survey_machine() {
@@ -26,8 +23,8 @@ void survey_machine() {
     format_date_text(now, machine_info.date_text);
 
     Regs regs;
-    regs.ax = make_word(kGetDosVersion, 0);
-    call_interrupt(kDosServices, regs);
+    regs.ax = make_word(kDosGetVersion, 0);
+    call_interrupt(kDosInterrupt, regs);
     // DOS answers the major version in AL and the minor one in AH.
     machine_info.dos_version = make_word(low_byte(regs.ax), high_byte(regs.ax));
 
@@ -37,6 +34,6 @@ void survey_machine() {
 
     identify_model();
 
-    format_text(menu_items[kComputerItem].status, kStatusTextSize, "%s %d Mhz",
+    format_text(menu_items[Menu::Computer].status, kStatusTextSize, "%s %d Mhz",
                 cpu_type_names[machine_info.cpu_type], machine_info.cpu_mhz);
 }

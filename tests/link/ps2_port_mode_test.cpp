@@ -5,6 +5,7 @@
 #include "link/unit_detection.h"
 #include "link_test_support.h"
 #include "sim/port_device.h"
+#include "survey/ps2_system_board.h"
 
 namespace {
 
