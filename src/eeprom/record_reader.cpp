@@ -11,7 +11,7 @@ uint8_t record_valid = 0;
 
 namespace {
 
-constexpr uint8_t kAdaptorDataItem = 4;
+const uint8_t kAdaptorDataItem = 4;
 const char kNoEepromData[] = "No EEPROM data";
 const char kSerialStatusFormat[] = "Serial No %06ld";
 

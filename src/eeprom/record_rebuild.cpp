@@ -6,11 +6,11 @@ namespace {
 
 const uint8_t kMakerPrefix[3] = {0x00, 0x54, 0x56};
 // The name and four spaces, 13 characters, then the zero byte.
-constexpr uint8_t kMakerNameBytes = 14;
+const uint8_t kMakerNameBytes = 14;
 const char kMakerName[kMakerNameBytes] = "Dunmorrow    ";
 
-constexpr uint8_t kDosInterrupt = 0x21;
-constexpr uint8_t kDosGetDate = 0x2A;  // CX year, DH month, DL day
+const uint8_t kDosInterrupt = 0x21;
+const uint8_t kDosGetDate = 0x2A;  // CX year, DH month, DL day
 
 }  // namespace
 

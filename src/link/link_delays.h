@@ -7,7 +7,7 @@
 
 // Port B of the system control logic: reading it has no side effect, so it
 // serves as a fixed-length bus cycle.
-constexpr uint16_t kDelayReadPort = 0x61;
+const uint16_t kDelayReadPort = 0x61;
 
 // `count` reads of port 61h, their values thrown away.
 void delay_reads(uint8_t count);

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr uint16_t kPortPs2Setup = 0x94;
-constexpr uint16_t kPortPs2Option = 0x102;
-constexpr uint8_t kSetupClosed = 0x80;     // bit 7 clear: system-board setup open
-constexpr uint8_t kPortCompatible = 0x80;  // bit 7 set: compatible mode
+const uint16_t kPortPs2Setup = 0x94;
+const uint16_t kPortPs2Option = 0x102;
+const uint8_t kSetupClosed = 0x80;     // bit 7 clear: system-board setup open
+const uint8_t kPortCompatible = 0x80;  // bit 7 set: compatible mode
 
 uint8_t open_setup() {
     const uint8_t saved = inb(kPortPs2Setup);

@@ -12,17 +12,18 @@
 #include "panels/panel_labels.h"
 #include "shell/menu_state.h"
 #include "panels/menu_panels.h"
+#include "platform/compiler.h"
 
 namespace {
 
-constexpr uint8_t kNoAdaptorColumn = 17;
-constexpr uint8_t kCorruptedColumn = 23;
-constexpr uint8_t kCharacterEnter = 0x0D;
+const uint8_t kNoAdaptorColumn = 17;
+const uint8_t kCorruptedColumn = 23;
+const uint8_t kCharacterEnter = 0x0D;
 // The captions end in column 38, one short of the usual, leaving column 39
 // blank before the ":".
-constexpr uint8_t kCaptionLastColumn = 38;
+const uint8_t kCaptionLastColumn = 38;
 
-enum DataRow : uint8_t {
+enum DataRow BYTE_ENUM {
     RowUserName = 8,
     RowCompanyName,
     RowManufactureDate,

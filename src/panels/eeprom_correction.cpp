@@ -14,23 +14,23 @@
 namespace {
 
 
-constexpr uint8_t kCharacterEscape = 0x1B;
-constexpr uint8_t kFirstPrintable = 0x20;
+const uint8_t kCharacterEscape = 0x1B;
+const uint8_t kFirstPrintable = 0x20;
 
-constexpr ColourIndex kPrefilledColour = 17;
-constexpr ColourIndex kFieldColour = 7;
-constexpr ColourIndex kDoneColour = 7;
-constexpr uint8_t kMaxFieldWidth = 32;
+const ColourIndex kPrefilledColour = 17;
+const ColourIndex kFieldColour = 7;
+const ColourIndex kDoneColour = 7;
+const uint8_t kMaxFieldWidth = 32;
 
 // The serial-number field: an entry box two columns wider than the text.
-constexpr EntryField kSerialField{10, 36};
-constexpr uint8_t kEntryBytes = kSerialDigits + 2;
-constexpr uint8_t kEntryBoxInnerWidth = kSerialDigits + 2;
+const EntryField kSerialField = {10, 36};
+const uint8_t kEntryBytes = kSerialDigits + 2;
+const uint8_t kEntryBoxInnerWidth = kSerialDigits + 2;
 
-constexpr uint8_t kAlertColumn = 17;
-constexpr uint8_t kOkButtonRow = 18;
-constexpr uint8_t kOkButtonColumn = 36;
-constexpr uint8_t kOkButtonCursorColumn = 39;
+const uint8_t kAlertColumn = 17;
+const uint8_t kOkButtonRow = 18;
+const uint8_t kOkButtonColumn = 36;
+const uint8_t kOkButtonCursorColumn = 39;
 
 // The first three digits of the serial numbers of each adaptor type.
 const char kType1Prefix[] = "115";
@@ -52,11 +52,11 @@ const char kDoneMark[] = ": Done";
 const char kFailedMark[] = ": Failed";
 const char kCorrectedLine[] = "EEPROM has been corrected. Press any key to continue.";
 
-constexpr uint8_t kEraseRow = 8;
-constexpr uint8_t kWriteRow = 9;
-constexpr uint8_t kVerifyRow = 10;
-constexpr uint8_t kStepColumn = 10;
-constexpr uint8_t kMarkColumn = 30;
+const uint8_t kEraseRow = 8;
+const uint8_t kWriteRow = 9;
+const uint8_t kVerifyRow = 10;
+const uint8_t kStepColumn = 10;
+const uint8_t kMarkColumn = 30;
 
 // --- Line editor -------------------------------------------------------------
 
@@ -238,7 +238,7 @@ uint8_t edit_field(const EntryField& field, char* text, uint8_t width) {
     }
 }
 
-CorrectionResult run_eeprom_correction() {
+CorrectionResult::Value run_eeprom_correction() {
     char entry[kEntryBytes];
     set_prefix(entry);
     const uint16_t kept = get_cursor();

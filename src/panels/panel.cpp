@@ -9,9 +9,9 @@
 uint16_t panel_cursor = 0;
 
 namespace {
-constexpr uint8_t kOkButtonRow = 18;
-constexpr uint8_t kOkButtonColumn = 36;
-constexpr uint8_t kOkButtonCursorColumn = 39;  // on the "O"
+const uint8_t kOkButtonRow = 18;
+const uint8_t kOkButtonColumn = 36;
+const uint8_t kOkButtonCursorColumn = 39;  // on the "O"
 }  // namespace
 
 void restore_cursor(uint16_t saved) { set_cursor(high_byte(saved), low_byte(saved)); }

@@ -4,14 +4,14 @@
 
 #include <stdint.h>
 
-constexpr uint8_t kPanelTitleRow = 5;
-constexpr uint8_t kCaptionFirstRow = 8;  // the n-th caption after the title: row 7 + n
-constexpr uint8_t kSeparatorColumn = 40;
-constexpr uint8_t kValueColumn = 42;
-constexpr uint8_t kCaptionColour = 16;
-constexpr uint8_t kValueColour = 7;
-constexpr uint8_t kBodyColour = 1;
-constexpr uint8_t kTitleColour = 2;
+const uint8_t kPanelTitleRow = 5;
+const uint8_t kCaptionFirstRow = 8;  // the n-th caption after the title: row 7 + n
+const uint8_t kSeparatorColumn = 40;
+const uint8_t kValueColumn = 42;
+const uint8_t kCaptionColour = 16;
+const uint8_t kValueColour = 7;
+const uint8_t kBodyColour = 1;
+const uint8_t kTitleColour = 2;
 
 // Cursor position remembered when a panel opens (row high, column low).
 extern uint16_t panel_cursor;

@@ -11,19 +11,19 @@
 
 namespace {
 
-constexpr uint8_t kDosServices = 0x21;
-constexpr uint8_t kDosWriteHandle = 0x40;
-constexpr uint8_t kDosExit = 0x4C;
-constexpr uint8_t kDosGetDate = 0x2A;
-constexpr uint8_t kDosGetTime = 0x2C;
-constexpr uint16_t kStandardOutput = 1;
+const uint8_t kDosServices = 0x21;
+const uint8_t kDosWriteHandle = 0x40;
+const uint8_t kDosExit = 0x4C;
+const uint8_t kDosGetDate = 0x2A;
+const uint8_t kDosGetTime = 0x2C;
+const uint16_t kStandardOutput = 1;
 
-constexpr uint16_t kFlagCarry = 0x0001;
-constexpr uint16_t kFlagInterrupt = 0x0200;
-constexpr uint32_t kEflagsAlignmentCheck = 0x40000;
+const uint16_t kFlagCarry = 0x0001;
+const uint16_t kFlagInterrupt = 0x0200;
+const uint32_t kEflagsAlignmentCheck = 0x40000;
 
-constexpr uint16_t kInterruptTableSegment = 0;
-constexpr uint16_t kBytesPerVector = 4;
+const uint16_t kInterruptTableSegment = 0;
+const uint16_t kBytesPerVector = 4;
 
 // The registers as the interrupt handler receives and leaves them; the
 // assembly below addresses the fields by these offsets.

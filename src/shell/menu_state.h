@@ -4,11 +4,11 @@
 #include <stdint.h>
 
 // The program always ends with exit code 1, whatever made it end.
-constexpr uint8_t kExitCode = 1;
-constexpr uint8_t kMenuItemCount = 6;
-constexpr uint8_t kStatusTextSize = 20;   // 19 characters and the zero
-constexpr uint16_t kTextScratchSize = 128;
-constexpr uint16_t kSaveBufferBytes = 4096;
+const uint8_t kExitCode = 1;
+const uint8_t kMenuItemCount = 6;
+const uint8_t kStatusTextSize = 20;   // 19 characters and the zero
+const uint16_t kTextScratchSize = 128;
+const uint16_t kSaveBufferBytes = 4096;
 
 struct MenuItem {
     uint8_t row;

@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr uint8_t kMonochromeTextMode = 7;
-constexpr uint16_t kTitlePauseTicks = 27;  // about one and a half seconds
+const uint8_t kMonochromeTextMode = 7;
+const uint16_t kTitlePauseTicks = 27;  // about one and a half seconds
 
-constexpr ColourIndex kBackdropColour = 12;
-constexpr ColourIndex kHeaderColour = 5;
+const ColourIndex kBackdropColour = 12;
+const ColourIndex kHeaderColour = 5;
 
 // Row 24, 80 characters. The arrows are code page 437 glyphs; the right arrow
 // is stored as E0h, which put_text shows as 1Ah.

@@ -7,16 +7,16 @@ const char* const cpu_type_names[5] = {"8088", "80188", "286", "386", "486"};
 
 namespace {
 
-constexpr uint8_t kGdtrSixthByteOn286 = 0xFF;
+const uint8_t kGdtrSixthByteOn286 = 0xFF;
 
 // Timer channel 2 and its gate, as the speed run uses them.
-constexpr uint16_t kPortTimerChannel2 = 0x42;
-constexpr uint16_t kPortTimerControl = 0x43;
-constexpr uint16_t kPortSystemControl = 0x61;
-constexpr uint8_t kGateChannel2 = 0x01;
-constexpr uint8_t kSpeakerData = 0x02;
+const uint16_t kPortTimerChannel2 = 0x42;
+const uint16_t kPortTimerControl = 0x43;
+const uint16_t kPortSystemControl = 0x61;
+const uint8_t kGateChannel2 = 0x01;
+const uint8_t kSpeakerData = 0x02;
 // Channel 2, low byte then high byte, mode 2 (rate generator), binary.
-constexpr uint8_t kChannel2RateGenerator = 0xB4;
+const uint8_t kChannel2RateGenerator = 0xB4;
 
 struct SpeedRow {
     uint8_t passes;
@@ -48,7 +48,7 @@ uint8_t identify_cpu() {
     return probe_alignment_flag_sticks() != 0 ? Cpu486 : Cpu386;
 }
 
-uint16_t time_division_passes(DivisionForm form, uint8_t passes) {
+uint16_t time_division_passes(DivisionForm::Value form, uint8_t passes) {
     out_with_pause(kPortSystemControl,
                    static_cast<uint8_t>(in_with_pause(kPortSystemControl) &
                                         ~(kGateChannel2 | kSpeakerData)));
@@ -76,7 +76,7 @@ uint16_t time_division_passes(DivisionForm form, uint8_t passes) {
 // wrapped number. Any other speed is kept as measured (a clock of 256 MHz or
 // more still shows modulo 256 in the 8-bit field).
 uint16_t mhz_from_tick_difference(uint8_t cpu_type, uint16_t difference) {
-    constexpr uint16_t kFastestShown = 255;
+    const uint16_t kFastestShown = 255;
     if (difference == 0) return kFastestShown;
     const uint32_t tenths = kSpeedTable[cpu_type].speed_constant / difference;
     const uint32_t mhz = (tenths + 5) / 10;

@@ -7,7 +7,7 @@
 #include "survey/machine_info.h"
 #include "survey/machine_model.h"
 
-LptPort lpt_ports[kLptPositions] = {};
+LptPort lpt_ports[kLptPositions];
 uint8_t lpt_port_count = 0;
 
 const char* const port_type_names[5] = {
@@ -16,30 +16,30 @@ const char* const port_type_names[5] = {
 
 namespace {
 
-constexpr uint8_t kParallelPortsItem = 3;
-constexpr uint16_t kBiosDataSegment = 0x40;
-constexpr uint16_t kBiosLptTable = 0x08;  // four words, LPT1 first
-constexpr uint16_t kParagraphsPerKb = 64;
+const uint8_t kParallelPortsItem = 3;
+const uint16_t kBiosDataSegment = 0x40;
+const uint16_t kBiosLptTable = 0x08;  // four words, LPT1 first
+const uint16_t kParagraphsPerKb = 64;
 
-constexpr uint16_t kDataRegister = 0;
-constexpr uint16_t kControlRegister = 2;
+const uint16_t kDataRegister = 0;
+const uint16_t kControlRegister = 2;
 
 // PS/2 system board: setup register and the parallel-port option register.
-constexpr uint16_t kPortPs2Setup = 0x94;
-constexpr uint16_t kPortPs2PortOption = 0x102;
-constexpr uint8_t kPs2SetupModeOff = 0x80;        // cleared: system board in setup
-constexpr uint8_t kPs2PortCompatibleMode = 0x80;  // set: output-only compatible mode
+const uint16_t kPortPs2Setup = 0x94;
+const uint16_t kPortPs2PortOption = 0x102;
+const uint8_t kPs2SetupModeOff = 0x80;        // cleared: system board in setup
+const uint8_t kPs2PortCompatibleMode = 0x80;  // set: output-only compatible mode
 
-constexpr uint8_t kBiosPrinterServices = 0x17;
-constexpr uint8_t kPrinterExtensionCall = 0xE2;
-constexpr uint8_t kExtensionPresent = 0xFF;
+const uint8_t kBiosPrinterServices = 0x17;
+const uint8_t kPrinterExtensionCall = 0xE2;
+const uint8_t kExtensionPresent = 0xFF;
 
-constexpr uint8_t kTestPattern = 0x55;
+const uint8_t kTestPattern = 0x55;
 // Direction bit 5 set, STROBE, AUTOFD and SELECTIN (bits 0, 1, 3) set, INIT
 // (bit 2) low, interrupt enable off, bits 6 and 7 set.
-constexpr uint8_t kControlDataInput = 0xEB;
+const uint8_t kControlDataInput = 0xEB;
 // Direction bit 5 clear, interrupt enable (bit 4) set, bits 0, 1 and 3 set.
-constexpr uint8_t kControlDataOutput = 0x1B;
+const uint8_t kControlDataOutput = 0x1B;
 
 void out_with_pause(uint16_t port, uint8_t value) {
     outb(port, value);
@@ -110,7 +110,9 @@ uint8_t classify_port(uint16_t base) {
 void take_port_census() {
     lpt_port_count = 0;
     for (uint8_t i = 0; i < kLptPositions; ++i) {
-        lpt_ports[i] = LptPort{static_cast<uint8_t>(i + 1), 0, Standard};
+        lpt_ports[i].number = static_cast<uint8_t>(i + 1);
+        lpt_ports[i].base = 0;
+        lpt_ports[i].type = Standard;
         const uint16_t word = peek_word(kBiosDataSegment, static_cast<uint16_t>(kBiosLptTable + 2 * i));
         if (word == 0 || is_extended_bios_data_segment(word)) continue;
         if (!port_reads_back_zero(word)) continue;
