@@ -11,9 +11,9 @@ constexpr uint16_t kCommandTailCapacity = 128;  // text bytes after the length b
 constexpr int kMaxCommandWords = 64;            // a 127-character tail has at most 64
 
 struct CommandWords {
-    char text[kCommandTailCapacity + 1] = {};     // the tail with each word zero-ended
-    const char* argv[kMaxCommandWords + 2] = {};  // program name, words, null
-    int argc = 0;
+    char text[kCommandTailCapacity + 1];     // the tail with each word zero-ended
+    const char* argv[kMaxCommandWords + 2];  // program name, words, null
+    int argc;
 };
 
 // Splits `tail` (the length byte first) into words separated by spaces and

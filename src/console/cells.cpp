@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr uint8_t kArrowSubstitute = 0xE0;  // stands for the right arrow in texts
-constexpr uint8_t kRightArrowGlyph = 0x1A;
+const uint8_t kArrowSubstitute = 0xE0;  // stands for the right arrow in texts
+const uint8_t kRightArrowGlyph = 0x1A;
 
 bool in_retrace() {
     return (inb(video_state.display_status_port) & kDisplayRetraceBit) != 0;

@@ -6,10 +6,11 @@ namespace {
 // The output so far: bytes past the capacity are dropped, one byte is always
 // kept for the terminating zero.
 struct Output {
-    char* out = nullptr;
-    uint16_t capacity = 0;
-    uint16_t length = 0;
+    char* out;
+    uint16_t capacity;
+    uint16_t length;
 
+    Output(char* buffer, uint16_t bytes) : out(buffer), capacity(bytes), length(0) {}
     void put(char c) {
         if (length + 1 < capacity) out[length++] = c;
     }
@@ -19,16 +20,20 @@ struct Output {
 };
 
 struct Conversion {
-    bool left = false;
-    bool zero_pad = false;
-    bool plus = false;
-    bool space = false;
-    int width = 0;
-    int precision = -1;  // -1: none given
-    char length = 0;     // 0, 'l' or 'h'
+    bool left;
+    bool zero_pad;
+    bool plus;
+    bool space;
+    int width;
+    int precision;  // -1: none given
+    char length;     // 0, 'l' or 'h'
+
+    Conversion()
+        : left(false), zero_pad(false), plus(false), space(false), width(0), precision(-1),
+          length(0) {}
 };
 
-constexpr int kMaxDigits = 24;  // enough for a 64-bit number
+const int kMaxDigits = 24;  // enough for a 64-bit number
 
 void put_number(Output& output, const Conversion& request, unsigned long magnitude, bool negative,
                 unsigned base, bool upper) {
@@ -96,9 +101,7 @@ unsigned long unsigned_argument(const Conversion& request, va_list* args) {
 }  // namespace
 
 uint16_t format_text_v(char* out, uint16_t capacity, const char* pattern, va_list args) {
-    Output output;
-    output.out = out;
-    output.capacity = capacity;
+    Output output(out, capacity);
     // A local copy, so that the helpers can take the arguments through a
     // pointer whatever type va_list has on the machine.
     va_list arguments;

@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr uint8_t kFrameRow = 12;
-constexpr uint8_t kFrameColumn = 4;
-constexpr uint8_t kTextRow = 13;
-constexpr uint8_t kOkMarkRow = 14;
-constexpr uint8_t kOkMarkColumn = 37;
-constexpr uint8_t kOkCursorColumn = 39;  // on the "O"
+const uint8_t kFrameRow = 12;
+const uint8_t kFrameColumn = 4;
+const uint8_t kTextRow = 13;
+const uint8_t kOkMarkRow = 14;
+const uint8_t kOkMarkColumn = 37;
+const uint8_t kOkCursorColumn = 39;  // on the "O"
 
 bool has_own_text(uint8_t kind) {
     return kind == NoAdaptor || kind == NoNetwork || kind == EepromCorrupted ||

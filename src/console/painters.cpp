@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr uint8_t kBackdropRows = 25;
+const uint8_t kBackdropRows = 25;
 
-constexpr uint8_t kPanelRow = 5;
-constexpr uint8_t kPanelColumn = 4;
-constexpr uint8_t kSmallBoxRow = 12;
-constexpr uint8_t kSmallBoxColumn = 28;
-constexpr uint8_t kLargeBoxRow = 8;
-constexpr uint8_t kLargeBoxColumn = 26;
+const uint8_t kPanelRow = 5;
+const uint8_t kPanelColumn = 4;
+const uint8_t kSmallBoxRow = 12;
+const uint8_t kSmallBoxColumn = 28;
+const uint8_t kLargeBoxRow = 8;
+const uint8_t kLargeBoxColumn = 26;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void paint_backdrop() {
     }
 }
 
-void draw_item_box(ItemStyle style, uint8_t row, uint8_t column) {
+void draw_item_box(ItemStyle::Value style, uint8_t row, uint8_t column) {
     const DrawScript script =
         style == ItemStyle::Selected ? item_box_selected_script : item_box_plain_script;
     run_draw_script_at(script, cell_offset(row, column));

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <stdint.h>
+#include "platform/compiler.h"
 
-enum ScanCode : uint8_t {
+enum ScanCode BYTE_ENUM {
     ScanEscape = 0x01,
     ScanBackspace = 0x0E,
     ScanTab = 0x0F,

@@ -5,25 +5,26 @@
 #include "console/colour_roles.h"
 #include "console/console.h"
 #include "console/glyphs.h"
+#include "platform/compiler.h"
 
 namespace {
 
-constexpr uint8_t kStoredEntryWidth = 8;
+const uint8_t kStoredEntryWidth = 8;
 
 // Short names for the codes, so that the rows below read like the screen.
-constexpr uint8_t REP = kScriptRepeat;
-constexpr uint8_t SHADOW2 = kScriptShadowLineEnd;
-constexpr uint8_t COLOUR = kScriptColour;
-constexpr uint8_t EOL = kScriptLineEnd;
-constexpr uint8_t SHADOW_STOP = kScriptShadowStop;
-constexpr uint8_t SKIP = kScriptSkip;
-constexpr uint8_t END = kScriptEnd;
-constexpr uint8_t SP = kSpace;
+const uint8_t REP = kScriptRepeat;
+const uint8_t SHADOW2 = kScriptShadowLineEnd;
+const uint8_t COLOUR = kScriptColour;
+const uint8_t EOL = kScriptLineEnd;
+const uint8_t SHADOW_STOP = kScriptShadowStop;
+const uint8_t SKIP = kScriptSkip;
+const uint8_t END = kScriptEnd;
+const uint8_t SP = kSpace;
 
 }  // namespace
 
 // clang-format off
-constexpr uint8_t header_box_script[kHeaderBoxScriptBytes] = {
+CHECKED_TABLE uint8_t header_box_script[kHeaderBoxScriptBytes] = {
     COLOUR, kHeaderColour, kLightDownRight, REP, 78, kLightHorizontal, kLightDownLeft, EOL,
     kLightVertical, REP, 78, SP, kLightVertical, EOL,
     kLightVertical, REP, 78, SP, kLightVertical, EOL,
@@ -101,7 +102,7 @@ const uint8_t ok_button_script[] = {
 
 // Top and left edges dark, bottom and right edges bright: the field looks
 // sunken. The inside is skipped, not written.
-constexpr uint8_t entry_box_script[kEntryBoxScriptBytes] = {
+CHECKED_TABLE uint8_t entry_box_script[kEntryBoxScriptBytes] = {
     COLOUR, kEntryTopLeftColour, kLightDownRight, REP, kStoredEntryWidth, kLightHorizontal,
         COLOUR, kEntryBottomRightColour, kLightDownLeft, EOL,
     COLOUR, kEntryTopLeftColour, kLightVertical, SKIP, kStoredEntryWidth,
@@ -155,9 +156,9 @@ const uint8_t ok_mark_script[] = {
 
 // The two scripts copied and patched per call: their stored lengths end
 // exactly on the end mark, and the operands sit where the painters patch.
-static_assert(header_box_script[kHeaderBoxScriptBytes - 1] == kScriptEnd, "header box length");
-static_assert(header_box_script[kHeaderBoxColourOperand - 1] == kScriptColour, "colour operand");
-static_assert(entry_box_script[kEntryBoxScriptBytes - 1] == kScriptEnd, "entry box length");
-static_assert(entry_box_script[kEntryBoxWidthOperands[0] - 1] == kScriptRepeat, "top width");
-static_assert(entry_box_script[kEntryBoxWidthOperands[1] - 1] == kScriptSkip, "inside width");
-static_assert(entry_box_script[kEntryBoxWidthOperands[2] - 1] == kScriptRepeat, "bottom width");
+TABLE_ASSERT(header_box_script[kHeaderBoxScriptBytes - 1] == kScriptEnd, "header box length");
+TABLE_ASSERT(header_box_script[kHeaderBoxColourOperand - 1] == kScriptColour, "colour operand");
+TABLE_ASSERT(entry_box_script[kEntryBoxScriptBytes - 1] == kScriptEnd, "entry box length");
+TABLE_ASSERT(entry_box_script[kEntryBoxWidthOperands[0] - 1] == kScriptRepeat, "top width");
+TABLE_ASSERT(entry_box_script[kEntryBoxWidthOperands[1] - 1] == kScriptSkip, "inside width");
+TABLE_ASSERT(entry_box_script[kEntryBoxWidthOperands[2] - 1] == kScriptRepeat, "bottom width");

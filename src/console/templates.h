@@ -5,10 +5,13 @@
 #include <stdint.h>
 
 #include "console/console.h"
+#include "platform/compiler.h"
 
-enum class ItemStyle : uint8_t { Plain, Selected };
+struct ItemStyle {
+    enum Value BYTE_ENUM { Plain, Selected };
+};
 
-enum MessageKind : uint8_t {
+enum MessageKind BYTE_ENUM {
     NoAdaptor = 0,
     NoParallelPorts = 1,
     NoNetwork = 2,
@@ -18,7 +21,7 @@ enum MessageKind : uint8_t {
 
 void draw_header_box(ColourIndex colour, uint8_t row, uint8_t column);
 void paint_backdrop();
-void draw_item_box(ItemStyle style, uint8_t row, uint8_t column);
+void draw_item_box(ItemStyle::Value style, uint8_t row, uint8_t column);
 void draw_panel_frame(uint8_t row, uint8_t column);
 void zoom_open();
 void open_panel();

@@ -17,22 +17,24 @@ namespace {
 // The adaptor's RAM as the controller addresses it: 32 KB from 0000h, of
 // which an 8 KB adaptor has the bank at 2000h-3FFFh (transmit page 20h and
 // the receive ring from 26h lie in it).
-constexpr uint16_t kBankStart = 0x2000;
-constexpr uint16_t kBankLength = 0x2000;
-constexpr uint16_t kFullRamStart = 0x0000;
-constexpr uint16_t kFullRamLength = 0x8000;
-constexpr uint8_t kBankFill = 0x03;
+const uint16_t kBankStart = 0x2000;
+const uint16_t kBankLength = 0x2000;
+const uint16_t kFullRamStart = 0x0000;
+const uint16_t kFullRamLength = 0x8000;
+const uint8_t kBankFill = 0x03;
 
 // Control values tried for 8-bit block reads, in this order; ports differ in
 // which control bits turn their data lines into inputs.
 const uint8_t read_patterns[] = {0x66, 0x26, 0x46, 0x86, 0x06};
 const uint8_t full_test_fills[] = {0x00, 0xFF, 0x03};
 
-constexpr uint8_t kTransmitAttempts = 3;
+const uint8_t kTransmitAttempts = 3;
 
 struct RamRange {
-    uint16_t start = kBankStart;
-    uint16_t length = kBankLength;
+    uint16_t start;
+    uint16_t length;
+
+    RamRange() : start(kBankStart), length(kBankLength) {}
 };
 
 void void_for_driver() {
@@ -53,8 +55,8 @@ void fail_ram() {
 // last set stays in read_pattern.
 void find_read_pattern() {
     test_verdicts.bidirectional = PortBidirectional;
-    for (uint8_t pattern : read_patterns) {
-        set_read_pattern(pattern);
+    for (size_t i = 0; i < sizeof read_patterns; ++i) {
+        set_read_pattern(read_patterns[i]);
         if (fill_and_verify(kBankStart, kBankLength, kBankFill) == 0) return;
     }
     test_verdicts.bidirectional = PortUnidirectional;
@@ -62,8 +64,8 @@ void find_read_pattern() {
 
 // 0 when every fill of the full test verifies over `range`.
 uint8_t full_ram_test(const RamRange& range) {
-    for (uint8_t fill : full_test_fills) {
-        if (fill_and_verify(range.start, range.length, fill) != 0) return 1;
+    for (size_t i = 0; i < sizeof full_test_fills; ++i) {
+        if (fill_and_verify(range.start, range.length, full_test_fills[i]) != 0) return 1;
     }
     return 0;
 }
@@ -79,7 +81,7 @@ uint8_t run_loopback(const LoopbackFrame& frame, uint8_t loopback_mode, uint8_t 
         init_controller();
     }
     if (check_received() != 0) return LoopbackCannotReceive;
-    uint8_t fifo_bytes[kFifoBytesRead] = {};
+    uint8_t fifo_bytes[kFifoBytesRead] = {0};
     read_fifo_bytes(fifo_bytes);
     if (loopback_result_differs(fifo_bytes, row) != 0) return LoopbackDataError;
     return LoopbackPass;
@@ -90,7 +92,7 @@ uint8_t run_loopback(const LoopbackFrame& frame, uint8_t loopback_mode, uint8_t 
 void run_loopback_tests() {
     test_verdicts.nic_loopback = LoopbackVoid;
     test_verdicts.sni_loopback = LoopbackVoid;
-    loopback_status = LoopbackStatus{};
+    loopback_status = LoopbackStatus();
 
     init_controller();
     LoopbackFrame* frame = static_cast<LoopbackFrame*>(allocate(loopback_frame_bytes()));

@@ -14,38 +14,38 @@
 
 // Registers read back during a loopback (page 0), under the names of their
 // read side.
-constexpr uint8_t kRegTransmitStatus = kRegTransmitPage;  // TSR
-constexpr uint8_t kRegFifo = kRegTransmitCount1;          // FIFO
-constexpr uint8_t kRegReceiveStatus = kRegReceiveConfig;  // RSR
+const uint8_t kRegTransmitStatus = kRegTransmitPage;  // TSR
+const uint8_t kRegFifo = kRegTransmitCount1;          // FIFO
+const uint8_t kRegReceiveStatus = kRegReceiveConfig;  // RSR
 
 // Start, transmit packet, abort remote DMA, page 0.
-constexpr uint8_t kCmdTransmit = 0x26;
+const uint8_t kCmdTransmit = 0x26;
 
 // ISR bits.
-constexpr uint8_t kIsrPacketTransmitted = 0x02;  // PTX
-constexpr uint8_t kIsrTransmitError = 0x08;      // TXE
-constexpr uint8_t kIsrRemoteDmaComplete = 0x40;  // RDC
+const uint8_t kIsrPacketTransmitted = 0x02;  // PTX
+const uint8_t kIsrTransmitError = 0x08;      // TXE
+const uint8_t kIsrRemoteDmaComplete = 0x40;  // RDC
 // TSR bits.
-constexpr uint8_t kTsrPacketTransmitted = 0x01;  // PTX
+const uint8_t kTsrPacketTransmitted = 0x01;  // PTX
 // RSR bits.
-constexpr uint8_t kRsrPacketReceived = 0x01;  // PRX
-constexpr uint8_t kRsrMissedPacket = 0x10;    // MPA
+const uint8_t kRsrPacketReceived = 0x01;  // PRX
+const uint8_t kRsrMissedPacket = 0x10;    // MPA
 
 // TCR values of the two loopbacks: CRC generation inhibited, loopback inside
 // the controller (LB = 01) or through the serial network interface (LB = 10).
-constexpr uint8_t kTcrNicLoopback = 0x03;
-constexpr uint8_t kTcrSniLoopback = 0x05;
+const uint8_t kTcrNicLoopback = 0x03;
+const uint8_t kTcrSniLoopback = 0x05;
 
 // The frame as it goes out: destination, source, the frame length (payload
 // + 14, low byte first), then the payload.
-constexpr uint8_t kEthernetAddressBytes = 6;
-constexpr uint8_t kFrameHeaderBytes = 14;
-constexpr uint8_t kLoopbackPayloadBytes = 50;
+const uint8_t kEthernetAddressBytes = 6;
+const uint8_t kFrameHeaderBytes = 14;
+const uint8_t kLoopbackPayloadBytes = 50;
 struct LoopbackFrame {
-    uint8_t destination[kEthernetAddressBytes] = {};
-    uint8_t source[kEthernetAddressBytes] = {};
-    uint8_t length[2] = {};  // low byte, high byte
-    uint8_t payload[kLoopbackPayloadBytes] = {};
+    uint8_t destination[kEthernetAddressBytes];
+    uint8_t source[kEthernetAddressBytes];
+    uint8_t length[2];  // low byte, high byte
+    uint8_t payload[kLoopbackPayloadBytes];
 };
 static_assert(sizeof(LoopbackFrame) == kFrameHeaderBytes + kLoopbackPayloadBytes,
               "the frame is laid out exactly as it is sent");
@@ -57,17 +57,17 @@ uint16_t loopback_frame_bytes();
 
 // What one loopback run recorded, for loopback_result_differs.
 struct LoopbackStatus {
-    uint8_t tcr = 0;  // the loopback mode written to TCR
-    uint8_t tsr = 0;  // TSR after the transmission
-    uint8_t rsr = 0;  // the last RSR read while looking for the reception
-    uint8_t isr = 0;  // the last ISR read while waiting for the transmission
+    uint8_t tcr;  // the loopback mode written to TCR
+    uint8_t tsr;  // TSR after the transmission
+    uint8_t rsr;  // the last RSR read while looking for the reception
+    uint8_t isr;  // the last ISR read while waiting for the transmission
 };
 extern LoopbackStatus loopback_status;
 
 // Expected-result rows of loopback_result_differs.
-constexpr uint8_t kNicLoopbackRow = 0;
-constexpr uint8_t kSniLoopbackRow = 1;
-constexpr uint8_t kFifoBytesRead = 7;
+const uint8_t kNicLoopbackRow = 0;
+const uint8_t kSniLoopbackRow = 1;
+const uint8_t kFifoBytesRead = 7;
 
 // Fills `frame` with the two addresses, the length word and the payload.
 void build_loopback_frame(LoopbackFrame& frame, const uint8_t* destination, const uint8_t* source);

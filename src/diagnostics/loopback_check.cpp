@@ -8,15 +8,15 @@ LoopbackStatus loopback_status;
 
 namespace {
 
-constexpr uint8_t kReceivePolls = 64;
-constexpr uint8_t kReceivedBits = kRsrPacketReceived | kRsrMissedPacket;
-constexpr uint8_t kNotReceived = 4;
-constexpr uint8_t kSettleDelayReads = 8;
-constexpr uint8_t kShortSettleDelayReads = 4;
-constexpr uint8_t kFifoReadDelayReads = 2;
+const uint8_t kReceivePolls = 64;
+const uint8_t kReceivedBits = kRsrPacketReceived | kRsrMissedPacket;
+const uint8_t kNotReceived = 4;
+const uint8_t kSettleDelayReads = 8;
+const uint8_t kShortSettleDelayReads = 4;
+const uint8_t kFifoReadDelayReads = 2;
 // TSR bits that decide: PTX, bit 1 and CRS (carrier sense lost). The
 // collision and abort bits are left out.
-constexpr uint8_t kTsrComparedBits = 0x13;
+const uint8_t kTsrComparedBits = 0x13;
 
 struct ExpectedLoopback {
     uint8_t fifo[kFifoBytesRead];

@@ -9,28 +9,28 @@ namespace {
 
 // The port's interrupt enable (control bit 4); the link-mode-1 frame clock
 // runs with it on, as the Type I adaptor's block write expects.
-constexpr uint8_t kControlInterruptEnable = 0x10;
-constexpr uint8_t kControlBlockWriteMode1 =
+const uint8_t kControlInterruptEnable = 0x10;
+const uint8_t kControlBlockWriteMode1 =
     static_cast<uint8_t>(kControlBlockWrite | kControlInterruptEnable);
 
 // The DP8390's dummy remote read: a one-byte remote read started ahead of
 // the remote write.
-constexpr uint8_t kDummyReadCount = 0x01;
+const uint8_t kDummyReadCount = 0x01;
 // The transmit page 20h as an address in the adaptor's RAM: 2000h.
-constexpr uint8_t kTransmitAddressLow = 0x00;
+const uint8_t kTransmitAddressLow = 0x00;
 
-constexpr uint16_t kRemoteDmaPolls = 1024;
-constexpr uint16_t kTransmitPolls = 0xFFF0;
-constexpr uint8_t kTransmitPollDelayReads = 32;
-constexpr uint8_t kRemoteDmaPollDelayReads = 2;
+const uint16_t kRemoteDmaPolls = 1024;
+const uint16_t kTransmitPolls = 0xFFF0;
+const uint8_t kTransmitPollDelayReads = 32;
+const uint8_t kRemoteDmaPollDelayReads = 2;
 // The frame clock's pause at every byte: before it on Type I, after it on
 // Type II.
-constexpr uint8_t kMode1ByteDelayReads = 6;
-constexpr uint8_t kMode2ByteDelayReads = 2;
-constexpr uint8_t kSettleDelayReads = 8;
-constexpr uint8_t kIsrClearedDelayReads = 32;
-constexpr uint8_t kTransmitStartDelayReads = 64;
-constexpr uint8_t kTransmitDoneBits = kIsrPacketTransmitted | kIsrTransmitError;
+const uint8_t kMode1ByteDelayReads = 6;
+const uint8_t kMode2ByteDelayReads = 2;
+const uint8_t kSettleDelayReads = 8;
+const uint8_t kIsrClearedDelayReads = 32;
+const uint8_t kTransmitStartDelayReads = 64;
+const uint8_t kTransmitDoneBits = kIsrPacketTransmitted | kIsrTransmitError;
 
 void control(uint8_t value) {
     outb(adaptor_link.control_port, value);

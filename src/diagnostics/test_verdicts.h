@@ -4,28 +4,29 @@
 #pragma once
 
 #include <stdint.h>
+#include "platform/compiler.h"
 
 // irq_level: the level the adaptor is set to when the tests run.
-enum IrqVerdict : uint8_t {
+enum IrqVerdict BYTE_ENUM {
     IrqVoidDriverLoaded = 0,
     IrqLevel7 = 7,
 };
 
-enum RamVerdict : uint8_t {
+enum RamVerdict BYTE_ENUM {
     RamFail = 0,
     RamPass8K = 1,
     RamPass32K = 2,
     RamVoidDriverLoaded = 3,
 };
 
-enum PortVerdict : uint8_t {
+enum PortVerdict BYTE_ENUM {
     PortUnidirectional = 0,
     PortBidirectional = 1,
     PortVoidDriverLoaded = 2,
 };
 
 // nic_loopback and sni_loopback; code 6 is not used.
-enum LoopbackVerdict : uint8_t {
+enum LoopbackVerdict BYTE_ENUM {
     LoopbackPass = 0,
     LoopbackVoidDriverLoaded = 1,
     LoopbackCannotDma = 2,
@@ -37,11 +38,11 @@ enum LoopbackVerdict : uint8_t {
 };
 
 struct TestVerdicts {
-    uint8_t irq_level = IrqVoidDriverLoaded;     // IrqVerdict
-    uint8_t ram_test = RamFail;                  // RamVerdict
-    uint8_t bidirectional = PortUnidirectional;  // PortVerdict
-    uint8_t nic_loopback = LoopbackPass;         // LoopbackVerdict
-    uint8_t sni_loopback = LoopbackPass;         // LoopbackVerdict
+    uint8_t irq_level;     // IrqVerdict
+    uint8_t ram_test;                  // RamVerdict
+    uint8_t bidirectional;  // PortVerdict
+    uint8_t nic_loopback;         // LoopbackVerdict
+    uint8_t sni_loopback;         // LoopbackVerdict
 };
 
 // While bidirectional is 1, every block read of the link is 8 bits wide.

@@ -23,9 +23,12 @@ const char* const loopback_texts[] = {
     "Void",
 };
 
-template <size_t N>
-const char* text_of(const char* const (&table)[N], uint8_t code) {
-    return code < N ? table[code] : "";
+// The table's own length bounds the code, so that a code no table entry
+// names reads as an empty text.
+#define TEXT_OF(table, code) text_of((table), sizeof(table) / sizeof((table)[0]), (code))
+
+const char* text_of(const char* const* table, size_t count, uint8_t code) {
+    return code < count ? table[code] : "";
 }
 
 }  // namespace
@@ -39,13 +42,13 @@ const char* irq_verdict_text(uint8_t verdict) {
 }
 
 const char* ram_verdict_text(uint8_t verdict) {
-    return text_of(ram_texts, verdict);
+    return TEXT_OF(ram_texts, verdict);
 }
 
 const char* port_verdict_text(uint8_t verdict) {
-    return text_of(port_texts, verdict);
+    return TEXT_OF(port_texts, verdict);
 }
 
 const char* loopback_verdict_text(uint8_t verdict) {
-    return text_of(loopback_texts, verdict);
+    return TEXT_OF(loopback_texts, verdict);
 }

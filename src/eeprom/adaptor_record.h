@@ -5,34 +5,34 @@
 
 #include <stdint.h>
 
-constexpr uint8_t kRecordBytes = 128;
-constexpr uint8_t kRecordWords = 64;
-constexpr uint8_t kChecksumWord = 63;
+const uint8_t kRecordBytes = 128;
+const uint8_t kRecordWords = 64;
+const uint8_t kChecksumWord = 63;
 
 struct AdaptorRecord {
-    uint8_t ethernet_address[6] = {};  // maker's prefix, then the serial in packed decimal
-    uint8_t model_major = 0;
-    uint8_t model_minor = 0;
-    uint8_t manufacture_day = 0;       // 1-31
-    uint8_t manufacture_month = 0;     // 1-12
-    uint8_t manufacture_year[2] = {};  // the year in full
-    uint8_t serial_number[4] = {};     // 32-bit, at most 999999
-    char company_name[20] = {};        // zero-ended when shorter
-    char user_name[20] = {};           // zero-ended when shorter
-    uint8_t reserved[56] = {};
-    char maker_name[14] = {};  // 13 characters padded with spaces, and a zero
-    uint8_t checksum[2] = {};  // sum of words 0-62 modulo 65536
+    uint8_t ethernet_address[6];  // maker's prefix, then the serial in packed decimal
+    uint8_t model_major;
+    uint8_t model_minor;
+    uint8_t manufacture_day;       // 1-31
+    uint8_t manufacture_month;     // 1-12
+    uint8_t manufacture_year[2];  // the year in full
+    uint8_t serial_number[4];     // 32-bit, at most 999999
+    char company_name[20];        // zero-ended when shorter
+    char user_name[20];           // zero-ended when shorter
+    uint8_t reserved[56];
+    char maker_name[14];  // 13 characters padded with spaces, and a zero
+    uint8_t checksum[2];  // sum of words 0-62 modulo 65536
 };
 
 static_assert(sizeof(AdaptorRecord) == kRecordBytes, "the record is the EEPROM's 64 words");
 
 // Byte offsets of the fields that are read byte by byte.
-constexpr uint8_t kRecordPresentByte = 0;  // 00h in every record that is there at all
-constexpr uint8_t kSerialFirstByte = 3;    // three packed-decimal pairs, bytes 3-5
-constexpr uint8_t kSerialNumberByte = 12;  // the 32-bit serial, bytes 12-15
-constexpr uint8_t kCompanyNameByte = 16;
-constexpr uint8_t kUserNameByte = 36;
-constexpr uint8_t kMakerNameByte = 112;
+const uint8_t kRecordPresentByte = 0;  // 00h in every record that is there at all
+const uint8_t kSerialFirstByte = 3;    // three packed-decimal pairs, bytes 3-5
+const uint8_t kSerialNumberByte = 12;  // the 32-bit serial, bytes 12-15
+const uint8_t kCompanyNameByte = 16;
+const uint8_t kUserNameByte = 36;
+const uint8_t kMakerNameByte = 112;
 
 // The record as last read from the EEPROM (or rebuilt for reprogramming).
 extern AdaptorRecord record_image;

@@ -7,7 +7,7 @@ namespace {
 
 const uint8_t kMakerPrefix[3] = {0x00, 0x54, 0x56};
 // The name and four spaces, 13 characters, then the zero byte.
-constexpr uint8_t kMakerNameBytes = 14;
+const uint8_t kMakerNameBytes = 14;
 const char kMakerName[kMakerNameBytes] = "Dunmorrow    ";
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "eeprom/adaptor_record.h"
 
-constexpr uint8_t kFieldTextSize = 21;  // a 20-character name and its zero
-constexpr uint8_t kHexAddressSize = 13;
+const uint8_t kFieldTextSize = 21;  // a 20-character name and its zero
+const uint8_t kHexAddressSize = 13;
 
 // "Not set", or the name up to its zero byte, at most 20 characters.
 void format_user_name(const AdaptorRecord& record, char* out);

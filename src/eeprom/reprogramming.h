@@ -10,7 +10,7 @@
 // The read-back copy of the EEPROM, laid out like record_image.
 extern AdaptorRecord verify_image;
 
-constexpr uint8_t kSerialDigits = 6;
+const uint8_t kSerialDigits = 6;
 
 // record_image <- zeros, today's date, the maker's prefix, the model bytes
 // and the maker's name.
@@ -40,10 +40,13 @@ void erase_eeprom();
 
 // What the correction dialog shows between the steps of the sequence.
 struct ReprogrammingScreen {
-    void (*erase_begins)() = nullptr;
-    void (*erase_done)() = nullptr;
-    void (*write_begins)() = nullptr;
-    void (*write_done)() = nullptr;  // the write marked done, the verify line drawn
+    void (*erase_begins)();
+    void (*erase_done)();
+    void (*write_begins)();
+    void (*write_done)();  // the write marked done, the verify line drawn
+
+    ReprogrammingScreen()
+        : erase_begins(nullptr), erase_done(nullptr), write_begins(nullptr), write_done(nullptr) {}
 };
 
 // The reprogramming sequence once the serial digits are packed into

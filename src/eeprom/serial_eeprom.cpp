@@ -10,33 +10,33 @@ namespace {
 
 // Data register: bit 1 is chip select, bit 0 the serial data into the chip;
 // bits 2 to 7 stay 0.
-constexpr uint8_t kDataDeselected = 0x00;
-constexpr uint8_t kDataSelected = 0x02;  // chip select, data bit 0
-constexpr uint8_t kDataBitOne = 0x01;
+const uint8_t kDataDeselected = 0x00;
+const uint8_t kDataSelected = 0x02;  // chip select, data bit 0
+const uint8_t kDataBitOne = 0x01;
 
 // Control register: SELECT IN, INIT and AUTO FEED released, the port's
 // interrupt enable kept on; STROBE alone toggles and is the serial clock.
-constexpr uint8_t kControlClockFirst = 0x10;
-constexpr uint8_t kControlClockSecond = 0x11;
+const uint8_t kControlClockFirst = 0x10;
+const uint8_t kControlClockSecond = 0x11;
 
 // Writes of one clock phase: the repeated writes of the same value are what
 // give the EEPROM its set-up and hold times.
-constexpr uint8_t kClockPhaseWrites = 5;
-constexpr uint8_t kReadClockPhaseWrites = 3;
-constexpr uint8_t kEndControlWrites = 2;
-constexpr uint8_t kShortDelayPasses = 80;
-constexpr uint8_t kWordBits = 16;
-constexpr uint8_t kAddressBits = 6;
+const uint8_t kClockPhaseWrites = 5;
+const uint8_t kReadClockPhaseWrites = 3;
+const uint8_t kEndControlWrites = 2;
+const uint8_t kShortDelayPasses = 80;
+const uint8_t kWordBits = 16;
+const uint8_t kAddressBits = 6;
 
 // Start bit and opcode of each instruction, and the address field of those
 // that carry no address.
-constexpr uint8_t kReadOpcode = 0x06;     // 1 10
-constexpr uint8_t kWriteOpcode = 0x05;    // 1 01
-constexpr uint8_t kControlOpcode = 0x04;  // 1 00, the address field says which
-constexpr uint8_t kOpcodeBits = 3;
-constexpr uint8_t kEwenField = 0x3F;  // 11 and four don't-care bits sent as 1
-constexpr uint8_t kEwdsField = 0x00;  // 00 and four don't-care bits sent as 0
-constexpr uint8_t kEralField = 0x2F;  // 10 and four don't-care bits sent as 1
+const uint8_t kReadOpcode = 0x06;     // 1 10
+const uint8_t kWriteOpcode = 0x05;    // 1 01
+const uint8_t kControlOpcode = 0x04;  // 1 00, the address field says which
+const uint8_t kOpcodeBits = 3;
+const uint8_t kEwenField = 0x3F;  // 11 and four don't-care bits sent as 1
+const uint8_t kEwdsField = 0x00;  // 00 and four don't-care bits sent as 0
+const uint8_t kEralField = 0x2F;  // 10 and four don't-care bits sent as 1
 
 void write_data(uint8_t value) {
     outb(adaptor_link.data_port, value);

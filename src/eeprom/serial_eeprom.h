@@ -44,8 +44,8 @@ void eeprom_short_delay();
 // clock of 1 193 182 Hz: 10 ms are 11 932 input clocks, 23 864 steps. On a
 // channel left in rate-generator mode (one step per clock) the same count
 // only waits longer.
-constexpr uint16_t kProgrammingCycleFloorCounts = 23864;
+const uint16_t kProgrammingCycleFloorCounts = 23864;
 // Short delays between two looks at the counter: at most about 5 ms even on
 // a 4.77 MHz 8088, well inside the 27 ms in which the count wraps.
-constexpr uint8_t kShortDelaysPerCounterLook = 10;
-constexpr uint16_t kWriteWaitShortDelays = 500;
+const uint8_t kShortDelaysPerCounterLook = 10;
+const uint16_t kWriteWaitShortDelays = 500;

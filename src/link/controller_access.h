@@ -6,9 +6,9 @@
 #include <stdint.h>
 
 // Values of the adaptor's mode latch.
-constexpr uint8_t kModeByteWide = 0x80;        // 8-bit block reads on
-constexpr uint8_t kModeByteNibble = 0x00;      // 8-bit block reads off
-constexpr uint8_t kModeByteBlockWrite = 0x40;  // before a link-mode-1 block write
+const uint8_t kModeByteWide = 0x80;        // 8-bit block reads on
+const uint8_t kModeByteNibble = 0x00;      // 8-bit block reads off
+const uint8_t kModeByteBlockWrite = 0x40;  // before a link-mode-1 block write
 
 // RSAR0, RSAR1, RBCR0, RBCR1 in that order.
 void set_remote_dma(uint16_t address, uint16_t count);

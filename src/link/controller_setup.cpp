@@ -13,13 +13,13 @@ namespace {
 
 // Delay reads after each set-up write, on top of the exchange's own: the
 // freshly reset controller gets time between accesses.
-constexpr uint8_t kSettleDelayReads = 8;
-constexpr uint8_t kShortSettleDelayReads = 4;
+const uint8_t kSettleDelayReads = 8;
+const uint8_t kShortSettleDelayReads = 4;
 // The reset of init_controller holds its phases for eight delay reads each.
-constexpr uint8_t kResetDelayReads = 8;
+const uint8_t kResetDelayReads = 8;
 // Nine changes of the BIOS tick count (about half a second) after the start
 // command before anything else uses the controller.
-constexpr uint16_t kStartUpTicks = 9;
+const uint16_t kStartUpTicks = 9;
 
 void set_up(uint8_t reg, uint8_t value, uint8_t settle) {
     write_register(reg, value);

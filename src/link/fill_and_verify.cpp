@@ -15,11 +15,11 @@ namespace {
 
 // Time for a Type I adaptor to fetch the next byte from RAM and put its low
 // half on the status lines.
-constexpr uint8_t kNibbleSettlePauses = 32;
+const uint8_t kNibbleSettlePauses = 32;
 // Each 8-bit byte needs the adaptor's data drivers settled on the lines.
-constexpr uint8_t kWideSettleDelayReads = 8;
-constexpr uint8_t kMode2ReadDelayReads = 2;
-constexpr uint8_t kWideReadsOn = 1;
+const uint8_t kWideSettleDelayReads = 8;
+const uint8_t kMode2ReadDelayReads = 2;
+const uint8_t kWideReadsOn = 1;
 
 void control(uint8_t value) {
     outb(adaptor_link.control_port, value);

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr uint8_t kMeasuredDelayReads = 4;
+const uint8_t kMeasuredDelayReads = 4;
 // Counter steps that four delay reads take, at the level boundaries: up to
 // 28 (1Ch) the machine is fast and gets the Long slots, 29 to 36 Medium,
 // from 37 (25h) on it is slow enough to need no extra delay (Short).
-constexpr uint16_t kLongestLongCount = 28;
-constexpr uint16_t kLongestMediumCount = 36;
+const uint16_t kLongestLongCount = 28;
+const uint16_t kLongestMediumCount = 36;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ uint16_t read_pit_counter() {
     return make_word(high, low);
 }
 
-IoDelayLevel io_delay_level_for(uint16_t d) {
+IoDelayLevel::Value io_delay_level_for(uint16_t d) {
     if (d <= kLongestLongCount) return IoDelayLevel::Long;
     if (d <= kLongestMediumCount) return IoDelayLevel::Medium;
     return IoDelayLevel::Short;

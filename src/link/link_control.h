@@ -11,42 +11,42 @@
 #include <stdint.h>
 
 // Rest state between exchanges; also the end of every data strobe.
-constexpr uint8_t kControlRest = 0x1B;
+const uint8_t kControlRest = 0x1B;
 // Data strobe, active phase: the adaptor takes (or presents) the data.
-constexpr uint8_t kControlDataStrobe = 0x1A;
+const uint8_t kControlDataStrobe = 0x1A;
 // Register select for a write: first phase, then the latch phase.
-constexpr uint8_t kControlWriteSelect = 0x1D;
-constexpr uint8_t kControlWriteSelectLatch = 0x1C;
+const uint8_t kControlWriteSelect = 0x1D;
+const uint8_t kControlWriteSelectLatch = 0x1C;
 // Register select for a read: first phase, then the latch phase.
-constexpr uint8_t kControlReadSelect = 0x15;
-constexpr uint8_t kControlReadSelectLatch = 0x14;
+const uint8_t kControlReadSelect = 0x15;
+const uint8_t kControlReadSelectLatch = 0x14;
 // Adaptor reset: INIT low with AUTO FEED released, STROBE low then high.
-constexpr uint8_t kControlResetLow = 0x18;
-constexpr uint8_t kControlResetHigh = 0x19;
+const uint8_t kControlResetLow = 0x18;
+const uint8_t kControlResetHigh = 0x19;
 // Mode latch strobe (high phase, strobe phase), port interrupt on.
-constexpr uint8_t kControlModeStrobeHigh = 0x13;
-constexpr uint8_t kControlModeStrobe = 0x12;
+const uint8_t kControlModeStrobeHigh = 0x13;
+const uint8_t kControlModeStrobe = 0x12;
 // The same strobe with the port interrupt off.
-constexpr uint8_t kControlQuietModeStrobeHigh = 0x03;
-constexpr uint8_t kControlQuietModeStrobe = 0x02;
+const uint8_t kControlQuietModeStrobeHigh = 0x03;
+const uint8_t kControlQuietModeStrobe = 0x02;
 // Block write clock, port interrupt off: each change of STROBE moves a byte.
-constexpr uint8_t kControlBlockWriteHigh = 0x0F;
-constexpr uint8_t kControlBlockWrite = 0x0E;
+const uint8_t kControlBlockWriteHigh = 0x0F;
+const uint8_t kControlBlockWrite = 0x0E;
 // Half-byte block read clock: each change of STROBE presents the next half.
-constexpr uint8_t kControlNibbleReadHigh = 0x07;
-constexpr uint8_t kControlNibbleRead = 0x06;
+const uint8_t kControlNibbleReadHigh = 0x07;
+const uint8_t kControlNibbleRead = 0x06;
 // End of a block transfer, and the framing of the quiet mode strobe.
-constexpr uint8_t kControlBlockEndHigh = 0x0B;
-constexpr uint8_t kControlBlockEnd = 0x0A;
+const uint8_t kControlBlockEndHigh = 0x0B;
+const uint8_t kControlBlockEnd = 0x0A;
 // STROBE, the clock of every block transfer.
-constexpr uint8_t kControlStrobeBit = 0x01;
+const uint8_t kControlStrobeBit = 0x01;
 
 // Status register bits that carry data, used exactly as read (BUSY arrives
 // already inverted by the port; the PC does not invert it back).
-constexpr uint8_t kStatusError = 0x08;     // pin 15
-constexpr uint8_t kStatusSelect = 0x10;    // pin 13
-constexpr uint8_t kStatusPaperEnd = 0x20;  // pin 12
-constexpr uint8_t kStatusBusy = 0x80;      // pin 11
+const uint8_t kStatusError = 0x08;     // pin 15
+const uint8_t kStatusSelect = 0x10;    // pin 13
+const uint8_t kStatusPaperEnd = 0x20;  // pin 12
+const uint8_t kStatusBusy = 0x80;      // pin 11
 
 // Half a byte from one status read, ordered BUSY, PAPER END, SELECT, ERROR
 // from its bit 3 down.

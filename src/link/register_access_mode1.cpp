@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint8_t kPhaseDelayReads = 4;
+const uint8_t kPhaseDelayReads = 4;
 // After the exchange, with interrupts allowed again: lets the controller
 // finish the access before the next select.
-constexpr uint8_t kTrailingDelayReads = 8;
+const uint8_t kTrailingDelayReads = 8;
 
 // Slot A: between the latched write select and the value on the data lines.
 void slot_a() {

@@ -10,7 +10,7 @@ namespace {
 
 // The data lines released: all high, so an open-collector port lets the
 // adaptor pull them during 8-bit reads.
-constexpr uint8_t kDataLinesReleased = 0xFF;
+const uint8_t kDataLinesReleased = 0xFF;
 
 void control(uint8_t value) {
     outb(adaptor_link.control_port, value);

@@ -17,10 +17,10 @@ const char kFoundOnPortFormat[] = "On LPT%d";
 const char kTestsNotFound[] = "Unit not detected";
 const char kDataNotFound[] = "No unit";
 
-constexpr uint8_t kResetPhaseDelayReads = 4;
+const uint8_t kResetPhaseDelayReads = 4;
 // INIT held low long enough for the adaptor's reset logic and the
 // controller's reset input.
-constexpr uint8_t kResetHoldDelayReads = 24;
+const uint8_t kResetHoldDelayReads = 24;
 
 void drive_reset_phase(uint8_t control, uint8_t delay) {
     outb(adaptor_link.control_port, control);

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <stdint.h>
+#include "platform/compiler.h"
 
 // What probe_unit found on the port in adaptor_link.
-enum ProbeResult : uint8_t {
+enum ProbeResult BYTE_ENUM {
     ProbeAnsweredMode1 = 0,
     ProbeNoAnswer = 1,
     ProbeAnsweredMode2 = 2,

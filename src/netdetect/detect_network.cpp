@@ -3,13 +3,13 @@
 #include "netdetect/network_probes.h"
 #include "shell/menu_state.h"
 
-NetworkInfo network_info = {};
+NetworkInfo network_info;
 
 namespace {
 }  // namespace
 
 void detect_network_software() {
-    network_info = NetworkInfo{};
+    network_info = NetworkInfo();
     // Every check runs whatever the earlier ones found; the device chain walk
     // sets its two flags itself.
     network_info.netbios = probe_netbios();

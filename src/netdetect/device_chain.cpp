@@ -10,22 +10,22 @@
 namespace {
 
 // Where the NUL device header lies in the list of lists, by DOS version.
-constexpr uint16_t kDos3 = 0x0300;
-constexpr uint16_t kNulOffsetDos2 = 0x17;
-constexpr uint16_t kNulOffsetDos30 = 0x28;
-constexpr uint16_t kNulOffsetDos31 = 0x22;
+const uint16_t kDos3 = 0x0300;
+const uint16_t kNulOffsetDos2 = 0x17;
+const uint16_t kNulOffsetDos30 = 0x28;
+const uint16_t kNulOffsetDos31 = 0x22;
 
 // Device driver header.
-constexpr uint16_t kHeaderNextOffset = 0x00;  // far pointer: offset word, then segment word
-constexpr uint16_t kHeaderNextSegment = 0x02;
-constexpr uint16_t kHeaderAttributeHigh = 0x05;  // high byte of the attribute word
-constexpr uint8_t kCharacterDevice = 0x80;       // attribute bit 15
-constexpr uint16_t kHeaderName = 0x0A;
-constexpr uint16_t kLastHeader = 0xFFFF;  // next-offset word of the chain's last header
+const uint16_t kHeaderNextOffset = 0x00;  // far pointer: offset word, then segment word
+const uint16_t kHeaderNextSegment = 0x02;
+const uint16_t kHeaderAttributeHigh = 0x05;  // high byte of the attribute word
+const uint8_t kCharacterDevice = 0x80;       // attribute bit 15
+const uint16_t kHeaderName = 0x0A;
+const uint16_t kLastHeader = 0xFFFF;  // next-offset word of the chain's last header
 
 const char kAdaptorDriverName[] = "TVK4200$";
 const char kProtocolManagerName[] = "PROTMAN$";
-constexpr uint8_t kDeviceNameLength = 8;
+const uint8_t kDeviceNameLength = 8;
 
 uint16_t nul_device_offset(uint16_t dos_version) {
     if (dos_version < kDos3) return kNulOffsetDos2;

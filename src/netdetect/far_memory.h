@@ -5,8 +5,8 @@
 #include <stdint.h>
 
 struct FarAddress {
-    uint16_t segment = 0;
-    uint16_t offset = 0;
+    uint16_t segment;
+    uint16_t offset;
 };
 
 // The handler address of `vector` as DOS reports it (INT 21h AH=35h).

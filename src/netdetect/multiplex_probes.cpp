@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr uint16_t kIpxInstallationCheck = 0x7A00;
+const uint16_t kIpxInstallationCheck = 0x7A00;
 
 // The LSL takes the first free multiplex number of the range left to
 // applications, so every one of them is asked, FFh included.
-constexpr uint8_t kFirstApplicationMultiplex = 0xC0;
-constexpr uint8_t kLastApplicationMultiplex = 0xFF;
-constexpr uint8_t kInstallationCheck = 0x00;  // AL
+const uint8_t kFirstApplicationMultiplex = 0xC0;
+const uint8_t kLastApplicationMultiplex = 0xFF;
+const uint8_t kInstallationCheck = 0x00;  // AL
 
 // An answering LSL returns ES:SI at its signature.
 const char kLslSignature[] = "LINKSUP$";
-constexpr uint8_t kLslSignatureLength = 8;
+const uint8_t kLslSignatureLength = 8;
 
 }  // namespace
 

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr uint16_t kNcbBytes = 64;
-constexpr uint8_t kNcbCommand = 0;     // offset of the command byte
-constexpr uint8_t kNcbReturnCode = 1;  // offset of the return code byte
-constexpr uint8_t kUnknownCommand = 0x7F;
-constexpr uint8_t kInvalidCommand = 0x03;
+const uint16_t kNcbBytes = 64;
+const uint8_t kNcbCommand = 0;     // offset of the command byte
+const uint8_t kNcbReturnCode = 1;  // offset of the return code byte
+const uint8_t kUnknownCommand = 0x7F;
+const uint8_t kInvalidCommand = 0x03;
 
 // The network control block handed to NetBIOS in ES:BX.
-uint8_t netbios_ncb[kNcbBytes] = {};
+uint8_t netbios_ncb[kNcbBytes] = {0};
 
 }  // namespace
 

@@ -5,17 +5,17 @@
 #include <stdint.h>
 
 struct NetworkInfo {
-    uint8_t netbios = 0;         // a NetBIOS interface answers at INT 5Ch
-    uint8_t ipx = 0;             // IPX is installed
-    uint8_t odi_lsl = 0;         // the ODI link support layer is installed
-    uint8_t adaptor_driver = 0;  // the adaptor's own DOS driver, device TVK4200$
-    uint8_t ndis = 0;            // the NDIS protocol manager, device PROTMAN$
-    uint8_t packet_driver = 0;   // a packet driver is hooked at 60h..80h
-    uint8_t netware_shell = 0;   // a NetWare shell answers
-    uint8_t banyan_vines = 0;    // Banyan VINES is installed
-    uint8_t decnet = 0;          // DECnet answers at INT 69h
-    uint8_t lantastic = 0;       // LANtastic is installed
-    uint8_t lan_manager = 0;     // LAN Manager is installed
+    uint8_t netbios;         // a NetBIOS interface answers at INT 5Ch
+    uint8_t ipx;             // IPX is installed
+    uint8_t odi_lsl;         // the ODI link support layer is installed
+    uint8_t adaptor_driver;  // the adaptor's own DOS driver, device TVK4200$
+    uint8_t ndis;            // the NDIS protocol manager, device PROTMAN$
+    uint8_t packet_driver;   // a packet driver is hooked at 60h..80h
+    uint8_t netware_shell;   // a NetWare shell answers
+    uint8_t banyan_vines;    // Banyan VINES is installed
+    uint8_t decnet;          // DECnet answers at INT 69h
+    uint8_t lantastic;       // LANtastic is installed
+    uint8_t lan_manager;     // LAN Manager is installed
 };
 
 extern NetworkInfo network_info;

@@ -1,3 +1,5 @@
+#include <stddef.h>
+
 #include "netdetect/network_info.h"
 
 namespace {
@@ -19,8 +21,8 @@ const NamedNetwork kNamedNetworks[] = {
 }  // namespace
 
 const char* network_name(const NetworkInfo& info) {
-    for (const NamedNetwork& network : kNamedNetworks) {
-        if (info.*network.flag != 0) return network.name;
+    for (size_t i = 0; i < sizeof kNamedNetworks / sizeof kNamedNetworks[0]; ++i) {
+        if (info.*kNamedNetworks[i].flag != 0) return kNamedNetworks[i].name;
     }
     return kNoNetwork;
 }

@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr uint16_t kNetwareInstallationCheck = 0x7AFE;
-constexpr uint16_t kDecnetInstallationCheck = 0x0100;
-constexpr uint8_t kDecnetInstalled = 0xFF;  // AL
-constexpr uint16_t kRedirectorInstallationCheck = 0xB800;
-constexpr uint8_t kRedirectorAbsent = 0x00;    // AL
-constexpr uint16_t kLantasticCheck = 0x5F9A;   // INT 21h AX
-constexpr uint16_t kLanManagerCheck = 0x5F44;  // INT 21h AX
-constexpr uint16_t kNetworkCheck = 0x0000;     // INT 2Ah AH = 00h
-constexpr uint8_t kNetworkAbsent = 0x00;       // AH
+const uint16_t kNetwareInstallationCheck = 0x7AFE;
+const uint16_t kDecnetInstallationCheck = 0x0100;
+const uint8_t kDecnetInstalled = 0xFF;  // AL
+const uint16_t kRedirectorInstallationCheck = 0xB800;
+const uint8_t kRedirectorAbsent = 0x00;    // AL
+const uint16_t kLantasticCheck = 0x5F9A;   // INT 21h AX
+const uint16_t kLanManagerCheck = 0x5F44;  // INT 21h AX
+const uint16_t kNetworkCheck = 0x0000;     // INT 2Ah AH = 00h
+const uint8_t kNetworkAbsent = 0x00;       // AH
 
 }  // namespace
 

@@ -9,21 +9,21 @@ namespace {
 
 // A packet driver hooks one vector of 60h..80h; its handler begins with a
 // three-byte jump followed by the signature.
-constexpr uint8_t kFirstPacketVector = 0x60;
-constexpr uint8_t kLastPacketVector = 0x80;
-constexpr uint16_t kPacketSignatureOffset = 3;
+const uint8_t kFirstPacketVector = 0x60;
+const uint8_t kLastPacketVector = 0x80;
+const uint16_t kPacketSignatureOffset = 3;
 const char kPacketSignature[] = "PKT DRVR";
-constexpr uint8_t kPacketSignatureLength = 8;
+const uint8_t kPacketSignatureLength = 8;
 
 // VINES answers the multiplex call with AX = 0, or shows its signature in the
 // four bytes just before the handler of one vector of 60h..66h.
-constexpr uint16_t kBanyanInstallationCheck = 0xD701;
-constexpr uint16_t kBanyanInstalled = 0x0000;
-constexpr uint8_t kFirstBanyanVector = 0x60;
-constexpr uint8_t kLastBanyanVector = 0x66;
-constexpr uint16_t kBanyanSignatureBefore = 4;
+const uint16_t kBanyanInstallationCheck = 0xD701;
+const uint16_t kBanyanInstalled = 0x0000;
+const uint8_t kFirstBanyanVector = 0x60;
+const uint8_t kLastBanyanVector = 0x66;
+const uint16_t kBanyanSignatureBefore = 4;
 const char kBanyanSignature[] = "BANV";
-constexpr uint8_t kBanyanSignatureLength = 4;
+const uint8_t kBanyanSignatureLength = 4;
 
 }  // namespace
 

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr uint8_t kCorruptedColumn = 23;
+const uint8_t kCorruptedColumn = 23;
 // The captions end in column 38, one short of the usual, leaving column 39
 // blank before the ":".
-constexpr uint8_t kCaptionLastColumn = 38;
+const uint8_t kCaptionLastColumn = 38;
 
-enum DataRow : uint8_t {
+enum DataRow BYTE_ENUM {
     RowUserName = 8,
     RowCompanyName,
     RowManufactureDate,

@@ -10,7 +10,7 @@
 #include "survey/machine_model.h"
 
 namespace {
-constexpr uint8_t kCaptionLastColumn = 39;
+const uint8_t kCaptionLastColumn = 39;
 }
 
 void show_computer_panel() {

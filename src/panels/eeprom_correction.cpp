@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr uint8_t kMaxFieldWidth = 32;
+const uint8_t kMaxFieldWidth = 32;
 
 // The serial-number field: an entry box two columns wider than the text.
-constexpr EntryField kSerialField{10, 36};
-constexpr uint8_t kEntryBytes = kSerialDigits + 2;
-constexpr uint8_t kEntryBoxInnerWidth = kSerialDigits + 2;
+const EntryField kSerialField = {10, 36};
+const uint8_t kEntryBytes = kSerialDigits + 2;
+const uint8_t kEntryBoxInnerWidth = kSerialDigits + 2;
 
 
 // The first three digits of the serial numbers of each adaptor type.
@@ -41,11 +41,11 @@ const char kDoneMark[] = ": Done";
 const char kFailedMark[] = ": Failed";
 const char kCorrectedLine[] = "EEPROM has been corrected. Press any key to continue.";
 
-constexpr uint8_t kEraseRow = 8;
-constexpr uint8_t kWriteRow = 9;
-constexpr uint8_t kVerifyRow = 10;
-constexpr uint8_t kStepColumn = 10;
-constexpr uint8_t kMarkColumn = 30;
+const uint8_t kEraseRow = 8;
+const uint8_t kWriteRow = 9;
+const uint8_t kVerifyRow = 10;
+const uint8_t kStepColumn = 10;
+const uint8_t kMarkColumn = 30;
 
 // --- Line editor -------------------------------------------------------------
 
@@ -227,7 +227,7 @@ uint8_t edit_field(const EntryField& field, char* text, uint8_t width) {
     }
 }
 
-CorrectionResult run_eeprom_correction() {
+CorrectionResult::Value run_eeprom_correction() {
     char entry[kEntryBytes];
     set_prefix(entry);
     const uint16_t kept = get_cursor();

@@ -4,8 +4,8 @@
 #include "panels/panel_labels.h"
 
 namespace {
-constexpr uint8_t kHelpFirstRow = 7;
-constexpr uint8_t kHelpColumn = 10;
+const uint8_t kHelpFirstRow = 7;
+const uint8_t kHelpColumn = 10;
 }  // namespace
 
 void show_help() {

@@ -15,21 +15,21 @@ uint8_t network_connected = 1;
 
 namespace {
 
-constexpr uint8_t kNotConnectedColumn = 21;
+const uint8_t kNotConnectedColumn = 21;
 
-constexpr uint8_t kTableColumn = 30;
-constexpr uint8_t kAnswerColumn = 42;
-constexpr uint8_t kHeadingRow = 8;
-constexpr uint8_t kUpperRuleRow = 9;
-constexpr uint8_t kFirstProtocolRow = 10;
-constexpr uint8_t kLowerRuleRow = 15;
+const uint8_t kTableColumn = 30;
+const uint8_t kAnswerColumn = 42;
+const uint8_t kHeadingRow = 8;
+const uint8_t kUpperRuleRow = 9;
+const uint8_t kFirstProtocolRow = 10;
+const uint8_t kLowerRuleRow = 15;
 
 // Entries of the Network group of panel_labels.
-constexpr uint8_t kLabelInstallationCheck = kLabelNetworkTitle + 1;
-constexpr uint8_t kLabelUpperRule = kLabelNetworkTitle + 2;
-constexpr uint8_t kLabelFirstProtocol = kLabelNetworkTitle + 3;
-constexpr uint8_t kLabelLowerRule = kLabelNetworkTitle + 8;
-constexpr uint8_t kProtocolCount = 5;
+const uint8_t kLabelInstallationCheck = kLabelNetworkTitle + 1;
+const uint8_t kLabelUpperRule = kLabelNetworkTitle + 2;
+const uint8_t kLabelFirstProtocol = kLabelNetworkTitle + 3;
+const uint8_t kLabelLowerRule = kLabelNetworkTitle + 8;
+const uint8_t kProtocolCount = 5;
 
 const char kYes[] = "Yes";
 const char kNo[] = "No";

@@ -6,19 +6,19 @@
 
 #include "console/colour_roles.h"
 
-constexpr uint8_t kPanelTitleRow = 5;
-constexpr uint8_t kCaptionFirstRow = 8;  // the n-th caption after the title: row 7 + n
-constexpr uint8_t kSeparatorColumn = 40;
-constexpr uint8_t kValueColumn = 42;
+const uint8_t kPanelTitleRow = 5;
+const uint8_t kCaptionFirstRow = 8;  // the n-th caption after the title: row 7 + n
+const uint8_t kSeparatorColumn = 40;
+const uint8_t kValueColumn = 42;
 
 // The column where a message box's text starts, for every message but the
 // corrupted-EEPROM and no-network texts, which start further right.
-constexpr uint8_t kAlertColumn = 17;
+const uint8_t kAlertColumn = 17;
 
 // The OK button at the foot of a panel or dialog, and the cursor on its "O".
-constexpr uint8_t kOkButtonRow = 18;
-constexpr uint8_t kOkButtonColumn = 36;
-constexpr uint8_t kOkButtonCursorColumn = 39;
+const uint8_t kOkButtonRow = 18;
+const uint8_t kOkButtonColumn = 36;
+const uint8_t kOkButtonCursorColumn = 39;
 
 // Cursor position remembered when a panel opens (row high, column low).
 extern uint16_t panel_cursor;

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <stdint.h>
+#include "platform/compiler.h"
 
-constexpr uint8_t kPanelLabelCount = 55;
+const uint8_t kPanelLabelCount = 55;
 extern const char* const panel_labels[kPanelLabelCount];
 
 // The first entry of each group (the panel's title).
-enum PanelLabel : uint8_t {
+enum PanelLabel BYTE_ENUM {
     kLabelComputerTitle = 0,
     kLabelParallelPortsTitle = 7,
     kLabelAdaptorTestsTitle = 11,

@@ -8,14 +8,14 @@
 #include "survey/port_census.h"
 
 namespace {
-constexpr uint8_t kTextColumn = 12;
-constexpr uint8_t kSentenceRow = 7;
-constexpr uint8_t kHeadsRow = 10;
-constexpr uint8_t kUnderlineRow = 11;
-constexpr uint8_t kFirstPortRow = 12;
-constexpr uint8_t kNumberColumn = 16;
-constexpr uint8_t kAddressColumn = 29;
-constexpr uint8_t kTypeColumn = 39;
+const uint8_t kTextColumn = 12;
+const uint8_t kSentenceRow = 7;
+const uint8_t kHeadsRow = 10;
+const uint8_t kUnderlineRow = 11;
+const uint8_t kFirstPortRow = 12;
+const uint8_t kNumberColumn = 16;
+const uint8_t kAddressColumn = 29;
+const uint8_t kTypeColumn = 39;
 }  // namespace
 
 void show_ports_panel() {

@@ -1,6 +1,8 @@
 // The Adaptor Tests panel: the wait screen while the test sequence runs,
 // then the seven verdicts in the same frame. Both share the cursor position
 // remembered when the wait screen opened.
+#include <stddef.h>
+
 #include "console/console.h"
 #include "console/templates.h"
 #include "diagnostics/test_verdicts.h"
@@ -12,23 +14,23 @@
 
 namespace {
 
-constexpr uint8_t kFrameRow = 5;
-constexpr uint8_t kFrameColumn = 4;
-constexpr uint8_t kCaptionLastColumn = 39;
+const uint8_t kFrameRow = 5;
+const uint8_t kFrameColumn = 4;
+const uint8_t kCaptionLastColumn = 39;
 
 // The wait screen.
-constexpr uint8_t kTestingRow = 7;
-constexpr uint8_t kTestingColumn = 25;
-constexpr uint8_t kWaitRow = 9;
-constexpr uint8_t kWaitColumn = 27;
-constexpr uint8_t kDotsColumn = 39;
-constexpr uint8_t kLastDotColumn = 43;
+const uint8_t kTestingRow = 7;
+const uint8_t kTestingColumn = 25;
+const uint8_t kWaitRow = 9;
+const uint8_t kWaitColumn = 27;
+const uint8_t kDotsColumn = 39;
+const uint8_t kLastDotColumn = 43;
 
 // The title bar of the verdicts: "Adaptor Tests", "Type I", and one more
 // "I" for Type II.
-constexpr uint8_t kTitleColumn = 30;
-constexpr uint8_t kTypeColumn = 44;
-constexpr uint8_t kTypeTwoColumn = 50;
+const uint8_t kTitleColumn = 30;
+const uint8_t kTypeColumn = 44;
+const uint8_t kTypeTwoColumn = 50;
 
 }  // namespace
 
@@ -67,7 +69,9 @@ void show_tests_panel() {
         loopback_verdict_text(test_verdicts.sni_loopback),
     };
     uint8_t row = kCaptionFirstRow;
-    for (const char* value : values) put_text(kValueColour, row++, kValueColumn, value);
+    for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i) {
+        put_text(kValueColour, row++, kValueColumn, values[i]);
+    }
 
     end_panel();
 }

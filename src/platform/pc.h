@@ -10,16 +10,20 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/compiler.h"
+
 // The register record passed to and returned from an interrupt call.
 struct Regs {
-    uint16_t ax = 0;
-    uint16_t bx = 0;
-    uint16_t cx = 0;
-    uint16_t dx = 0;
-    uint16_t si = 0;
-    uint16_t di = 0;
-    uint16_t es = 0;
-    uint8_t carry = 0;  // carry flag on return: 1 = the service failed
+    uint16_t ax;
+    uint16_t bx;
+    uint16_t cx;
+    uint16_t dx;
+    uint16_t si;
+    uint16_t di;
+    uint16_t es;
+    uint8_t carry;  // carry flag on return: 1 = the service failed
+
+    Regs() : ax(0), bx(0), cx(0), dx(0), si(0), di(0), es(0), carry(0) {}
 };
 
 inline uint8_t high_byte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
@@ -68,17 +72,17 @@ void release(void* block);
 // the DOS build turns each line feed into carriage return and line feed).
 void write_stdout(const char* bytes, uint16_t length);
 // Ends the program with the exit code; never returns.
-[[noreturn]] void end_process(uint8_t exit_code);
+NO_RETURN void end_process(uint8_t exit_code);
 
 // The local date and time from the machine's clock.
 struct ClockReading {
-    uint16_t year = 0;
-    uint8_t month = 0;    // 1 to 12
-    uint8_t day = 0;      // 1 to 31
-    uint8_t weekday = 0;  // 0 = Sunday
-    uint8_t hour = 0;
-    uint8_t minute = 0;
-    uint8_t second = 0;
+    uint16_t year;
+    uint8_t month;    // 1 to 12
+    uint8_t day;      // 1 to 31
+    uint8_t weekday;  // 0 = Sunday
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
 };
 void read_clock(ClockReading& now);
 

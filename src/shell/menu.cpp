@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr uint8_t kItemHalfWidth = 11;  // boxes are 22 columns wide
+const uint8_t kItemHalfWidth = 11;  // boxes are 22 columns wide
 
 uint8_t centred_column(uint8_t box_column, const char* text) {
     return static_cast<uint8_t>(box_column + kItemHalfWidth - text_length(text) / 2);
 }
 
-void draw_item(uint8_t item, ItemStyle style, ColourIndex colour) {
+void draw_item(uint8_t item, ItemStyle::Value style, ColourIndex colour) {
     const MenuItem& entry = menu_items[item];
     draw_item_box(style, entry.row, entry.column);
     const uint8_t title_column = centred_column(entry.column, entry.title);

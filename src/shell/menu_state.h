@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 // The program always ends with exit code 1, whatever made it end.
-constexpr uint8_t kExitCode = 1;
+const uint8_t kExitCode = 1;
 
 // The main menu's items as menu_items numbers them: two columns, odd
 // numbers on the left and even ones on the right, from the top down.
@@ -20,9 +20,9 @@ struct Menu {
 };
 const uint8_t kMenuItemCount = Menu::Help;
 const uint8_t kMenuColumns = 2;
-constexpr uint8_t kStatusTextSize = 20;   // 19 characters and the zero
-constexpr uint16_t kTextScratchSize = 128;
-constexpr uint16_t kSaveBufferBytes = 4096;
+const uint8_t kStatusTextSize = 20;   // 19 characters and the zero
+const uint16_t kTextScratchSize = 128;
+const uint16_t kSaveBufferBytes = 4096;
 
 struct MenuItem {
     uint8_t row;

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr uint8_t kMonochromeTextMode = 7;
-constexpr uint16_t kTitlePauseTicks = 27;  // about one and a half seconds
+const uint8_t kMonochromeTextMode = 7;
+const uint16_t kTitlePauseTicks = 27;  // about one and a half seconds
 
 // Row 24, 80 characters. The arrows are code page 437 glyphs; the right arrow
 // is stored as E0h, which put_text shows as 1Ah.

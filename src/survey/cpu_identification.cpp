@@ -9,7 +9,7 @@ const char* const cpu_type_names[5] = {"8088", "80188", "286", "386", "486"};
 
 namespace {
 
-constexpr uint8_t kGdtrSixthByteOn286 = 0xFF;
+const uint8_t kGdtrSixthByteOn286 = 0xFF;
 
 struct SpeedRow {
     uint8_t passes;
@@ -30,7 +30,7 @@ uint8_t identify_cpu() {
     return probe_alignment_flag_sticks() != 0 ? Cpu486 : Cpu386;
 }
 
-uint16_t time_division_passes(DivisionForm form, uint8_t passes) {
+uint16_t time_division_passes(DivisionForm::Value form, uint8_t passes) {
     outb_paced(kSystemControlPort,
                    static_cast<uint8_t>(inb_paced(kSystemControlPort) &
                                         ~(kTimer2GateBit | kSpeakerDataBit)));
@@ -58,7 +58,7 @@ uint16_t time_division_passes(DivisionForm form, uint8_t passes) {
 // wrapped number. Any other speed is kept as measured (a clock of 256 MHz or
 // more still shows modulo 256 in the 8-bit field).
 uint16_t mhz_from_tick_difference(uint8_t cpu_type, uint16_t difference) {
-    constexpr uint16_t kFastestShown = 255;
+    const uint16_t kFastestShown = 255;
     if (difference == 0) return kFastestShown;
     const uint32_t tenths = kSpeedTable[cpu_type].speed_constant / difference;
     const uint32_t mhz = (tenths + 5) / 10;

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <stdint.h>
+#include "platform/compiler.h"
 
-enum class DivisionForm : uint8_t { Short = 0, Full = 1 };
+struct DivisionForm {
+    enum Value BYTE_ENUM { Short = 0, Full = 1 };
+};
 
 uint8_t identify_cpu();
 // Elapsed timer channel 2 ticks of `passes` division passes in `form`.
-uint16_t time_division_passes(DivisionForm form, uint8_t passes);
+uint16_t time_division_passes(DivisionForm::Value form, uint8_t passes);
 // The processor class in the high byte, whole MHz (low 8 bits) in the low byte.
 uint16_t measure_cpu_speed();
 // The MHz that a tick difference gives for a processor class, with the

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <stdint.h>
+#include "platform/compiler.h"
 
-enum CpuType : uint8_t {
+enum CpuType BYTE_ENUM {
     Cpu8088 = 0,
     Cpu80188 = 1,
     Cpu286 = 2,
@@ -11,7 +12,7 @@ enum CpuType : uint8_t {
     Cpu486 = 4,
 };
 
-constexpr uint8_t kDateTextLength = 24;
+const uint8_t kDateTextLength = 24;
 
 struct MachineInfo {
     uint8_t cpu_type;

@@ -5,12 +5,12 @@
 #include "survey/machine_info.h"
 
 namespace {
-constexpr uint8_t kAnySubmodel = 0xFF;
-constexpr uint8_t kLastRowModel = 0x00;
-constexpr uint16_t kTableModelOffset = 2;
-constexpr uint16_t kTableSubmodelOffset = 3;
-constexpr uint16_t kFirstPs2Row = 9;
-constexpr uint16_t kLastPs2Row = 12;
+const uint8_t kAnySubmodel = 0xFF;
+const uint8_t kLastRowModel = 0x00;
+const uint16_t kTableModelOffset = 2;
+const uint16_t kTableSubmodelOffset = 3;
+const uint16_t kFirstPs2Row = 9;
+const uint16_t kLastPs2Row = 12;
 }  // namespace
 
 const ModelRow model_table[kModelRowCount] = {

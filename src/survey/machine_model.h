@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
-constexpr uint8_t kModelRowCount = 15;
-constexpr uint16_t kUnknownModelRow = 14;
+const uint8_t kModelRowCount = 15;
+const uint16_t kUnknownModelRow = 14;
 
 struct ModelRow {
     uint8_t model;

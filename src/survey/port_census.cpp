@@ -10,7 +10,7 @@
 #include "survey/machine_model.h"
 #include "survey/ps2_system_board.h"
 
-LptPort lpt_ports[kLptPositions] = {};
+LptPort lpt_ports[kLptPositions];
 uint8_t lpt_port_count = 0;
 
 const char* const port_type_names[5] = {
@@ -19,12 +19,12 @@ const char* const port_type_names[5] = {
 
 namespace {
 
-constexpr uint8_t kTestPattern = 0x55;
+const uint8_t kTestPattern = 0x55;
 // Direction bit 5 set, STROBE, AUTOFD and SELECTIN (bits 0, 1, 3) set, INIT
 // (bit 2) low, interrupt enable off, bits 6 and 7 set.
-constexpr uint8_t kControlDataInput = 0xEB;
+const uint8_t kControlDataInput = 0xEB;
 // Direction bit 5 clear, interrupt enable (bit 4) set, bits 0, 1 and 3 set.
-constexpr uint8_t kControlDataOutput = 0x1B;
+const uint8_t kControlDataOutput = 0x1B;
 
 // On a machine with an extended BIOS data area the last LPT word holds that
 // area's segment, which sits just above the conventional memory INT 12h
@@ -78,7 +78,9 @@ uint8_t classify_port(uint16_t base) {
 void take_port_census() {
     lpt_port_count = 0;
     for (uint8_t i = 0; i < kLptPositions; ++i) {
-        lpt_ports[i] = LptPort{static_cast<uint8_t>(i + 1), 0, Standard};
+        lpt_ports[i].number = static_cast<uint8_t>(i + 1);
+        lpt_ports[i].base = 0;
+        lpt_ports[i].type = Standard;
         const uint16_t word = peek_word(kBiosDataSegment, static_cast<uint16_t>(kBdaLptTable + 2 * i));
         if (word == 0 || is_extended_bios_data_segment(word)) continue;
         if (!port_reads_back_zero(word)) continue;

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <stdint.h>
+#include "platform/compiler.h"
 
-enum PortType : uint8_t {
+enum PortType BYTE_ENUM {
     Standard = 0,
     StandardBidirectional = 1,
     Enhanced = 2,
@@ -11,7 +12,7 @@ enum PortType : uint8_t {
     Ps2Extended = 4,
 };
 
-constexpr uint8_t kLptPositions = 4;
+const uint8_t kLptPositions = 4;
 
 struct LptPort {
     uint8_t number;  // 1 to 4, the position in the BIOS list

@@ -7,18 +7,18 @@
 #include "survey/machine_info.h"
 #include "survey/machine_model.h"
 
-MachineInfo machine_info = {};
+MachineInfo machine_info;
 
 namespace {
 }  // namespace
 
 void survey_machine() {
-    machine_info = MachineInfo{};
+    machine_info = MachineInfo();
     const uint16_t speed = measure_cpu_speed();
     machine_info.cpu_type = high_byte(speed);
     machine_info.cpu_mhz = low_byte(speed);
 
-    ClockReading now;
+    ClockReading now = ClockReading();
     read_clock(now);
     format_date_text(now, machine_info.date_text);
 
@@ -28,7 +28,7 @@ void survey_machine() {
     // DOS answers the major version in AL and the minor one in AH.
     machine_info.dos_version = make_word(low_byte(regs.ax), high_byte(regs.ax));
 
-    regs = Regs{};
+    regs = Regs();
     call_interrupt(kBiosMemorySize, regs);
     machine_info.conventional_kb = regs.ax;
 

@@ -68,7 +68,7 @@ TEST_F(PainterTest, BackdropShowsUnderTheHeaderBoxOnRowsFourTo24) {
 
 TEST_F(PainterTest, ItemBoxStyles) {
     struct Case {
-        ItemStyle style;
+        ItemStyle::Value style;
         uint8_t attribute;
         uint8_t corners[4];  // top left, top right, bottom left, bottom right
         uint8_t divider[2];

@@ -39,7 +39,7 @@ size_t register_reads_of(const std::vector<PortAccess>& trace, uint16_t base, ui
 }
 
 LoopbackFrame test_frame() {
-    LoopbackFrame frame;
+    LoopbackFrame frame{};
     build_loopback_frame(frame, kStation, kStation);
     return frame;
 }
@@ -72,7 +72,7 @@ sim::MachineConfig with_fault(sim::AdaptorFault fault, const char* name = "defau
 TEST(LoopbackFrame, SixtyFourBytesAddressedToTheStationWithTheRepeatingPayload) {
     const uint8_t destination[6] = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
     const uint8_t source[6] = {0x00, 0x54, 0x56, 0x99, 0x88, 0x77};
-    LoopbackFrame frame;
+    LoopbackFrame frame{};
     std::memset(static_cast<void*>(&frame), 0xEE, sizeof frame);
     build_loopback_frame(frame, destination, source);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&frame);
@@ -96,7 +96,7 @@ TEST(LoopbackComparison, RowsOfExpectedResults) {
         const char* what;
         uint8_t row;
         const uint8_t* fifo;
-        LoopbackStatus status;
+        LoopbackStatus status{};
         uint8_t differs;
     };
     const Case cases[] = {
@@ -140,7 +140,7 @@ std::vector<ControllerWrite> transmit_register_writes(uint8_t mode) {
 }
 
 // The block write of the frame, access by access, from its first clock.
-std::vector<PortAccess> expected_block(uint16_t base, LinkMode mode, const LoopbackFrame& frame) {
+std::vector<PortAccess> expected_block(uint16_t base, LinkMode::Value mode, const LoopbackFrame& frame) {
     const uint16_t control = static_cast<uint16_t>(base + 2);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&frame);
     std::vector<PortAccess> t;
@@ -197,7 +197,7 @@ bool same_accesses(const std::vector<PortAccess>& actual, size_t from,
 TEST(TransmitFrame, RemoteDmaIntoTheTransmitPageThenTheTransmitCommandInEachLinkMode) {
     struct Case {
         const char* machine;
-        LinkMode mode;
+        LinkMode::Value mode;
         uint8_t block_start;
     };
     for (const Case& c :

@@ -22,7 +22,7 @@ std::vector<uint8_t> tail_of(const std::string& text) {
 }
 
 std::vector<std::string> words_of(const std::vector<uint8_t>& tail) {
-    CommandWords words;
+    CommandWords words{};
     split_command_tail(tail.data(), "KORVEDIA", words);
     std::vector<std::string> out;
     for (int i = 0; i < words.argc; ++i) out.emplace_back(words.argv[i]);

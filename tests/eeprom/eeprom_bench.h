@@ -32,7 +32,7 @@ constexpr uint16_t kDelayPort = 0x61;
 
 
 // Points the link record at the adaptor's port, as unit detection leaves it.
-inline void use_lpt1(LinkMode mode = LinkMode::Mode1) {
+inline void use_lpt1(LinkMode::Value mode = LinkMode::Mode1) {
     reset_adaptor_link();
     adaptor_link.data_port = kLpt1;
     adaptor_link.status_port = kStatusPort;

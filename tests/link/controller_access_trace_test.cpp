@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override { bench.port(0).detach(); }
 
-    void use_mode(LinkMode mode) { select_link_mode(mode); }
+    void use_mode(LinkMode::Value mode) { select_link_mode(mode); }
     void write(uint8_t reg, uint8_t value) {
         if (adaptor_link.mode == LinkMode::Mode2) {
             add_mode2_write(expected, kData, reg, value);

@@ -46,7 +46,7 @@ protected:
     void SetUp() override { bench.machine().attach_ports(kPitCounter0, 4, &pit); }
     void TearDown() override { bench.machine().detach_ports(&pit); }
 
-    IoDelayLevel calibrate_with(uint16_t t0, uint16_t t1) {
+    IoDelayLevel::Value calibrate_with(uint16_t t0, uint16_t t1) {
         pit.counts = {t0, t1};
         calibrate_io_delay();
         return adaptor_link.io_delay;
@@ -60,7 +60,7 @@ TEST_F(ScriptedCalibrationTest, LevelsChangeAtTheirThresholds) {
     struct Case {
         uint16_t t0;
         uint16_t t1;
-        IoDelayLevel level;
+        IoDelayLevel::Value level;
     };
     const Case cases[] = {
         {1000, 1000, IoDelayLevel::Long},
@@ -143,7 +143,7 @@ sim::MachineConfig fast_486() {
 struct MachineLevel {
     const char* name;
     sim::MachineConfig config;
-    IoDelayLevel level;
+    IoDelayLevel::Value level;
 };
 
 void expect_levels(const std::vector<MachineLevel>& cases) {

@@ -56,13 +56,13 @@ inline void add_delay_reads(std::vector<PortAccess>& trace, int count) {
 // Delay reads in the three adjustable slots of the mode-1 exchange at one
 // level (Medium's minimal pauses are no port accesses).
 struct SlotReads {
-    IoDelayLevel level;
+    IoDelayLevel::Value level;
     int slot_a;
     int slot_b;
     int slot_c;
 };
 
-inline const SlotReads& slot_reads(IoDelayLevel level) {
+inline const SlotReads& slot_reads(IoDelayLevel::Value level) {
     static const SlotReads table[] = {
         {IoDelayLevel::Long, 2, 2, 1},
         {IoDelayLevel::Medium, 1, 0, 1},
@@ -73,7 +73,7 @@ inline const SlotReads& slot_reads(IoDelayLevel level) {
 
 // The expected accesses of one register exchange on the port at `base`.
 inline void add_mode1_write(std::vector<PortAccess>& t, uint16_t base, uint8_t reg, uint8_t value,
-                            IoDelayLevel level = IoDelayLevel::Long) {
+                            IoDelayLevel::Value level = IoDelayLevel::Long) {
     const uint16_t control = static_cast<uint16_t>(base + 2);
     t.push_back(out(base, reg));
     t.push_back(out(control, 0x1D));
@@ -88,7 +88,7 @@ inline void add_mode1_write(std::vector<PortAccess>& t, uint16_t base, uint8_t r
 }
 
 inline void add_mode1_read(std::vector<PortAccess>& t, uint16_t base, uint8_t reg,
-                           IoDelayLevel level = IoDelayLevel::Long) {
+                           IoDelayLevel::Value level = IoDelayLevel::Long) {
     const uint16_t status = static_cast<uint16_t>(base + 1);
     const uint16_t control = static_cast<uint16_t>(base + 2);
     t.push_back(out(base, reg));

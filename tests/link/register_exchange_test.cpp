@@ -20,19 +20,19 @@ sim::MachineConfig bare_port_machine() {
     return config;
 }
 
-std::vector<PortAccess> mode1_write_trace(uint8_t reg, uint8_t value, IoDelayLevel level) {
+std::vector<PortAccess> mode1_write_trace(uint8_t reg, uint8_t value, IoDelayLevel::Value level) {
     std::vector<PortAccess> t;
     add_mode1_write(t, kLpt1, reg, value, level);
     return t;
 }
 
-std::vector<PortAccess> mode1_read_trace(uint8_t reg, IoDelayLevel level) {
+std::vector<PortAccess> mode1_read_trace(uint8_t reg, IoDelayLevel::Value level) {
     std::vector<PortAccess> t;
     add_mode1_read(t, kLpt1, reg, level);
     return t;
 }
 
-const IoDelayLevel kLevels[] = {IoDelayLevel::Long, IoDelayLevel::Medium, IoDelayLevel::Short};
+const IoDelayLevel::Value kLevels[] = {IoDelayLevel::Long, IoDelayLevel::Medium, IoDelayLevel::Short};
 
 class RegisterExchangeTest : public ::testing::Test {
 protected:
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(RegisterExchangeTest, Mode1WriteFollowsTheControlSequenceAtEachDelayLevel) {
-    for (const IoDelayLevel level : kLevels) {
+    for (const IoDelayLevel::Value level : kLevels) {
         SCOPED_TRACE(static_cast<int>(level));
         adaptor_link.io_delay = level;
         bench.start_trace();
@@ -79,7 +79,7 @@ TEST_F(RegisterExchangeTest, Mode1WriteFollowsTheControlSequenceAtEachDelayLevel
 }
 
 TEST_F(RegisterExchangeTest, Mode1ReadFollowsTheControlSequenceAtEachDelayLevel) {
-    for (const IoDelayLevel level : kLevels) {
+    for (const IoDelayLevel::Value level : kLevels) {
         SCOPED_TRACE(static_cast<int>(level));
         adaptor_link.io_delay = level;
         bench.start_trace();
@@ -108,7 +108,7 @@ TEST_F(RegisterExchangeTest, BothMode1StatusReadsFollowTheSecondSelect) {
 TEST_F(RegisterExchangeTest, MediumPausesBeforeTheDataWhereShortDoesNot) {
     // Slot B of a Medium read holds two minimal pauses and no port access;
     // they show as time between the latched select and the strobe.
-    auto slot_b_time = [&](IoDelayLevel level) {
+    auto slot_b_time = [&](IoDelayLevel::Value level) {
         adaptor_link.io_delay = level;
         bench.start_trace();
         read_register_mode1(0x00);

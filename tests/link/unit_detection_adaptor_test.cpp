@@ -20,7 +20,7 @@ struct DetectionCase {
     sim::MachineConfig config;
     uint8_t found;
     uint16_t unit_base;
-    LinkMode mode;
+    LinkMode::Value mode;
     const char* tests_status;
     const char* data_status;  // "" when detection leaves it to the record
 };

@@ -105,7 +105,7 @@ TEST_F(DetectionTest, AnswersOf21hAnd23hCountAlikeInBothModes) {
         EXPECT_EQ(detect_unit(), 1);
         EXPECT_STREQ(menu_items[2].status, "On LPT1");
         EXPECT_EQ(adaptor_link.unit_answered, 1);
-        const LinkMode mode = c.mode2 ? LinkMode::Mode2 : LinkMode::Mode1;
+        const LinkMode::Value mode = c.mode2 ? LinkMode::Mode2 : LinkMode::Mode1;
         EXPECT_EQ(adaptor_link.mode, mode);
         EXPECT_EQ(adaptor_link.write_operation,
                   c.mode2 ? &write_register_mode2 : &write_register_mode1);

@@ -43,7 +43,7 @@ TEST_P(DetectionTest, FindsWhatIsLoaded) {
 
     detect_network_software();
 
-    NetworkInfo expected;
+    NetworkInfo expected{};
     c.expect(expected);
     EXPECT_EQ(flags_of(network_info), flags_of(expected));
     EXPECT_STREQ(menu_items[5].status, c.network_name);

@@ -26,7 +26,7 @@ TEST(NetworkNameTest, FirstFoundInOrderWinsOverEveryLaterOne) {
     const size_t count = sizeof kOrder / sizeof kOrder[0];
     for (size_t winner = 0; winner < count; ++winner) {
         for (size_t later = winner; later < count; ++later) {
-            NetworkInfo info;
+            NetworkInfo info{};
             info.*kOrder[winner].flag = 1;
             info.*kOrder[later].flag = 1;
             EXPECT_STREQ(network_name(info), kOrder[winner].name) << winner << " " << later;
@@ -35,7 +35,7 @@ TEST(NetworkNameTest, FirstFoundInOrderWinsOverEveryLaterOne) {
 }
 
 TEST(NetworkNameTest, StacksAndDriversAloneNameNoNetwork) {
-    NetworkInfo info;
+    NetworkInfo info{};
     EXPECT_STREQ(network_name(info), "None detected");
     info.ipx = info.odi_lsl = info.ndis = info.packet_driver = info.adaptor_driver = 1;
     EXPECT_STREQ(network_name(info), "None detected");

@@ -119,7 +119,7 @@ TEST_F(SimPcServices, BlockOfTheProgramIsSeenAndWrittenByTheService) {
 }
 
 TEST_F(SimPcServices, ClockAndTimedSequences) {
-    ClockReading now;
+    ClockReading now{};
     read_clock(now);
     EXPECT_EQ(now.year, 1993);
     EXPECT_EQ(now.month, 12);

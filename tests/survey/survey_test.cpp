@@ -123,7 +123,7 @@ TEST(Survey, NoConfigurationTableRecordsUnknown) {
 }
 
 TEST(DateText, TwentyFourCharactersWithLeadingZeros) {
-    ClockReading now;
+    ClockReading now{};
     now.year = 1994;
     now.month = 3;
     now.day = 5;
