@@ -19,7 +19,7 @@
 #include "netdetect/network_info.h"
 #include "platform/sim_pc.h"
 #include "sim/machine.h"
-#include "sim/presets.h"
+#include "support/builtin_machine.h"
 #include "sim/simulated_pc.h"
 #include "survey/port_census.h"
 
@@ -45,11 +45,7 @@ inline void add_extremes(benchmark::internal::Benchmark* b) {
         "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
-inline sim::MachineConfig preset(const std::string& name) {
-    const sim::Preset* found = sim::find_preset(name);
-    if (found == nullptr) throw std::runtime_error("no preset " + name);
-    return found->config;
-}
+using test_support::preset;
 
 // Counts port accesses and does nothing else: the cheapest tracer there is,
 // for the calibration passes and for the price of a tracer being set.

@@ -15,7 +15,7 @@
 #include "fuzz/support/screen.h"
 #include "fuzz/support/system_run.h"
 #include "panels/panel.h"
-#include "sim/presets.h"
+#include "host/machine_file.h"
 #include "sim/simulated_pc.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct Screens {
 };
 
 sim::MachineConfig machine_with(const uint8_t* image) {
-    sim::MachineConfig config = sim::default_machine_config();
+    sim::MachineConfig config = host::default_machine_config();
     config.adaptor.eeprom = sim::EepromContents::Image;
     for (size_t i = 0; i < kImageWords; ++i) {
         config.adaptor.eeprom_image[i] =
@@ -88,7 +88,7 @@ uint8_t sound_image[kImageBytes];
 
 void make_references() {
     // The factory record the default adaptor holds.
-    auto pc = sim::build_simulated_pc(sim::default_machine_config());
+    auto pc = sim::build_simulated_pc(host::default_machine_config());
     if (pc == nullptr || pc->adaptor_model == nullptr) std::abort();
     const auto& words = pc->adaptor_model->eeprom_words();
     for (size_t i = 0; i < kImageWords; ++i) {

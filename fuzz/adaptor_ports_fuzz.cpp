@@ -17,11 +17,11 @@
 
 #include "eeprom/adaptor_record.h"
 #include "fuzz/support/fuzz_check.h"
+#include "host/machine_file.h"
 #include "link/adaptor_link.h"
 #include "link/unit_detection.h"
 #include "platform/sim_pc.h"
 #include "sim/parallel/parallel_registers.h"
-#include "sim/presets.h"
 #include "sim/simulated_pc.h"
 #include "survey/port_census.h"
 
@@ -77,7 +77,7 @@ enum Operation : uint8_t {
 };
 
 sim::MachineConfig machine_for(uint8_t pick, uint8_t additions) {
-    sim::MachineConfig config = sim::find_preset(kMachines[pick % kMachineCount])->config;
+    sim::MachineConfig config = host::load_builtin_machine(kMachines[pick % kMachineCount]).config;
     sim::AdaptorConfig& adaptor = config.adaptor;
     if ((additions & kAddEepromSlow) != 0) {
         adaptor.faults.push_back(sim::AdaptorFault::EepromSlow);

@@ -25,7 +25,7 @@
 #include "link/unit_detection.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
-#include "sim/presets.h"
+#include "host/machine_file.h"
 #include "sim/simulated_pc.h"
 #include "survey/port_census.h"
 
@@ -142,7 +142,7 @@ std::unique_ptr<sim::SimulatedPc> pc;
 
 // The default machine, the adaptor found by the system's own start-up steps.
 void set_up_machine() {
-    pc = sim::build_simulated_pc(sim::default_machine_config());
+    pc = sim::build_simulated_pc(host::default_machine_config());
     if (pc == nullptr) std::abort();
     sim_pc::attach_machine(&pc->machine);
     take_port_census();

@@ -60,11 +60,11 @@
 #include "eeprom/adaptor_record.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/screen.h"
+#include "host/machine_file.h"
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
 #include "shell/menu_state.h"
 #include "sim/devices/keyboard_buffer.h"
-#include "sim/presets.h"
 #include "sim/simulated_pc.h"
 
 // The cable watch runs on every port access: coverage there tells the
@@ -210,11 +210,26 @@ const sim::EepromContents kContents[] = {
     sim::EepromContents::Zero,
 };
 
+// The built-in machines byte 0 picks from. The seeds and regressions under
+// corpus/ and regressions/ name their machine by its place in this list, so
+// it keeps its order; a new machine file joins at the end.
+const char* const kMachines[] = {
+    "default", "no-adaptor",    "no-ports", "corrupt-eeprom", "blank-eeprom",
+    "type2",   "ram-8k",        "ram-fail", "netware",        "driver-loaded",
+    "ps2",     "mono",          "xt",       "two-ports",      "unidirectional",
+};
+constexpr size_t kMachineCount = sizeof kMachines / sizeof kMachines[0];
+
+sim::MachineConfig builtin_machine(const char* name) {
+    const host::MachineFileResult machine = host::load_builtin_machine(name);
+    FUZZ_CHECK(!machine.error, "a built-in machine does not read");
+    return machine.config;
+}
+
 Scenario scenario_from(const uint8_t* data, size_t size) {
     Bytes in(data, size);
-    const auto& presets = sim::machine_presets();
     Scenario s;
-    s.config = presets[in.next() % presets.size()].config;
+    s.config = builtin_machine(kMachines[in.next() % kMachineCount]);
     sim::AdaptorConfig& adaptor = s.config.adaptor;
 
     const uint8_t faults_a = in.next();
@@ -776,7 +791,7 @@ void run(const Scenario& scenario, std::vector<PollSite>* sites = nullptr) {
 
 Scenario scripted(const char* preset, std::vector<sim::KeyStroke> keys) {
     Scenario s;
-    s.config = sim::find_preset(preset)->config;
+    s.config = builtin_machine(preset);
     for (const sim::KeyStroke& k : keys) s.steps.push_back(Step{StepKind::Key, k, 0});
     return s;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/eeprom_image.h"
-#include "sim/presets.h"
+#include "host/embedded_machines.h"
 #include "sim/simulated_pc.h"
 
 namespace host {
@@ -76,13 +76,17 @@ public:
     MachineFileReader(std::string source, std::string base_directory)
         : source_(std::move(source)), base_directory_(std::move(base_directory)) {}
 
+    // The file's `description`, once read.
+    const std::string& description() const { return description_; }
+
     std::optional<InputError> read(const toml::table& root, sim::MachineConfig& config) {
         for (auto&& [key, node] : root) {
             const std::string name(key.str());
             if (name == "name") {
                 if (const auto text = string_of(node, "name")) config.name = *text;
             } else if (name == "description") {
-                string_of(node, "description");  // for people reading the file
+                // For people reading the file, and for --list-machines.
+                if (const auto text = string_of(node, "description")) description_ = *text;
             } else if (name == "pc") {
                 if (const auto* table = table_of(node, "[pc]")) read_pc(*table, config.pc);
             } else if (name == "lpt") {
@@ -622,6 +626,7 @@ private:
 
     std::string source_;
     std::string base_directory_;
+    std::string description_;
     std::optional<InputError> error_;
 };
 
@@ -639,12 +644,26 @@ std::string directory_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
 
-MachineFileResult parse_machine_file(const std::string& text, const std::string& source,
-                                     const std::string& base_directory, const std::string& name) {
+const EmbeddedMachineFile* find_embedded(const std::string& name) {
+    size_t count = 0;
+    const EmbeddedMachineFile* files = embedded_machine_files(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (name == files[i].name) return &files[i];
+    }
+    return nullptr;
+}
+
+std::string embedded_source(const EmbeddedMachineFile& file) {
+    return std::string("machines/") + file.name + ".toml";
+}
+
+// Reads a machine file over `base`: the keys it leaves out keep base's values.
+MachineFileResult parse_over(const sim::MachineConfig& base, const std::string& text,
+                             const std::string& source, const std::string& base_directory,
+                             const std::string& name) {
     MachineFileResult result;
-    result.config = sim::default_machine_config();
+    result.config = base;
     result.config.name = name;
     toml::table root;
     try {
@@ -656,6 +675,7 @@ MachineFileResult parse_machine_file(const std::string& text, const std::string&
     }
     MachineFileReader reader(source, base_directory);
     result.error = reader.read(root, result.config);
+    result.description = reader.description();
     if (result.error) return result;
     // What only the whole description shows: ports that overlap, an adaptor
     // on a port that is not there.
@@ -667,6 +687,58 @@ MachineFileResult parse_machine_file(const std::string& text, const std::string&
         result.error = InputError{source, line, problem};
     }
     return result;
+}
+
+}  // namespace
+
+const sim::MachineConfig& default_machine_config() {
+    // default.toml lists every key, so it is read over the description's
+    // bare record; the build will not embed a set of files without it.
+    static const sim::MachineConfig config = [] {
+        const EmbeddedMachineFile* file = find_embedded("default");
+        if (file == nullptr) return sim::MachineConfig{};
+        const MachineFileResult result = parse_over(
+            sim::MachineConfig{}, std::string(file->text, file->size), embedded_source(*file),
+            ".", file->name);
+        return result.error ? sim::MachineConfig{} : result.config;
+    }();
+    return config;
+}
+
+MachineFileResult parse_machine_file(const std::string& text, const std::string& source,
+                                     const std::string& base_directory, const std::string& name) {
+    return parse_over(default_machine_config(), text, source, base_directory, name);
+}
+
+MachineFileResult load_builtin_machine(const std::string& name) {
+    // Each embedded file is read once; the fuzz targets and the tests ask
+    // for built-in machines over and over.
+    static const std::vector<MachineFileResult> machines = [] {
+        size_t count = 0;
+        const EmbeddedMachineFile* files = embedded_machine_files(count);
+        std::vector<MachineFileResult> read;
+        for (size_t i = 0; i < count; ++i) {
+            read.push_back(parse_machine_file(std::string(files[i].text, files[i].size),
+                                              embedded_source(files[i]), ".", files[i].name));
+        }
+        return read;
+    }();
+    size_t count = 0;
+    const EmbeddedMachineFile* files = embedded_machine_files(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (name == files[i].name) return machines[i];
+    }
+    MachineFileResult result;
+    result.error = InputError{"--machine", 0, "no built-in machine named '" + name + "'"};
+    return result;
+}
+
+std::vector<std::string> builtin_machine_names() {
+    size_t count = 0;
+    const EmbeddedMachineFile* files = embedded_machine_files(count);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i) names.push_back(files[i].name);
+    return names;
 }
 
 MachineFileResult load_machine_file(const std::string& path) {
@@ -687,11 +759,7 @@ MachineFileResult load_machine_file(const std::string& path) {
 }
 
 MachineFileResult resolve_machine(const std::string& name_or_file) {
-    if (const sim::Preset* preset = sim::find_preset(name_or_file)) {
-        MachineFileResult result;
-        result.config = preset->config;
-        return result;
-    }
+    if (find_embedded(name_or_file) != nullptr) return load_builtin_machine(name_or_file);
     struct stat info {};
     const bool looks_like_path =
         name_or_file.find('/') != std::string::npos || name_or_file.find('.') != std::string::npos;

@@ -1,10 +1,13 @@
 // Machine files: a simulated PC described in TOML. Every key is optional and
-// takes the value of the `default` preset; an unknown key, a value of the
-// wrong type or out of its range is an error naming the file and the line.
+// takes the value machines/default.toml gives it; an unknown key, a value of
+// the wrong type or out of its range is an error naming the file and the
+// line. The built-in machines are the files under machines/, embedded in
+// the program and read by this same reader.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/input_error.h"
 #include "sim/machine_config.h"
@@ -13,6 +16,7 @@ namespace host {
 
 struct MachineFileResult {
     sim::MachineConfig config;
+    std::string description;  // the file's `description`, empty when it has none
     std::optional<InputError> error;
 };
 
@@ -26,7 +30,18 @@ MachineFileResult parse_machine_file(const std::string& text, const std::string&
 // name without directory and extension.
 MachineFileResult load_machine_file(const std::string& path);
 
-// --machine NAME-OR-FILE: a built-in preset by name, else a machine file.
+// The built-in machine of that name, read from its embedded file (named
+// machines/NAME.toml in errors); an error when there is none.
+MachineFileResult load_builtin_machine(const std::string& name);
+
+// The names of the built-in machines, `default` first, then by name.
+std::vector<std::string> builtin_machine_names();
+
+// The `default` built-in machine: what korvedia runs without --machine and
+// where every machine file's missing keys come from.
+const sim::MachineConfig& default_machine_config();
+
+// --machine NAME-OR-FILE: a built-in machine by name, else a machine file.
 MachineFileResult resolve_machine(const std::string& name_or_file);
 
 }  // namespace host

@@ -17,7 +17,6 @@
 #include "host/trace_file.h"
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
-#include "sim/presets.h"
 #include "sim/simulated_pc.h"
 
 namespace host {
@@ -174,15 +173,14 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
 }
 
 std::string machine_list_text() {
+    const std::vector<std::string> names = builtin_machine_names();
     size_t width = 0;
-    for (const sim::Preset& preset : sim::machine_presets()) {
-        width = std::max(width, std::string(preset.name).size());
-    }
+    for (const std::string& name : names) width = std::max(width, name.size());
     std::string text;
-    for (const sim::Preset& preset : sim::machine_presets()) {
-        std::string name = preset.name;
-        name.resize(width + 2, ' ');
-        text += name + preset.description + "\n";
+    for (const std::string& name : names) {
+        std::string column = name;
+        column.resize(width + 2, ' ');
+        text += column + load_builtin_machine(name).description + "\n";
     }
     return text;
 }

@@ -32,7 +32,8 @@ using SystemEntry = void (*)(int argc, const char* const* argv);
 // output and the messages (after the terminal view has closed).
 RunOutcome run_host(const HostOptions& options, SystemEntry entry = nullptr);
 
-// The text --list-machines prints: each preset with its one-line description.
+// The text --list-machines prints: each built-in machine with the one-line
+// description of its file, `default` first, then by name.
 std::string machine_list_text();
 
 // The whole program without printing: what goes to standard output (the

@@ -21,7 +21,6 @@
 #include "sim/parallel/parallel_peripheral.h"
 #include "sim/parallel/parallel_port.h"
 #include "sim/parallel/printer.h"
-#include "sim/presets.h"
 #include "sim/ps2/ps2_system_board.h"
 
 namespace sim {

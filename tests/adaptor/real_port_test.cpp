@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "sim/presets.h"
+#include "support/builtin_machine.h"
 #include "sim/simulated_pc.h"
 #include "tests/adaptor/pc_side.h"
 
@@ -37,7 +37,7 @@ private:
 
 struct PresetPc {
     explicit PresetPc(const char* name)
-        : pc(sim::build_simulated_pc(sim::find_preset(name)->config)) {}
+        : pc(sim::build_simulated_pc(test_support::preset(name))) {}
     sim::Adaptor& adaptor() { return *pc->adaptor_model; }
     MachinePort port_at(uint16_t base) { return MachinePort(pc->machine, base); }
 

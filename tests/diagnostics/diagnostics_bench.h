@@ -18,6 +18,7 @@
 #include "sim/adaptor/adaptor.h"
 #include "sim/machine.h"
 #include "sim/simulated_pc.h"
+#include "support/builtin_machine.h"
 #include "support/port_trace.h"
 #include "survey/port_census.h"
 
@@ -162,11 +163,7 @@ inline size_t count_writes_of(const std::vector<PortAccess>& trace, uint16_t por
     return n;
 }
 
-inline sim::MachineConfig preset(const char* name) {
-    const sim::Preset* found = sim::find_preset(name);
-    if (found == nullptr) throw std::runtime_error(std::string("no preset ") + name);
-    return found->config;
-}
+using test_support::preset;
 
 // A simulated PC with the system attached, the ports counted, the link
 // calibrated and the adaptor found, as menu item 2 leaves it before the

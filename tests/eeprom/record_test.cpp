@@ -12,7 +12,7 @@
 #include "eeprom_bench.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
-#include "sim/presets.h"
+#include "support/builtin_machine.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(CheckRecord, ValidityByPresenceByteAndChecksum) {
 
 TEST(CheckRecord, FactoryRecordsOfBothTypesPassAndTheCorruptPresetFails) {
     for (const char* name : {"default", "type2", "corrupt-eeprom", "blank-eeprom"}) {
-        EepromBench bench(sim::find_preset(name)->config);
+        EepromBench bench(test_support::preset(name));
         const bool good = std::string(name) == "default" || std::string(name) == "type2";
         EXPECT_EQ(check_record(), good ? 1 : 0) << name;
     }
@@ -76,7 +76,7 @@ TEST(CheckRecord, FactoryRecordsOfBothTypesPassAndTheCorruptPresetFails) {
 // Register traffic may leave chip select and a data bit on the data lines;
 // the READ thrown away at the start absorbs the misaligned first exchange.
 TEST(LoadRecord, ReadsAddressZeroOnceMoreFirstAndSurvivesRegisterTraffic) {
-    EepromBench bench(sim::find_preset("default")->config);
+    EepromBench bench(test_support::preset("default"));
     const sim::EepromWords expected = bench.eeprom();
     outb(kLpt1, 0x03);
     std::vector<PortAccess>& trace = bench.start_trace();
@@ -98,7 +98,7 @@ TEST(LoadRecord, ReadsAddressZeroOnceMoreFirstAndSurvivesRegisterTraffic) {
 // register traffic: the record read must not erase anything.
 TEST(LoadRecord, AWriteEnabledChipKeepsEveryWordThroughTheRead) {
     for (const uint8_t lines : {0x03, 0x07}) {
-        EepromBench bench(sim::find_preset("default")->config);
+        EepromBench bench(test_support::preset("default"));
         const sim::EepromWords before = bench.eeprom();
         eeprom_write_enable();
         interrupts_on();

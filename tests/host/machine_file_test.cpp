@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "sim/presets.h"
 
 namespace host {
 namespace {
@@ -20,7 +19,7 @@ TEST(MachineFile, AnEmptyFileIsTheDefaultMachine) {
     const MachineFileResult result = parse("");
     ASSERT_FALSE(result.error) << describe(*result.error);
     const sim::MachineConfig& config = result.config;
-    const sim::MachineConfig& standard = sim::default_machine_config();
+    const sim::MachineConfig& standard = default_machine_config();
     EXPECT_EQ(config.name, "m");
     EXPECT_EQ(config.pc.model_byte, standard.pc.model_byte);
     EXPECT_EQ(config.pc.cpu, standard.pc.cpu);

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "link/adaptor_link.h"
-#include "sim/presets.h"
 #include "survey/port_census.h"
 
 namespace link_test {
@@ -25,12 +24,6 @@ LinkBench::~LinkBench() {
 
 void LinkBench::start_trace() {
     recorder->accesses.clear();
-}
-
-sim::MachineConfig preset(const char* name) {
-    const sim::Preset* found = sim::find_preset(name);
-    if (found == nullptr) throw std::runtime_error(std::string("no preset ") + name);
-    return found->config;
 }
 
 }  // namespace link_test

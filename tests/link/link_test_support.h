@@ -14,6 +14,7 @@
 #include "sim/machine.h"
 #include "sim/parallel/parallel_peripheral.h"
 #include "sim/simulated_pc.h"
+#include "support/builtin_machine.h"
 #include "support/port_trace.h"
 
 namespace link_test {
@@ -247,7 +248,7 @@ struct LinkBench {
     std::unique_ptr<TraceRecorder> recorder;
 };
 
-// The config of a named preset.
-sim::MachineConfig preset(const char* name);
+// The config of a named built-in machine.
+using test_support::preset;
 
 }  // namespace link_test

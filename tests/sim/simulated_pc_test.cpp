@@ -1,5 +1,5 @@
-// The builder: a whole PC from a description, the preset table, the PS/2
-// board's hold on its port, and plugging the adaptor in and out.
+// The builder: a whole PC from a description, the PS/2 board's hold on its
+// port, and plugging the adaptor in and out.
 #include "sim/simulated_pc.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "parallel_fake_peripheral.h"
-#include "sim/presets.h"
+#include "support/builtin_machine.h"
 #include "sim/ps2/ps2_registers.h"
 
 namespace {
@@ -18,97 +18,6 @@ using sim::LptConfig;
 using sim::MachineConfig;
 using sim::SimulatedPc;
 using sim_test::FakePeripheral;
-
-TEST(PresetTableTest, NamesAreUniqueAndEveryPresetBuilds) {
-    std::set<std::string> names;
-    for (const sim::Preset& preset : sim::machine_presets()) {
-        SCOPED_TRACE(preset.name);
-        EXPECT_TRUE(names.insert(preset.name).second) << "duplicate";
-        EXPECT_EQ(preset.config.name, preset.name);
-        EXPECT_STRNE(preset.description, "");
-        EXPECT_EQ(sim::find_preset(preset.name), &preset);
-        EXPECT_EQ(sim::machine_config_problem(preset.config), "");
-        EXPECT_NE(sim::build_simulated_pc(preset.config), nullptr);
-    }
-    for (const char* required :
-         {"default", "no-adaptor", "no-ports", "corrupt-eeprom", "blank-eeprom", "type2", "ram-8k",
-          "ram-fail", "netware", "driver-loaded", "ps2", "mono", "xt"}) {
-        EXPECT_EQ(names.count(required), 1u) << required;
-    }
-    EXPECT_EQ(sim::find_preset("Default"), nullptr);
-    EXPECT_EQ(sim::find_preset(""), nullptr);
-}
-
-TEST(PresetTableTest, DefaultIsTheHealthy386WithTheAdaptorOnLpt1) {
-    const MachineConfig& c = sim::default_machine_config();
-    EXPECT_EQ(&c, &sim::find_preset("default")->config);
-    EXPECT_EQ(c.pc.cpu, sim::CpuClass::I386);
-    EXPECT_EQ(sim::cpu_clock_khz(c.pc), 33000u);
-    EXPECT_EQ(c.pc.dos_major, 6);
-    EXPECT_EQ(c.pc.dos_minor, 22);
-    EXPECT_EQ(c.pc.memory_kb, 640);
-    EXPECT_EQ(c.pc.video, sim::VideoKind::Colour);
-    EXPECT_EQ(c.pc.keyboard, sim::KeyboardKind::Enhanced);
-    EXPECT_FALSE(sim::is_ps2_model(c.pc.model_byte, c.pc.submodel_byte));
-    ASSERT_EQ(c.lpt.size(), 1u);
-    EXPECT_EQ(c.lpt[0].base, 0x378);
-    EXPECT_EQ(c.lpt[0].input_mask, 0x20);
-    EXPECT_EQ(c.lpt[0].input_value, 0x20);
-    EXPECT_TRUE(c.lpt[0].reads_back);
-    EXPECT_FALSE(c.lpt[0].printer);
-    EXPECT_TRUE(c.adaptor.present);
-    EXPECT_EQ(c.adaptor.lpt, 1);
-    EXPECT_EQ(c.adaptor.link, 1);
-    EXPECT_EQ(c.adaptor.ram_kb, 32);
-    EXPECT_EQ(c.adaptor.eeprom, sim::EepromContents::Valid);
-    EXPECT_EQ(c.adaptor.serial, 115203u);
-    EXPECT_EQ(c.adaptor.manufactured.year, 1993);
-    EXPECT_EQ(c.adaptor.manufactured.month, 12);
-    EXPECT_EQ(c.adaptor.manufactured.day, 21);
-    EXPECT_TRUE(c.adaptor.faults.empty());
-    const sim::NetworkConfig& n = c.network;
-    for (bool loaded : {n.netbios, n.ipx, n.odi_lsl, n.ndis, n.adaptor_driver, n.packet_driver,
-                        n.netware_shell, n.banyan_vines, n.decnet, n.lantastic, n.lan_manager}) {
-        EXPECT_FALSE(loaded);
-    }
-}
-
-TEST(PresetTableTest, EachPresetDiffersFromDefaultAsItsNameSays) {
-    auto preset = [](const char* name) -> const MachineConfig& {
-        const sim::Preset* p = sim::find_preset(name);
-        EXPECT_NE(p, nullptr) << name;
-        return p != nullptr ? p->config : sim::default_machine_config();
-    };
-    EXPECT_FALSE(preset("no-adaptor").adaptor.present);
-    EXPECT_EQ(preset("no-adaptor").lpt.size(), 1u);
-    EXPECT_TRUE(preset("no-ports").lpt.empty());
-    EXPECT_EQ(preset("corrupt-eeprom").adaptor.eeprom, sim::EepromContents::Corrupt);
-    EXPECT_EQ(preset("blank-eeprom").adaptor.eeprom, sim::EepromContents::Blank);
-    EXPECT_EQ(preset("type2").adaptor.link, 2);
-    EXPECT_EQ(preset("ram-8k").adaptor.ram_kb, 8);
-    EXPECT_EQ(preset("ram-fail").adaptor.faults,
-              std::vector<sim::AdaptorFault>{sim::AdaptorFault::RamFail});
-    EXPECT_TRUE(preset("netware").network.netware_shell);
-    EXPECT_TRUE(preset("netware").network.ipx);
-    EXPECT_TRUE(preset("driver-loaded").network.adaptor_driver);
-    EXPECT_EQ(preset("mono").pc.video, sim::VideoKind::Mono);
-
-    const MachineConfig& ps2 = preset("ps2");
-    EXPECT_EQ(ps2.pc.model_byte, 0xFC);
-    EXPECT_EQ(ps2.pc.submodel_byte, 0x04);
-    EXPECT_EQ(ps2.pc.ps2_port_mode, sim::Ps2PortMode::Compatible);
-    EXPECT_TRUE(ps2.adaptor.present);
-
-    const MachineConfig& xt = preset("xt");
-    EXPECT_EQ(xt.pc.cpu, sim::CpuClass::I8088);
-    EXPECT_EQ(sim::cpu_clock_khz(xt.pc), 4770u);
-    EXPECT_EQ(xt.pc.model_byte, 0xFE);
-    EXPECT_EQ(xt.pc.dos_major, 3);
-    EXPECT_EQ(xt.pc.dos_minor, 30);
-    EXPECT_EQ(xt.pc.keyboard, sim::KeyboardKind::Standard);
-    ASSERT_EQ(xt.lpt.size(), 1u);
-    EXPECT_EQ(xt.lpt[0].input_mask, 0);
-}
 
 // The census's bi-directional test on a built PC.
 uint8_t data_with_direction_set(SimulatedPc& pc, uint16_t base) {
@@ -120,7 +29,7 @@ uint8_t data_with_direction_set(SimulatedPc& pc, uint16_t base) {
 }
 
 TEST(SimulatedPcTest, PortsStandInBiosOrderWithHolesKept) {
-    MachineConfig config = sim::default_machine_config();
+    MachineConfig config = test_support::preset();
     LptConfig second;
     second.base = 0x278;
     second.input_mask = 0;
@@ -148,29 +57,29 @@ TEST(SimulatedPcTest, DescriptionsThatCannotBeBuiltAreRefusedWithAReason) {
     };
     std::vector<Case> cases;
     {
-        MachineConfig c = sim::default_machine_config();
+        MachineConfig c = test_support::preset();
         LptConfig overlapping;
         overlapping.base = 0x37A;
         c.lpt.push_back(overlapping);
         cases.push_back({"ports overlapping", c});
     }
     {
-        MachineConfig c = sim::find_preset("ps2")->config;
+        MachineConfig c = test_support::preset("ps2");
         c.lpt[0].base = 0x100;  // 100h-102h covers the option register
         cases.push_back({"port over the PS/2 option register", c});
     }
     {
-        MachineConfig c = sim::default_machine_config();
+        MachineConfig c = test_support::preset();
         c.lpt[0].base = 0xFFFE;
         cases.push_back({"port past FFFFh", c});
     }
     {
-        MachineConfig c = sim::default_machine_config();
+        MachineConfig c = test_support::preset();
         c.adaptor.lpt = 2;
         cases.push_back({"adaptor on a missing entry", c});
     }
     {
-        MachineConfig c = sim::default_machine_config();
+        MachineConfig c = test_support::preset();
         c.lpt[0].base = 0;
         cases.push_back({"adaptor on a hole", c});
     }
@@ -179,7 +88,7 @@ TEST(SimulatedPcTest, DescriptionsThatCannotBeBuiltAreRefusedWithAReason) {
         EXPECT_EQ(sim::build_simulated_pc(c.config), nullptr) << c.what;
     }
     // The same base on a machine that is not a PS/2 is fine.
-    MachineConfig c = sim::default_machine_config();
+    MachineConfig c = test_support::preset();
     c.lpt[0].base = 0x100;
     EXPECT_EQ(sim::machine_config_problem(c), "");
 }
@@ -195,7 +104,7 @@ void set_ps2_mode(SimulatedPc& pc, bool extended) {
 }
 
 TEST(SimulatedPcTest, Ps2PortTurnsItsLinesAroundOnlyInExtendedMode) {
-    auto pc = sim::build_simulated_pc(sim::find_preset("ps2")->config);
+    auto pc = sim::build_simulated_pc(test_support::preset("ps2"));
     ASSERT_NE(pc, nullptr);
     ASSERT_NE(pc->ps2_board, nullptr);
     pc->unplug_adaptor();
@@ -209,7 +118,7 @@ TEST(SimulatedPcTest, Ps2PortTurnsItsLinesAroundOnlyInExtendedMode) {
 }
 
 TEST(SimulatedPcTest, Ps2DescribedInExtendedModeStartsBidirectionalAndGatesOnlyItsOwnPort) {
-    MachineConfig config = sim::find_preset("ps2")->config;
+    MachineConfig config = test_support::preset("ps2");
     config.pc.ps2_port_mode = sim::Ps2PortMode::Extended;
     config.adaptor.present = false;
     LptConfig card;  // a second port on an adapter card
@@ -224,7 +133,7 @@ TEST(SimulatedPcTest, Ps2DescribedInExtendedModeStartsBidirectionalAndGatesOnlyI
 }
 
 TEST(SimulatedPcTest, Ps2ModeIsIgnoredOffAPs2) {
-    MachineConfig config = sim::default_machine_config();
+    MachineConfig config = test_support::preset();
     config.pc.ps2_port_mode = sim::Ps2PortMode::Compatible;
     auto pc = sim::build_simulated_pc(config);
     ASSERT_NE(pc, nullptr);
@@ -235,7 +144,7 @@ TEST(SimulatedPcTest, Ps2ModeIsIgnoredOffAPs2) {
 
 TEST(SimulatedPcTest, AdaptorPlugsAndUnplugsAtAnyMoment) {
     FakePeripheral fake;  // outlives the PC, which unplugs it on the way out
-    auto pc = sim::build_simulated_pc(sim::default_machine_config());
+    auto pc = sim::build_simulated_pc(test_support::preset());
     ASSERT_NE(pc, nullptr);
     pc->unplug_adaptor();
     pc->adaptor = &fake;
@@ -271,7 +180,7 @@ TEST(SimulatedPcTest, AdaptorPlugsAndUnplugsAtAnyMoment) {
 
 TEST(SimulatedPcTest, AdaptorTakesThePrintersPlaceAndGivesItBack) {
     FakePeripheral fake;
-    MachineConfig config = sim::default_machine_config();
+    MachineConfig config = test_support::preset();
     config.lpt[0].printer = true;
     auto pc = sim::build_simulated_pc(config);
     ASSERT_NE(pc, nullptr);
@@ -287,7 +196,7 @@ TEST(SimulatedPcTest, AdaptorTakesThePrintersPlaceAndGivesItBack) {
 
 TEST(SimulatedPcTest, NoPortMeansNothingToPlugInto) {
     FakePeripheral fake;
-    auto pc = sim::build_simulated_pc(sim::find_preset("no-ports")->config);
+    auto pc = sim::build_simulated_pc(test_support::preset("no-ports"));
     ASSERT_NE(pc, nullptr);
     EXPECT_TRUE(pc->lpt.empty());
     pc->adaptor = &fake;
@@ -318,7 +227,7 @@ TEST(SimulatedPcTest, RandomPortTrafficKeepsTheRegisterRules) {
     for (const char* name : {"default", "ps2", "xt", "two-ports"}) {
         SCOPED_TRACE(name);
         FakePeripheral fake;
-        auto pc = sim::build_simulated_pc(sim::find_preset(name)->config);
+        auto pc = sim::build_simulated_pc(test_support::preset(name));
         ASSERT_NE(pc, nullptr);
         pc->unplug_adaptor();
         pc->adaptor = &fake;

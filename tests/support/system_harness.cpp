@@ -99,10 +99,4 @@ RunResult SystemRun::run(const std::vector<std::string>& arguments, const std::v
     return result;
 }
 
-sim::MachineConfig preset(const std::string& name) {
-    const sim::Preset* found = sim::find_preset(name);
-    if (found == nullptr) throw std::runtime_error("no preset " + name);
-    return found->config;
-}
-
 }  // namespace test_support

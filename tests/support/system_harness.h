@@ -11,6 +11,7 @@
 
 #include "sim/machine.h"
 #include "sim/simulated_pc.h"
+#include "support/builtin_machine.h"
 
 namespace test_support {
 
@@ -95,7 +96,5 @@ private:
     std::unique_ptr<sim::SimulatedPc> pc_;
 };
 
-// The `default` preset, or a named one.
-sim::MachineConfig preset(const std::string& name = "default");
 
 }  // namespace test_support
