@@ -551,6 +551,10 @@ private:
             {"txe-without-ptx", static_cast<int>(sim::AdaptorFault::TxeWithoutPtx)},
             {"mpa-instead-of-prx", static_cast<int>(sim::AdaptorFault::MpaInsteadOfPrx)},
             {"carrier-sense-wrong", static_cast<int>(sim::AdaptorFault::CarrierSenseWrong)},
+            {"sni-no-rdc", static_cast<int>(sim::AdaptorFault::SniNoRdc)},
+            {"sni-no-transmit", static_cast<int>(sim::AdaptorFault::SniNoTransmit)},
+            {"sni-no-receive", static_cast<int>(sim::AdaptorFault::SniNoReceive)},
+            {"sni-data-error", static_cast<int>(sim::AdaptorFault::SniDataError)},
         };
         const toml::array* list = node.as_array();
         if (!list) {
