@@ -555,6 +555,10 @@ private:
             {"txe-without-ptx", static_cast<int>(sim::AdaptorFault::TxeWithoutPtx)},
             {"mpa-instead-of-prx", static_cast<int>(sim::AdaptorFault::MpaInsteadOfPrx)},
             {"carrier-sense-wrong", static_cast<int>(sim::AdaptorFault::CarrierSenseWrong)},
+            {"sni-no-rdc", static_cast<int>(sim::AdaptorFault::SniNoRdc)},
+            {"sni-no-transmit", static_cast<int>(sim::AdaptorFault::SniNoTransmit)},
+            {"sni-no-receive", static_cast<int>(sim::AdaptorFault::SniNoReceive)},
+            {"sni-data-error", static_cast<int>(sim::AdaptorFault::SniDataError)},
         };
         const toml::array* list = node.as_array();
         if (!list) {
@@ -592,10 +596,13 @@ private:
             {"lan_manager", &sim::NetworkConfig::lan_manager},
             {"banyan_multiplex", &sim::NetworkConfig::banyan_multiplex},
             {"netware_multiplex", &sim::NetworkConfig::netware_multiplex},
+            {"netware_station_number", &sim::NetworkConfig::netware_station_number},
+            {"redirector", &sim::NetworkConfig::redirector},
             {"adaptor_driver_before_protman", &sim::NetworkConfig::adaptor_driver_before_protman},
             {"adaptor_driver_block", &sim::NetworkConfig::adaptor_driver_block},
         };
-        // Where the software answers: a multiplex number and two vectors.
+        // Where the software answers (multiplex numbers and vectors; 0 for
+        // the other program's means none) and NetBIOS's return code.
         struct Number {
             const char* key;
             uint8_t sim::NetworkConfig::*field;
@@ -605,6 +612,9 @@ private:
             {"lsl_multiplex", &sim::NetworkConfig::lsl_multiplex, 0x80},
             {"packet_driver_vector", &sim::NetworkConfig::packet_driver_vector, 0x20},
             {"banyan_vector", &sim::NetworkConfig::banyan_vector, 0x20},
+            {"netbios_return_code", &sim::NetworkConfig::netbios_return_code, 0},
+            {"other_multiplex", &sim::NetworkConfig::other_multiplex, 0},
+            {"other_vector", &sim::NetworkConfig::other_vector, 0},
         };
         std::vector<std::string> known;
         for (const Flag& flag : kFlags) known.push_back(flag.key);

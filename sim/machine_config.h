@@ -72,6 +72,12 @@ enum class AdaptorFault : uint8_t {
     TxeWithoutPtx,       // every transmission ends in TXE, never PTX
     MpaInsteadOfPrx,     // a looped frame is counted as missed, not received
     CarrierSenseWrong,   // TSR's carrier-sense-lost bit inverted in loopback
+    // Faults of the serial network interface alone: the loopback inside the
+    // controller passes, the one through the SNI fails.
+    SniNoRdc,        // while TCR selects the SNI loopback, remote DMA never ends
+    SniNoTransmit,   // the SNI gives no transmit clock: its transmission never ends
+    SniNoReceive,    // the SNI's decoder returns nothing: the frame never comes back
+    SniDataError,    // the SNI's decoder changes the payload's bits on the way back
 };
 
 // When a scheduled plug or unplug of the adaptor happens: after this many
@@ -127,6 +133,20 @@ struct NetworkConfig {
     uint8_t banyan_vector = 0x61;         // the vector with "BANV" before its handler
     bool banyan_multiplex = true;         // VINES also answers INT 2Fh AX=D701h
     bool netware_multiplex = true;        // the shell also answers INT 2Fh AX=7AFEh
+    bool netware_station_number = true;   // the shell also answers INT 21h AH=DCh
+    // What NetBIOS puts in the NCB's return code for a command it does not
+    // know: 03h (invalid command) as the standard has it.
+    uint8_t netbios_return_code = 0x03;
+    // An MS-NET redirector of neither kind the system names (the IBM PC LAN
+    // Program): it answers INT 2Fh AX=B800h and INT 2Ah AH=00h, and refuses
+    // LANtastic's and LAN Manager's calls.
+    bool redirector = false;
+    // Resident programs that are no network software (0 = none): one whose
+    // INT 2Fh installation check on this multiplex number answers AL = FFh
+    // and returns nothing else, and one whose handler on this vector returns
+    // every call as it came (an IRET).
+    uint8_t other_multiplex = 0;
+    uint8_t other_vector = 0;
     // Device chain order: TVK4200$ ahead of PROTMAN$ (default: behind it).
     bool adaptor_driver_before_protman = false;
     bool adaptor_driver_block = false;  // TVK4200$'s header has attribute bit 15 clear

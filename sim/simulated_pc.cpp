@@ -133,7 +133,11 @@ std::unique_ptr<SimulatedPc> build_simulated_pc(const MachineConfig& config) {
     }
     pc->network = std::make_unique<NetworkSoftware>(pc->machine, config.network);
 
-    if (config.adaptor.present) pc->plug_adaptor();
+    if (config.adaptor.present) {
+        pc->plug_adaptor();
+        // The adaptor's own driver set the board up when DOS loaded it.
+        if (config.network.adaptor_driver) pc->adaptor_model->set_up_as_driver_left_it();
+    }
     return pc;
 }
 

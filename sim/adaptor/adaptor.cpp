@@ -9,6 +9,7 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kTypeIILink = 2;
+constexpr uint8_t kPage1 = 0x40;  // CR PS0
 
 EepromBehaviour eeprom_behaviour(const AdaptorFaults& faults) {
     EepromBehaviour behaviour;
@@ -164,6 +165,19 @@ uint8_t Adaptor::data_lines_pulled() {
         return block_.byte_driven();
     }
     return kNoPull;
+}
+
+void Adaptor::set_up_as_driver_left_it() {
+    board_reset();
+    const EepromWords& record = eeprom_.words();
+    controller_.write_register(kRegCr, kCrRdAbort | kCrStp | kPage1);
+    for (uint8_t i = 0; i < kStationAddressLength; ++i) {
+        const uint16_t word = record[i / 2];
+        const uint8_t byte = (i % 2) == 0 ? static_cast<uint8_t>(word >> 8)
+                                          : static_cast<uint8_t>(word & 0xFF);
+        controller_.write_register(static_cast<uint8_t>(kRegPar0 + i), byte);
+    }
+    controller_.write_register(kRegCr, kCrRdAbort | kCrSta);
 }
 
 const EepromWords& Adaptor::eeprom_words() {

@@ -61,6 +61,13 @@ public:
     // True when the contents differ from those at power-on (or the last load).
     bool eeprom_changed();
 
+    // The board as the adaptor's DOS driver leaves it when it loads: reset,
+    // the controller stopped, the station address read from the EEPROM
+    // record (its first three words, high byte first) written into PAR0 to
+    // PAR5, then started in page 0. What the driver did over the link is not
+    // replayed; only the state it left is set.
+    void set_up_as_driver_left_it();
+
     // True while the cable is mated and not pulled by a scheduled event.
     bool linked() const { return mated_ && !cable_pulled_; }
     // When the board next changes on its own (EEPROM cycle end, transmission

@@ -23,6 +23,10 @@ constexpr FaultName kFaultNames[] = {
     {AdaptorFault::TxeWithoutPtx, "txe-without-ptx"},
     {AdaptorFault::MpaInsteadOfPrx, "mpa-instead-of-prx"},
     {AdaptorFault::CarrierSenseWrong, "carrier-sense-wrong"},
+    {AdaptorFault::SniNoRdc, "sni-no-rdc"},
+    {AdaptorFault::SniNoTransmit, "sni-no-transmit"},
+    {AdaptorFault::SniNoReceive, "sni-no-receive"},
+    {AdaptorFault::SniDataError, "sni-data-error"},
 };
 
 }  // namespace
@@ -68,6 +72,18 @@ AdaptorFaults faults_from_config(const AdaptorConfig& config) {
                 break;
             case AdaptorFault::CarrierSenseWrong:
                 faults.carrier_sense_wrong = true;
+                break;
+            case AdaptorFault::SniNoRdc:
+                faults.sni_no_rdc = true;
+                break;
+            case AdaptorFault::SniNoTransmit:
+                faults.sni_no_transmit = true;
+                break;
+            case AdaptorFault::SniNoReceive:
+                faults.sni_no_receive = true;
+                break;
+            case AdaptorFault::SniDataError:
+                faults.sni_data_error = true;
                 break;
         }
     }

@@ -25,6 +25,11 @@ struct AdaptorFaults {
     bool mpa_instead_of_prx = false;   // the looped frame is counted as missed
     bool fifo_mismatch = false;        // the FIFO read-back does not hold the frame
     bool carrier_sense_wrong = false;  // TSR CRS inverted on both loopback paths
+    // The serial network interface, used only by the SNI loopback (TCR LB = 10).
+    bool sni_no_rdc = false;       // LPBK shorted to the DMA acknowledge: no byte moves
+    bool sni_no_transmit = false;  // no transmit clock from the SNI
+    bool sni_no_receive = false;   // no receive clock or data from the SNI's decoder
+    bool sni_data_error = false;   // the decoder inverts bit 0 of every payload byte
     // EEPROM.
     bool eeprom_dead = false;  // DO stuck, every instruction ignored
     bool eeprom_dead_do_high = true;

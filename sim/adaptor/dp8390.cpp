@@ -14,6 +14,10 @@ constexpr uint8_t kReservedRead = 0x00;
 // The collision count an abort after sixteen attempts leaves in NCR (4 bits).
 constexpr uint8_t kNcrExcessive = 0x0F;
 constexpr uint8_t kTallyMissed = 2;  // CNTR2
+// Destination, source and length/type: what a corrupting SNI decoder leaves
+// intact in the model, so that the frame still passes the address filter.
+constexpr size_t kFrameHeaderBytes = 14;
+constexpr uint8_t kDecoderErrorBit = 0x01;
 
 uint8_t low_byte(uint16_t value) {
     return static_cast<uint8_t>(value & 0xFF);
@@ -252,10 +256,18 @@ void Dp8390::write_command(uint8_t value) {
     if ((value & kCrTxp) != 0 && !stopped_ && !transmit_pending_) start_transmission();
 }
 
+bool Dp8390::remote_dma_blocked() const {
+    return faults_.sni_no_rdc && loopback_path(tcr_) == LoopbackPath::Sni;
+}
+
+bool Dp8390::transmission_stalled() const {
+    return faults_.no_transmit || (faults_.sni_no_transmit && transmit_path_ == LoopbackPath::Sni);
+}
+
 void Dp8390::start_remote_dma(RemoteDma direction) {
     remote_dma_ = direction;
     // A byte count of zero is complete before it starts.
-    if (rbcr_ == 0) {
+    if (rbcr_ == 0 && !remote_dma_blocked()) {
         remote_dma_ = RemoteDma::Idle;
         if (!faults_.no_rdc) isr_ |= kIsrRdc;
     }
@@ -272,14 +284,14 @@ void Dp8390::remote_dma_step() {
 
 void Dp8390::remote_dma_write(uint8_t value) {
     update();
-    if (remote_dma_ != RemoteDma::Write) return;
+    if (remote_dma_ != RemoteDma::Write || remote_dma_blocked()) return;
     ram_.write(rsar_, value);
     remote_dma_step();
 }
 
 uint8_t Dp8390::remote_dma_read() {
     update();
-    if (remote_dma_ != RemoteDma::Read) return kRemoteDmaIdleRead;
+    if (remote_dma_ != RemoteDma::Read || remote_dma_blocked()) return kRemoteDmaIdleRead;
     const uint8_t value = ram_.read(rsar_);
     remote_dma_step();
     return value;
@@ -307,13 +319,13 @@ void Dp8390::start_transmission() {
 }
 
 void Dp8390::update() {
-    if (transmit_pending_ && !faults_.no_transmit && clock_.now_ps() >= transmit_done_ps_) {
+    if (transmit_pending_ && !transmission_stalled() && clock_.now_ps() >= transmit_done_ps_) {
         finish_transmission();
     }
 }
 
 uint64_t Dp8390::next_event_ps() const {
-    if (transmit_pending_ && !faults_.no_transmit) return transmit_done_ps_;
+    if (transmit_pending_ && !transmission_stalled()) return transmit_done_ps_;
     return UINT64_MAX;
 }
 
@@ -336,8 +348,19 @@ void Dp8390::finish_transmission() {
     }
     tsr_ = tsr_after_transmission(transmit_path_);
     if (faults_.carrier_sense_wrong && path_returns_frame(transmit_path_)) tsr_ ^= kTsrCrs;
+    const bool sni_silent = faults_.sni_no_receive && transmit_path_ == LoopbackPath::Sni;
+    // Carrier sense comes from the SNI's decoder: with nothing decoded the
+    // carrier is lost for the whole frame.
+    if (sni_silent) tsr_ |= kTsrCrs;
     isr_ |= kIsrPtx;
-    if (path_returns_frame(transmit_path_)) receive_looped(transmit_path_, transmit_frame_);
+    if (!path_returns_frame(transmit_path_) || sni_silent) return;
+    if (faults_.sni_data_error && transmit_path_ == LoopbackPath::Sni) {
+        std::vector<uint8_t> decoded = transmit_frame_;
+        for (size_t i = kFrameHeaderBytes; i < decoded.size(); ++i) decoded[i] ^= kDecoderErrorBit;
+        receive_looped(transmit_path_, decoded);
+        return;
+    }
+    receive_looped(transmit_path_, transmit_frame_);
 }
 
 // A looped frame runs through the receive FIFO and the address filter and

@@ -69,6 +69,10 @@ private:
     void write_page0(uint8_t offset, uint8_t value);
     void write_page1(uint8_t offset, uint8_t value);
     void write_command(uint8_t value);
+    // The SNI faults: a remote DMA held off while the SNI loopback is
+    // selected, a transmission whose end never comes.
+    bool remote_dma_blocked() const;
+    bool transmission_stalled() const;
     void start_remote_dma(RemoteDma direction);
     void remote_dma_step();
     void start_transmission();

@@ -36,6 +36,19 @@ constexpr uint8_t kNetworkInstalled = 0xFF;
 constexpr uint16_t kDecnetInstallationCheck = 0x0100;
 constexpr uint8_t kDecnetInstalled = 0xFF;
 
+// Packet driver functions (AH): driver_info, and the error a driver gives
+// for a function it does not have (carry set, DH = BAD_COMMAND).
+constexpr uint8_t kPacketDriverInfo = 0x01;
+constexpr uint8_t kPacketBadCommand = 0x0B;
+
+// VINES on its interrupt, AH=01h: check service AL; AX = 0000h installed,
+// 0002h invalid service ID, 0003h invalid function.
+constexpr uint8_t kBanyanCheckService = 0x01;
+constexpr uint8_t kBanyanCommunications = 0x01;
+constexpr uint16_t kBanyanInstalled = 0x0000;
+constexpr uint16_t kBanyanInvalidId = 0x0002;
+constexpr uint16_t kBanyanInvalidFunction = 0x0003;
+
 // NetBIOS network control block.
 constexpr uint16_t kNcbCommand = 0x00;
 constexpr uint16_t kNcbReturnCode = 0x01;

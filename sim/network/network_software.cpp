@@ -22,9 +22,18 @@ constexpr uint16_t kNetwareStationDigits = ('1' << 8) | '0';
 constexpr uint16_t kRedirectorComponents = 0x0008;
 
 // A packet driver's handler: a short jump over its signature, the signature
-// "PKT DRVR" and a zero at handler + 3, then the code.
-const uint8_t kPacketDriverHandler[] = {kOpJmpShort, 0x0A, kOpNop, 'P', 'K', 'T',    ' ',
-                                        'D',         'R',  'V',    'R', 0,   kOpIret};
+// "PKT DRVR" and a zero at handler + 3, then the code; the driver's name,
+// which driver_info points DS:SI at, follows.
+const uint8_t kPacketDriverHandler[] = {kOpJmpShort, 0x0A, kOpNop, 'P', 'K', 'T', ' ', 'D',
+                                        'R',         'V',  'R',    0,   kOpIret};
+const char kPacketDriverName[] = "TVK4200";
+// driver_info: specification 1.09, class 1 (DIX Ethernet), basic functions.
+constexpr uint16_t kPacketDriverVersion = 0x0009;
+constexpr uint8_t kPacketClassEthernet = 0x01;
+constexpr uint16_t kPacketTypeAny = 0xFFFF;
+constexpr uint8_t kPacketBasicFunctions = 0x01;
+// Another resident program's handler: it returns every call as it came.
+const uint8_t kOtherProgramHandler[] = {kOpIret};
 // VINES keeps "BANV" in the four bytes just before the handler of its vector.
 const uint8_t kBanyanStub[] = {'B', 'A', 'N', 'V', kOpIret};
 constexpr uint16_t kBanyanHandlerOffset = 4;
@@ -55,10 +64,12 @@ NetworkSoftware::NetworkSoftware(Machine& machine, const NetworkConfig& config)
     if (config_.packet_driver) load_packet_driver();
     if (config_.banyan_vines) load_banyan();
     if (config_.decnet) load_decnet();
+    load_other_program();
     if (config_.netware_shell) {
         hook(kIntMultiplex);
         hook(kIntDos);
     }
+    if (config_.other_multiplex != 0) hook(kIntMultiplex);
     if (redirector_loaded()) {
         hook(kIntMultiplex);
         hook(kIntNetwork);
@@ -131,13 +142,18 @@ void NetworkSoftware::load_device_drivers() {
 void NetworkSoftware::load_packet_driver() {
     const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
     put_bytes(machine_, segment, 0, kPacketDriverHandler, sizeof kPacketDriverHandler);
+    const uint16_t name = sizeof kPacketDriverHandler;
+    put_bytes(machine_, segment, name, kPacketDriverName, sizeof kPacketDriverName);
+    packet_driver_name_ = FarPointer{segment, name};
     machine_.set_vector(config_.packet_driver_vector, segment, 0);
+    hook(config_.packet_driver_vector);
 }
 
 void NetworkSoftware::load_banyan() {
     const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
     put_bytes(machine_, segment, 0, kBanyanStub, sizeof kBanyanStub);
     machine_.set_vector(config_.banyan_vector, segment, kBanyanHandlerOffset);
+    hook(config_.banyan_vector);
     if (config_.banyan_multiplex) hook(kIntMultiplex);
 }
 
@@ -149,6 +165,14 @@ void NetworkSoftware::load_decnet() {
     hook(kIntDecnet);
 }
 
+void NetworkSoftware::load_other_program() {
+    if (config_.other_vector == 0) return;
+    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    put_bytes(machine_, segment, 0, kOtherProgramHandler, sizeof kOtherProgramHandler);
+    machine_.set_vector(config_.other_vector, segment, 0);
+    hook(config_.other_vector);
+}
+
 bool NetworkSoftware::on_interrupt(Machine& /*machine*/, uint8_t number, CpuRegisters& regs) {
     switch (number) {
         case kIntMultiplex:
@@ -157,13 +181,20 @@ bool NetworkSoftware::on_interrupt(Machine& /*machine*/, uint8_t number, CpuRegi
             return answer_dos(regs);
         case kIntNetwork:
             return answer_network(regs);
-        case kIntNetbios:
-            return answer_netbios(regs);
-        case kIntDecnet:
-            return answer_decnet(regs);
         default:
-            return false;
+            break;
     }
+    // A user vector belongs to the one piece that set it (network_config_problem
+    // refuses two on one vector), whatever its number: INT 69h may reach a
+    // packet driver or VINES as well as DECnet.
+    if (config_.netbios && number == kIntNetbios) return answer_netbios(regs);
+    if (config_.decnet && number == kIntDecnet) return answer_decnet(regs);
+    if (config_.packet_driver && number == config_.packet_driver_vector) {
+        return answer_packet_driver(regs);
+    }
+    if (config_.banyan_vines && number == config_.banyan_vector) return answer_banyan(regs);
+    // The other program's handler is an IRET.
+    return config_.other_vector != 0 && number == config_.other_vector;
 }
 
 bool NetworkSoftware::answer_multiplex(CpuRegisters& regs) const {
@@ -195,6 +226,13 @@ bool NetworkSoftware::answer_multiplex(CpuRegisters& regs) const {
         regs.bx = config_.banyan_vector;
         return true;
     }
+    if (config_.other_multiplex != 0 && number == config_.other_multiplex &&
+        function == kMultiplexInstallationCheck) {
+        // A program's own installation check: "installed", and nothing in
+        // ES:SI, which keep what the caller passed.
+        set_reg_low(regs.ax, kMultiplexInstalled);
+        return true;
+    }
     if (redirector_loaded() && number == kMultiplexRedirector &&
         function == kMultiplexInstallationCheck) {
         set_reg_low(regs.ax, kMultiplexInstalled);
@@ -206,7 +244,7 @@ bool NetworkSoftware::answer_multiplex(CpuRegisters& regs) const {
 
 bool NetworkSoftware::answer_dos(CpuRegisters& regs) const {
     const uint8_t function = reg_high(regs.ax);
-    if (config_.netware_shell && function == kDosStationNumber) {
+    if (config_.netware_shell && config_.netware_station_number && function == kDosStationNumber) {
         set_reg_low(regs.ax, kNetwareConnection);
         regs.cx = kNetwareStationDigits;
         return true;
@@ -237,46 +275,91 @@ bool NetworkSoftware::answer_network(CpuRegisters& regs) const {
 }
 
 bool NetworkSoftware::answer_netbios(CpuRegisters& regs) const {
-    if (!config_.netbios) return false;
     // Only the installation check's answer is modelled: every command comes
     // back as not known, with the return code in the NCB and in AL.
-    put_bytes(machine_, regs.es, static_cast<uint16_t>(regs.bx + kNcbReturnCode),
-              &kNcbInvalidCommand, 1);
-    set_reg_low(regs.ax, kNcbInvalidCommand);
+    const uint8_t code = config_.netbios_return_code;
+    put_bytes(machine_, regs.es, static_cast<uint16_t>(regs.bx + kNcbReturnCode), &code, 1);
+    set_reg_low(regs.ax, code);
     return true;
 }
 
 bool NetworkSoftware::answer_decnet(CpuRegisters& regs) const {
-    if (!config_.decnet || regs.ax != kDecnetInstallationCheck) return false;
+    if (regs.ax != kDecnetInstallationCheck) return false;
     set_reg_low(regs.ax, kDecnetInstalled);
     return true;
 }
 
+// The driver dispatches on AH alone: AX=0100h is driver_info whatever AL
+// holds, and it answers with the basic function set in AL.
+bool NetworkSoftware::answer_packet_driver(CpuRegisters& regs) const {
+    if (reg_high(regs.ax) != kPacketDriverInfo) {
+        set_reg_high(regs.dx, kPacketBadCommand);
+        regs.carry = true;
+        return true;
+    }
+    regs.bx = kPacketDriverVersion;
+    regs.cx = static_cast<uint16_t>(kPacketClassEthernet << 8);  // CH class, CL number 0
+    regs.dx = kPacketTypeAny;
+    regs.ds = packet_driver_name_.segment;
+    regs.si = packet_driver_name_.offset;
+    set_reg_low(regs.ax, kPacketBasicFunctions);
+    regs.carry = false;
+    return true;
+}
+
+// VINES answers AH=01h (check service AL) and refuses every other function.
+bool NetworkSoftware::answer_banyan(CpuRegisters& regs) const {
+    if (reg_high(regs.ax) != kBanyanCheckService) {
+        regs.ax = kBanyanInvalidFunction;
+        return true;
+    }
+    regs.ax = reg_low(regs.ax) == kBanyanCommunications ? kBanyanInstalled : kBanyanInvalidId;
+    return true;
+}
+
 std::string network_config_problem(const NetworkConfig& config) {
-    if (config.packet_driver && config.packet_driver_vector < kFirstUserVector) {
-        return "the packet driver's vector " + hex2(config.packet_driver_vector) +
-               " is not a user vector (60h and up)";
+    // The user vectors each loaded piece sets, with its name.
+    struct Holder {
+        uint8_t vector;
+        const char* name;
+    };
+    std::vector<Holder> holders;
+    if (config.packet_driver) holders.push_back({config.packet_driver_vector, "the packet driver"});
+    if (config.banyan_vines) holders.push_back({config.banyan_vector, "VINES"});
+    if (config.other_vector != 0) holders.push_back({config.other_vector, "the other program"});
+    for (size_t i = 0; i < holders.size(); ++i) {
+        if (holders[i].vector < kFirstUserVector) {
+            return std::string(holders[i].name) + "'s vector " + hex2(holders[i].vector) +
+                   " is not a user vector (60h and up)";
+        }
     }
-    if (config.banyan_vines && config.banyan_vector < kFirstUserVector) {
-        return "the VINES vector " + hex2(config.banyan_vector) +
-               " is not a user vector (60h and up)";
+    if (config.decnet) holders.push_back({kIntDecnet, "DECnet"});
+    for (size_t i = 0; i < holders.size(); ++i) {
+        for (size_t k = i + 1; k < holders.size(); ++k) {
+            if (holders[i].vector == holders[k].vector) {
+                return std::string(holders[i].name) + " and " + holders[k].name +
+                       " both hook vector " + hex2(holders[i].vector);
+            }
+        }
     }
-    if (config.packet_driver && config.banyan_vines &&
-        config.packet_driver_vector == config.banyan_vector) {
-        return "the packet driver and VINES both hook vector " + hex2(config.banyan_vector);
+    // The multiplex numbers the LSL or another program may take: those left
+    // to applications, without the ones network software owns.
+    auto taken = [](uint8_t number) {
+        return number < kFirstApplicationMultiplex || number == kMultiplexRedirector ||
+               number == kMultiplexBanyan;
+    };
+    if (config.odi_lsl && taken(config.lsl_multiplex)) {
+        return "the LSL's multiplex number " + hex2(config.lsl_multiplex) +
+               " belongs to DOS or to other network software";
     }
-    if (config.decnet && config.packet_driver && config.packet_driver_vector == kIntDecnet) {
-        return "the packet driver hooks vector 69h, which DECnet holds";
-    }
-    if (config.decnet && config.banyan_vines && config.banyan_vector == kIntDecnet) {
-        return "VINES hooks vector 69h, which DECnet holds";
-    }
-    if (config.odi_lsl) {
-        const uint8_t number = config.lsl_multiplex;
-        if (number < kFirstApplicationMultiplex || number == kMultiplexRedirector ||
-            number == kMultiplexBanyan) {
-            return "the LSL's multiplex number " + hex2(number) +
-                   " belongs to DOS or to other network software";
+    if (config.other_multiplex != 0) {
+        if (taken(config.other_multiplex)) {
+            return "the other program's multiplex number " + hex2(config.other_multiplex) +
+                   " belongs to DOS or to network software";
+        }
+        if (config.odi_lsl && config.other_multiplex == config.lsl_multiplex) {
+            return "the LSL and the other program both answer multiplex number " +
+                   hex2(config.lsl_multiplex);
         }
     }
     return {};

@@ -40,14 +40,19 @@ private:
     void load_packet_driver();
     void load_banyan();
     void load_decnet();
+    void load_other_program();
 
     bool answer_multiplex(CpuRegisters& regs) const;
     bool answer_dos(CpuRegisters& regs) const;
     bool answer_network(CpuRegisters& regs) const;
     bool answer_netbios(CpuRegisters& regs) const;
     bool answer_decnet(CpuRegisters& regs) const;
+    bool answer_packet_driver(CpuRegisters& regs) const;
+    bool answer_banyan(CpuRegisters& regs) const;
     // LANtastic and LAN Manager are both redirectors of the MS-NET kind.
-    bool redirector_loaded() const { return config_.lantastic || config_.lan_manager; }
+    bool redirector_loaded() const {
+        return config_.lantastic || config_.lan_manager || config_.redirector;
+    }
 
     Machine& machine_;
     NetworkConfig config_;
@@ -55,12 +60,14 @@ private:
     FarPointer ipx_entry_{};
     FarPointer lsl_signature_{};
     FarPointer lsl_entry_{};
+    FarPointer packet_driver_name_{};
     uint16_t protman_segment_ = 0;
     uint16_t adaptor_driver_segment_ = 0;
 };
 
-// Why `config` cannot be loaded (two pieces on one vector, a vector or
-// multiplex number that belongs to DOS or to other software), or an empty text.
+// Why `config` cannot be loaded (two pieces on one vector or one multiplex
+// number, a vector or multiplex number that belongs to DOS or to other
+// software), or an empty text.
 std::string network_config_problem(const NetworkConfig& config);
 
 }  // namespace sim

@@ -237,6 +237,52 @@ TEST(Loopback, EachDataFaultShowsWhereItShould) {
     }
 }
 
+// The faults of the serial network interface: the internal loopback stays
+// sound, and the SNI loopback shows each fault's own symptom.
+TEST(Loopback, SniFaultsLeaveTheInternalPathSound) {
+    struct Case {
+        const char* name;
+        sim::AdaptorFault fault;
+        uint8_t transmit, wait, receive;
+    };
+    const Case cases[] = {
+        {"no remote DMA", sim::AdaptorFault::SniNoRdc, 1, 0, 0},
+        {"no transmit clock", sim::AdaptorFault::SniNoTransmit, 0, 2, 0},
+        {"nothing decoded", sim::AdaptorFault::SniNoReceive, 0, 0, 4},
+        {"decoder bit errors", sim::AdaptorFault::SniDataError, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortHarness port(with_fault(c.fault));
+        PcSide pc(port, LinkMode::One);
+        expect_row(run_loopback(pc, kTcrNicLoopback), kNicRow);
+        const LoopbackRun sni = run_loopback(pc, kTcrSniLoopback);
+        EXPECT_EQ(sni.transmit, c.transmit);
+        EXPECT_EQ(sni.wait, c.wait);
+        EXPECT_EQ(sni.receive, c.receive);
+        EXPECT_FALSE(matches_row(sni, kSniRow));
+        // The fault goes with the SNI loopback: the internal path passes after it.
+        expect_row(run_loopback(pc, kTcrNicLoopback), kNicRow);
+    }
+    {
+        // No decoder output: the carrier is lost as well.
+        PortHarness port(with_fault(sim::AdaptorFault::SniNoReceive));
+        PcSide pc(port, LinkMode::One);
+        EXPECT_EQ(run_loopback(pc, kTcrSniLoopback).tsr & 0x13, 0x13);
+    }
+    {
+        // The payload comes back changed, the status bytes as a sound board's.
+        PortHarness port(with_fault(sim::AdaptorFault::SniDataError));
+        PcSide pc(port, LinkMode::One);
+        const LoopbackRun run = run_loopback(pc, kTcrSniLoopback);
+        EXPECT_NE(run.fifo, kSniRow.fifo);
+        EXPECT_EQ(run.fifo[0], 0x40);
+        EXPECT_EQ(run.fifo[1], 0x32);
+        EXPECT_EQ(run.rsr, 0x01);
+        EXPECT_EQ(run.tsr & 0x13, 0x03);
+    }
+}
+
 TEST(Loopback, WithFcsGeneratedTheFifoEndsWithTheFcs) {
     // TCR 02h: internal loopback with the CRC appended; the FIFO's last
     // bytes are then the FCS, no longer the payload.

@@ -164,6 +164,38 @@ TEST(AdaptorDataRun, AdaptorPluggedInAfterStartUpShowsNoEarlierRecord) {
     EXPECT_EQ(panel.text(14, 42, 12), "000000000000");
 }
 
+// With network software loaded the panel shows the address the controller
+// holds. The adaptor's own driver programmed it from the record when it
+// loaded; other software leaves the controller as it came up.
+TEST(AdaptorDataRun, WithSoftwareLoadedThePanelShowsWhatTheControllerHolds) {
+    struct Case {
+        const char* name;
+        const char* machine;
+        uint32_t serial;
+        const char* record_address;
+        const char* controller_address;
+    };
+    const Case cases[] = {
+        {"adaptor driver", "driver-loaded", 115203, "005456115203", "005456115203"},
+        {"adaptor driver, another serial", "driver-loaded", 42, "005456000042", "005456000042"},
+        {"NetWare over IPX, no adaptor driver", "netware", 115203, "005456115203",
+         "000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::MachineConfig config = preset(c.machine);
+        config.adaptor.serial = c.serial;
+        SystemRun run(config);
+        Screen panel;
+        std::vector<Step> steps = open_adaptor_data();
+        steps.insert(steps.end(), {capture(panel), key(keys::Esc), key(keys::Esc)});
+        const RunResult result = run.run({}, steps);
+        ASSERT_TRUE(result.ended) << result.fault;
+        EXPECT_EQ(panel.text(13, 42, 12), c.record_address);
+        EXPECT_EQ(panel.text(14, 42, 12), c.controller_address);
+    }
+}
+
 TEST(AdaptorDataRun, NoAdaptorShowsItsMessageAndAnyKeyReturns) {
     SystemRun run(preset("no-adaptor"));
     Screen before, message, after;

@@ -144,6 +144,72 @@ INSTANTIATE_TEST_SUITE_P(
                           m.network.adaptor_driver_block = true;
                       },
                       nothing, "None detected"},
+        // Checks answered wrongly or only in part, and software of other
+        // kinds where the checks look.
+        DetectionCase{"netbios_return_code_00h",
+                      [](auto& m) {
+                          m.network.netbios = true;
+                          m.network.netbios_return_code = 0x00;
+                      },
+                      nothing, "None detected"},
+        DetectionCase{"netbios_return_code_fbh",
+                      [](auto& m) {
+                          m.network.netbios = true;
+                          m.network.netbios_return_code = 0xFB;
+                      },
+                      nothing, "None detected"},
+        // Answers the redirector check and INT 2Ah, refuses 5F9Ah and 5F44h.
+        DetectionCase{"other_redirector", [](auto& m) { m.network.redirector = true; }, nothing,
+                      "None detected"},
+        DetectionCase{"other_redirector_with_lan_manager",
+                      [](auto& m) { m.network.redirector = m.network.lan_manager = true; },
+                      [](NetworkInfo& i) { i.lan_manager = 1; }, "LAN Manager"},
+        DetectionCase{"netware_multiplex_only",
+                      [](auto& m) {
+                          m.network.netware_shell = true;
+                          m.network.netware_station_number = false;
+                      },
+                      [](NetworkInfo& i) { i.netware_shell = 1; }, "Novell"},
+        DetectionCase{"netware_answering_neither",
+                      [](auto& m) {
+                          m.network.netware_shell = true;
+                          m.network.netware_multiplex = false;
+                          m.network.netware_station_number = false;
+                      },
+                      nothing, "None detected"},
+        DetectionCase{"other_program_on_c0h_before_the_lsl",
+                      [](auto& m) {
+                          m.network.odi_lsl = true;
+                          m.network.lsl_multiplex = 0xC1;
+                          m.network.other_multiplex = 0xC0;
+                      },
+                      [](NetworkInfo& i) { i.odi_lsl = 1; }, "None detected"},
+        DetectionCase{"other_program_on_c0h_alone",
+                      [](auto& m) { m.network.other_multiplex = 0xC0; }, nothing,
+                      "None detected"},
+        DetectionCase{"packet_driver_on_69h",
+                      [](auto& m) {
+                          m.network.packet_driver = true;
+                          m.network.packet_driver_vector = 0x69;
+                      },
+                      [](NetworkInfo& i) { i.packet_driver = 1; }, "None detected"},
+        DetectionCase{"banyan_on_69h",
+                      [](auto& m) {
+                          m.network.banyan_vines = true;
+                          m.network.banyan_vector = 0x69;
+                      },
+                      [](NetworkInfo& i) { i.banyan_vines = 1; }, "Banyan Vines"},
+        DetectionCase{"banyan_on_69h_without_multiplex_not_found",
+                      [](auto& m) {
+                          m.network.banyan_vines = true;
+                          m.network.banyan_multiplex = false;
+                          m.network.banyan_vector = 0x69;
+                      },
+                      nothing, "None detected"},
+        DetectionCase{"other_program_on_69h", [](auto& m) { m.network.other_vector = 0x69; },
+                      nothing, "None detected"},
+        DetectionCase{"other_program_on_60h_has_no_packet_signature",
+                      [](auto& m) { m.network.other_vector = 0x60; }, nothing, "None detected"},
         DetectionCase{"everything",
                       [](auto& m) {
                           NetworkConfig& n = m.network;

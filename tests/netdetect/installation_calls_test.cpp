@@ -104,6 +104,51 @@ TEST(InstallationCallsTest, AnsweringSoftwareGetsTheFollowUpCalls) {
     EXPECT_TRUE(bench.machine().faults().empty());
 }
 
+// Checks answered only in part: the redirector check and INT 2Ah answered
+// by a redirector that is neither LANtastic nor LAN Manager, the NetWare
+// multiplex call answered, a program on C0h answering without the LSL's
+// signature ahead of the LSL on C1h, a packet driver on INT 69h.
+TEST(InstallationCallsTest, PartAnswersGetTheFollowUpCallsTheirFirstAnswerEarns) {
+    sim::MachineConfig config = machine_with(NetworkConfig{});
+    NetworkConfig& n = config.network;
+    n.redirector = true;
+    n.netware_shell = true;
+    n.netware_station_number = false;
+    n.odi_lsl = true;
+    n.lsl_multiplex = 0xC1;
+    n.other_multiplex = 0xC0;
+    n.packet_driver = true;
+    n.packet_driver_vector = 0x69;
+    NetworkBench bench(config);
+    CallRecorder recorder(bench.machine());
+    detect_network_software();
+
+    std::vector<Call> expected;
+    add(expected, 0x21, 0x355C);
+    add(expected, 0x2F, 0x7A00);
+    add(expected, 0x2F, 0xC000);  // answers FFh; ES:SI hold no signature
+    add(expected, 0x2F, 0xC100);  // the LSL
+    add(expected, 0x21, 0x5200);
+    add_vector_reads(expected, 0x60, 0x69);  // the packet driver at 69h ends it
+    add(expected, 0x2F, 0x7AFE);             // the shell answers: no station call
+    add(expected, 0x2F, 0xD701, 0);
+    add_vector_reads(expected, 0x60, 0x66);
+    add(expected, 0x21, 0x3569);
+    add(expected, 0x69, 0x0100);  // reaches the packet driver: driver_info
+    add(expected, 0x2F, 0xB800);
+    add(expected, 0x21, 0x5F9A);  // refused
+    add(expected, 0x2A, 0x0000);
+    add(expected, 0x21, 0x5F44, 0);  // refused
+    EXPECT_EQ(describe(recorder.calls), describe(expected));
+    EXPECT_TRUE(bench.machine().faults().empty());
+    EXPECT_EQ(network_info.odi_lsl, 1);
+    EXPECT_EQ(network_info.packet_driver, 1);
+    EXPECT_EQ(network_info.netware_shell, 1);
+    EXPECT_EQ(network_info.decnet, 0);
+    EXPECT_EQ(network_info.lantastic, 0);
+    EXPECT_EQ(network_info.lan_manager, 0);
+}
+
 TEST(InstallationCallsTest, NetbiosSeesOnlyTheUnknownCommand) {
     sim::MachineConfig config = machine_with(NetworkConfig{});
     config.network.netbios = true;

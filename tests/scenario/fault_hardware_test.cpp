@@ -210,6 +210,21 @@ std::vector<Case> loopback_cases() {
     for (const auto& b : broken) {
         list.push_back(sound_record(b.name, with_fault(b.fault), nic_fails(b.nic), kLoopbacks));
     }
+    // Faults of the SNI alone: the controller's loopback passes first.
+    const struct {
+        const char* name;
+        sim::AdaptorFault fault;
+        const char* sni;
+    } sni_broken[] = {
+        {"SNI: no remote DMA complete", sim::AdaptorFault::SniNoRdc, "Fail - Cannot DMA"},
+        {"SNI: no transmit clock", sim::AdaptorFault::SniNoTransmit, "Fail - Cannot transmit"},
+        {"SNI: nothing decoded", sim::AdaptorFault::SniNoReceive, "Fail - Cannot receive"},
+        {"SNI: decoder bit errors", sim::AdaptorFault::SniDataError, "Fail - Data error"},
+    };
+    for (const auto& b : sni_broken) {
+        list.push_back(
+            sound_record(b.name, with_fault(b.fault), with(kSound, SniRow, b.sni), {SniRow}));
+    }
     // The third attempt goes through: the transmitter did work.
     list.push_back(sound_record("two transmissions abort", aborting(2), kSound));
     // Three aborts fail the NIC loopback; the next run's go through.

@@ -33,6 +33,18 @@ TEST_F(NetworkScenario, TitleAndInstallationChecks) {
         {machine_file("lanman", "lan_manager = true\nnetbios = true\nndis = true\n"),
          "Network - LAN Manager",
          {"No ", "No ", "Yes", "No ", "Yes"}},
+        // Software on DECnet's vector 69h answers the DECnet check as itself.
+        {machine_file("packet-on-69h", "packet_driver = true\npacket_driver_vector = 0x69\n"),
+         "Network - None detected",
+         {"No ", "No ", "No ", "Yes", "No "}},
+        {machine_file("other-on-69h", "other_vector = 0x69\n"),
+         "Network - None detected",
+         {"No ", "No ", "No ", "No ", "No "}},
+        {machine_file("part-answers",
+                      "netbios = true\nnetbios_return_code = 0xFB\nredirector = true\n"
+                      "odi_lsl = true\nlsl_multiplex = 0xC1\nother_multiplex = 0xC0\n"),
+         "Network - None detected",
+         {"No ", "Yes", "No ", "No ", "No "}},
         {machine_file("odi", "odi_lsl = true\nlsl_multiplex = 0xFF\n"),
          "Network - None detected",
          {"No ", "Yes", "No ", "No ", "No "}},

@@ -79,6 +79,18 @@ NetworkConfig only(bool NetworkConfig::*flag) {
     return network;
 }
 
+NetworkConfig on_vector_69h(bool NetworkConfig::*flag, uint8_t NetworkConfig::*vector) {
+    NetworkConfig network = only(flag);
+    network.*vector = 0x69;
+    return network;
+}
+
+NetworkConfig other_program(uint8_t NetworkConfig::*place, uint8_t number) {
+    NetworkConfig network;
+    network.*place = number;
+    return network;
+}
+
 NetworkConfig lsl_on(uint8_t number) {
     NetworkConfig network = only(&NetworkConfig::odi_lsl);
     network.lsl_multiplex = number;
@@ -128,7 +140,32 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"lan_manager_info", only(&NetworkConfig::lan_manager), 0x21, 0x5F44, 0, 0x0000,
                   true, false},
         CheckCase{"lan_manager_refuses_lantastic_call", only(&NetworkConfig::lan_manager), 0x21,
-                  0x5F9A, 0, 0x0001, false, true}),
+                  0x5F9A, 0, 0x0001, false, true},
+        CheckCase{"other_redirector", only(&NetworkConfig::redirector), 0x2F, 0xB800, 0, 0xB8FF,
+                  false, false},
+        CheckCase{"other_redirector_network", only(&NetworkConfig::redirector), 0x2A, 0x0000, 0,
+                  0xFF00, false, false},
+        CheckCase{"other_redirector_refuses_lantastic_call", only(&NetworkConfig::redirector),
+                  0x21, 0x5F9A, 0, 0x0001, false, true},
+        CheckCase{"other_redirector_refuses_lan_manager_call", only(&NetworkConfig::redirector),
+                  0x21, 0x5F44, 0, 0x0001, false, true},
+        // driver_info whatever AL holds: the basic function set, carry clear.
+        CheckCase{"packet_driver_on_69h",
+                  on_vector_69h(&NetworkConfig::packet_driver,
+                                &NetworkConfig::packet_driver_vector),
+                  0x69, 0x0100, 0, 0x0101, true, false},
+        CheckCase{"packet_driver_refuses_other_functions",
+                  only(&NetworkConfig::packet_driver), 0x60, 0x0700, 0, 0x0700, false, true},
+        // Check service with service ID 00h: invalid ID.
+        CheckCase{"banyan_on_69h",
+                  on_vector_69h(&NetworkConfig::banyan_vines, &NetworkConfig::banyan_vector), 0x69,
+                  0x0100, 0, 0x0002, false, false},
+        CheckCase{"banyan_communications_service", only(&NetworkConfig::banyan_vines), 0x61,
+                  0x0101, 0, 0x0000, false, false},
+        CheckCase{"other_program_on_69h", other_program(&NetworkConfig::other_vector, 0x69), 0x69,
+                  0x0100, 0, 0x0100, false, false},
+        CheckCase{"other_program_on_c0h", other_program(&NetworkConfig::other_multiplex, 0xC0),
+                  0x2F, 0xC000, 0, 0xC0FF, false, false}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(NetworkSoftwareTest, IpxAndLslPointAtTheirEntryAndSignature) {
@@ -195,6 +232,44 @@ TEST(NetworkSoftwareTest, NetbiosRejectsTheUnknownCommandInTheNcb) {
     ASSERT_TRUE(machine.interrupt(0x5C, regs));
     EXPECT_EQ(machine.memory()[Machine::linear_address(ncb_segment, ncb_offset + 1)], 0x03);
     EXPECT_EQ(machine.memory()[Machine::linear_address(ncb_segment, ncb_offset)], 0x7F);
+}
+
+TEST(NetworkSoftwareTest, NetbiosReturnCodeIsTheDescribedOne) {
+    NetworkConfig network = only(&NetworkConfig::netbios);
+    network.netbios_return_code = 0xFB;
+    Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
+    NetworkSoftware software(machine, network);
+    CpuRegisters regs;
+    regs.es = 0x2000;
+    regs.bx = 0x0040;
+    ASSERT_TRUE(machine.interrupt(0x5C, regs));
+    EXPECT_EQ(machine.memory()[Machine::linear_address(0x2000, 0x0041)], 0xFB);
+    EXPECT_EQ(regs.ax & 0xFF, 0xFB);
+}
+
+TEST(NetworkSoftwareTest, PacketDriverInfoNamesTheDriverAndTheOtherProgramsGiveNothingBack) {
+    NetworkConfig network = on_vector_69h(&NetworkConfig::packet_driver,
+                                          &NetworkConfig::packet_driver_vector);
+    network.other_multiplex = 0xC0;
+    Machine machine{machine_with(network)};
+    sim::install_firmware(machine);
+    NetworkSoftware software(machine, network);
+    CpuRegisters info;
+    info.ax = 0x01FF;
+    ASSERT_TRUE(machine.interrupt(0x69, info));
+    EXPECT_EQ(info.cx >> 8, 1);  // class: DIX Ethernet
+    EXPECT_EQ(bytes_at(machine, FarPointer{info.ds, info.si}, 8), std::string("TVK4200\0", 8));
+
+    CpuRegisters check;
+    check.ax = 0xC000;
+    check.es = 0x1234;
+    check.si = 0x5678;
+    ASSERT_TRUE(machine.interrupt(0x2F, check));
+    EXPECT_EQ(check.ax, 0xC0FF);
+    EXPECT_EQ(check.es, 0x1234);
+    EXPECT_EQ(check.si, 0x5678);
+    EXPECT_TRUE(machine.faults().empty());
 }
 
 TEST(NetworkSoftwareTest, SignaturesSitWhereTheirVectorsPoint) {
@@ -375,6 +450,43 @@ TEST(NetworkConfigProblemTest, PlacesThatCannotHoldTheSoftware) {
              n.lsl_multiplex = 0xBF;
          }),
          false},
+        // Any one piece may hold vector 69h; the other program takes any free
+        // user vector and any free application multiplex number.
+        {with([](NetworkConfig& n) {
+             n.packet_driver = true;
+             n.packet_driver_vector = 0x69;
+         }),
+         false},
+        {with([](NetworkConfig& n) {
+             n.banyan_vines = true;
+             n.banyan_vector = 0x69;
+         }),
+         false},
+        {with([](NetworkConfig& n) { n.other_vector = 0x69; }), false},
+        {with([](NetworkConfig& n) {
+             n.decnet = true;
+             n.other_vector = 0x69;
+         }),
+         true},
+        {with([](NetworkConfig& n) {
+             n.packet_driver = true;
+             n.other_vector = 0x60;
+         }),
+         true},
+        {with([](NetworkConfig& n) { n.other_vector = 0x5C; }), true},
+        {with([](NetworkConfig& n) {
+             n.odi_lsl = true;
+             n.other_multiplex = 0xC0;
+         }),
+         true},
+        {with([](NetworkConfig& n) {
+             n.odi_lsl = true;
+             n.lsl_multiplex = 0xC1;
+             n.other_multiplex = 0xC0;
+         }),
+         false},
+        {with([](NetworkConfig& n) { n.other_multiplex = 0xB8; }), true},
+        {with([](NetworkConfig& n) { n.other_multiplex = 0x7A; }), true},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         EXPECT_EQ(!sim::network_config_problem(cases[i].network).empty(), cases[i].problem) << i;
