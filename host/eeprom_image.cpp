@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/input_file.h"
+
 namespace host {
 namespace {
 
@@ -58,43 +60,25 @@ std::array<uint8_t, kEepromImageBytes> eeprom_bytes_from_words(const EepromWords
 
 EepromLoadResult load_eeprom_image(const std::string& path) {
     EepromLoadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return result;
-        result.status = EepromLoadStatus::Failed;
-        result.error = InputError{
-            path, 0, std::string("cannot read the EEPROM image: ") + std::strerror(errno)};
+    const InputFile file = read_input_file(path, kEepromImageBytes, "EEPROM image");
+    if (file.status == InputFileStatus::Missing) return result;
+    if (file.status == InputFileStatus::Read && file.contents.size() == kEepromImageBytes) {
+        result.status = EepromLoadStatus::Loaded;
+        result.words =
+            eeprom_words_from_bytes(reinterpret_cast<const uint8_t*>(file.contents.data()));
         return result;
     }
-    // One byte more than an image holds, to tell a longer file from a whole one.
-    std::vector<uint8_t> bytes(kEepromImageBytes + 1);
-    size_t total = 0;
-    bool read_failed = false;
-    while (total < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) read_failed = true;
-        if (got <= 0) break;
-        total += static_cast<size_t>(got);
-    }
-    struct stat info {};
-    const bool is_regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    if (read_failed || !is_regular) {
-        result.status = EepromLoadStatus::Failed;
-        result.error = InputError{path, 0, "cannot read the EEPROM image (not a regular file)"};
-        return result;
-    }
-    if (total != kEepromImageBytes || static_cast<size_t>(info.st_size) != kEepromImageBytes) {
-        result.status = EepromLoadStatus::Failed;
+    result.status = EepromLoadStatus::Failed;
+    if (file.status == InputFileStatus::Failed) {
+        result.error = InputError{path, 0, file.problem};
+    } else {
+        const unsigned long long size =
+            file.status == InputFileStatus::TooLarge ? file.size : file.contents.size();
         result.error = InputError{
             path, 0,
             "an EEPROM image is exactly 128 bytes (64 words, high byte first); this file has " +
-                std::to_string(info.st_size)};
-        return result;
+                std::to_string(size)};
     }
-    result.status = EepromLoadStatus::Loaded;
-    result.words = eeprom_words_from_bytes(bytes.data());
     return result;
 }
 

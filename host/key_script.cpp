@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "host/cp437.h"
+#include "host/input_file.h"
 #include "host/pc_keys.h"
 
 namespace host {
@@ -239,15 +238,13 @@ KeyScriptResult parse_key_script(const std::string& text, const std::string& sou
 KeyScriptResult load_key_script(const std::string& argument) {
     if (argument.empty() || argument[0] != '@') return parse_key_script(argument, "--keys");
     const std::string path = argument.substr(1);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const InputFile file = read_input_file(path, kMaxKeyScriptBytes, "key script file");
+    if (file.status != InputFileStatus::Read) {
         KeyScriptResult result;
-        result.error = InputError{path, 0, "cannot read the key script file"};
+        result.error = InputError{path.empty() ? "--keys @" : path, 0, file.problem};
         return result;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return ScriptParser(contents.str(), path, true).parse();
+    return ScriptParser(file.contents, path, true).parse();
 }
 
 }  // namespace host

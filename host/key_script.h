@@ -42,8 +42,12 @@ struct KeyScriptResult {
 };
 KeyScriptResult parse_key_script(const std::string& text, const std::string& source);
 
-// The --keys argument: the script itself, or `@FILE` for a script file in
-// which lines starting with '#' are comments.
+// The longest key script file read: a script of tens of thousands of keys.
+constexpr size_t kMaxKeyScriptBytes = 1024 * 1024;
+
+// The --keys argument: the script itself, or `@FILE` for a script file (a
+// regular file of at most kMaxKeyScriptBytes) in which lines starting with
+// '#' are comments.
 KeyScriptResult load_key_script(const std::string& argument);
 
 }  // namespace host

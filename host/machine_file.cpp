@@ -5,13 +5,14 @@
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 #include "host/eeprom_image.h"
 #include "host/embedded_machines.h"
+#include "host/input_file.h"
+#include "host/toml_nesting.h"
 #include "sim/simulated_pc.h"
 
 namespace host {
@@ -640,20 +641,6 @@ private:
     std::optional<InputError> error_;
 };
 
-std::string file_stem(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
-}
-
-std::string directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 
 const EmbeddedMachineFile* find_embedded(const std::string& name) {
     size_t count = 0;
@@ -675,6 +662,10 @@ MachineFileResult parse_over(const sim::MachineConfig& base, const std::string& 
     MachineFileResult result;
     result.config = base;
     result.config.name = name;
+    if (const auto nesting = toml_nesting_problem(text)) {
+        result.error = InputError{source, nesting->line, nesting->problem};
+        return result;
+    }
     toml::table root;
     try {
         root = toml::parse(text, source);
@@ -752,20 +743,16 @@ std::vector<std::string> builtin_machine_names() {
 }
 
 MachineFileResult load_machine_file(const std::string& path) {
-    MachineFileResult result;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = InputError{path, 0, "no such machine file"};
+    const InputFile file = read_input_file(path, kMaxMachineFileBytes, "machine file");
+    if (file.status != InputFileStatus::Read) {
+        MachineFileResult result;
+        result.error = InputError{path, 0, file.problem};
         return result;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        result.error = InputError{path, 0, "cannot read the machine file"};
-        return result;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return parse_machine_file(contents.str(), path, directory_of(path), file_stem(path));
+    const std::filesystem::path location(path);
+    std::string directory = location.parent_path().string();
+    if (directory.empty()) directory = ".";
+    return parse_machine_file(file.contents, path, directory, location.stem().string());
 }
 
 MachineFileResult resolve_machine(const std::string& name_or_file) {

@@ -26,7 +26,12 @@ struct MachineFileResult {
 MachineFileResult parse_machine_file(const std::string& text, const std::string& source,
                                      const std::string& base_directory, const std::string& name);
 
-// Reads and parses the machine file at `path`; the machine takes the file's
+// The longest machine file read: the presets with their comments are a few
+// kilobytes.
+constexpr size_t kMaxMachineFileBytes = 128 * 1024;
+
+// Reads and parses the machine file at `path` (a regular file of at most
+// kMaxMachineFileBytes); the machine takes the file's
 // name without directory and extension.
 MachineFileResult load_machine_file(const std::string& path);
 

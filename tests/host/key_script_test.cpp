@@ -124,7 +124,7 @@ TEST(KeyScript, ScriptFilesHaveCommentsAndLineNumbers) {
 
     const KeyScriptResult missing = load_key_script("@/nonexistent/keys.txt");
     ASSERT_TRUE(missing.error);
-    EXPECT_EQ(describe(*missing.error), "/nonexistent/keys.txt: cannot read the key script file");
+    EXPECT_EQ(describe(*missing.error), "/nonexistent/keys.txt: no such key script file");
 }
 
 }  // namespace
