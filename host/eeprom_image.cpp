@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "host/input_file.h"
@@ -14,16 +16,50 @@
 namespace host {
 namespace {
 
-std::string directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+// Where an image given as `given_path` is written: the file a symbolic
+// link names, else the path itself; empty with `problem` set when it cannot
+// be written there.
+std::string image_target(const std::string& given_path, std::string& problem) {
+    struct stat link_info {};
+    struct stat target_info {};
+    if (::lstat(given_path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode) &&
+        ::stat(given_path.c_str(), &target_info) != 0) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(given_path, error);
+        problem = given_path + ": the EEPROM image is a symbolic link to " + target.string() +
+                  ", which does not exist (an image is written through a link only to an "
+                  "existing file)";
+        return {};
+    }
+    if (char* resolved = ::realpath(given_path.c_str(), nullptr)) {
+        std::string path = resolved;
+        std::free(resolved);
+        return path;
+    }
+    return given_path;
 }
 
-std::string base_name_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string directory_of(const std::string& path) {
+    const std::string directory = std::filesystem::path(path).parent_path().string();
+    return directory.empty() ? "." : directory;
+}
+
+// A new temporary file beside `path` (its name in `temporary`), or -1.
+int make_temporary_beside(const std::string& path, std::string& temporary) {
+    temporary = directory_of(path) + "/." + std::filesystem::path(path).filename().string() +
+                ".XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    temporary = name.data();
+    return fd;
+}
+
+// What a new file gets: read and write for all, less the umask.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 bool write_all(int fd, const uint8_t* bytes, size_t count) {
@@ -82,28 +118,49 @@ EepromLoadResult load_eeprom_image(const std::string& path) {
     return result;
 }
 
+std::string eeprom_image_save_problem(const std::string& given_path) {
+    std::string problem;
+    const std::string path = image_target(given_path, problem);
+    if (path.empty()) return problem;
+    const std::string directory = directory_of(path);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) {
+        return given_path + ": the EEPROM image cannot be saved in " + directory + ": " +
+               std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return given_path + ": the EEPROM image cannot be saved in " + directory +
+               ": Not a directory";
+    }
+    // Whether a file can be made there is only known by making one (the
+    // permission bits do not tell it for root, a read-only mount or an ACL).
+    std::string temporary;
+    const int fd = make_temporary_beside(path, temporary);
+    if (fd < 0) {
+        return given_path + ": the EEPROM image cannot be saved in " + directory + ": " +
+               std::strerror(errno);
+    }
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return {};
+}
+
 bool save_eeprom_image(const std::string& given_path, const EepromWords& words, std::string& error,
                        const std::function<void()>& before_rename) {
-    // Through a symbolic link, replace the file it points to, not the link.
-    std::string path = given_path;
-    if (char* resolved = ::realpath(given_path.c_str(), nullptr)) {
-        path = resolved;
-        std::free(resolved);
-    }
+    const std::string path = image_target(given_path, error);
+    if (path.empty()) return false;
     const std::string directory = directory_of(path);
-    std::string temporary = directory + "/." + base_name_of(path) + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    std::string temporary;
+    const int fd = make_temporary_beside(path, temporary);
     if (fd < 0) {
         error = path + ": cannot write the EEPROM image beside it: " + std::strerror(errno);
         return false;
     }
-    temporary = name.data();
     const auto bytes = eeprom_bytes_from_words(words);
-    // Keep the permissions of the image being replaced; a new one gets 0644.
+    // Keep the mode of the image being replaced.
     struct stat old_info {};
-    const mode_t mode = ::stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
+    const bool replacing = ::stat(path.c_str(), &old_info) == 0;
+    const mode_t mode = replacing ? (old_info.st_mode & 07777) : new_file_mode();
     const bool written =
         ::fchmod(fd, mode) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     const int saved_errno = errno;

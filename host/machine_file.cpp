@@ -752,7 +752,10 @@ MachineFileResult load_machine_file(const std::string& path) {
     const std::filesystem::path location(path);
     std::string directory = location.parent_path().string();
     if (directory.empty()) directory = ".";
-    return parse_machine_file(file.contents, path, directory, location.stem().string());
+    MachineFileResult result =
+        parse_machine_file(file.contents, path, directory, location.stem().string());
+    result.file_path = path;
+    return result;
 }
 
 MachineFileResult resolve_machine(const std::string& name_or_file) {

@@ -18,6 +18,7 @@ struct MachineFileResult {
     sim::MachineConfig config;
     std::string description;  // the file's `description`, empty when it has none
     std::optional<InputError> error;
+    std::string file_path;  // the machine file read; empty for a built-in machine
 };
 
 // Parses the TOML text of a machine file. `source` names it in errors; an

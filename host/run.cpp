@@ -1,5 +1,6 @@
 #include "host/run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "host/eeprom_image.h"
 #include "host/key_script.h"
 #include "host/machine_file.h"
+#include "host/output_files.h"
 #include "host/psf_font.h"
 #include "host/run_stop.h"
 #include "host/screen_snapshot.h"
@@ -45,6 +47,36 @@ struct PreparedRun {
     std::unique_ptr<TraceFile> trace;
 };
 
+// The files the run writes, as the user named them.
+std::vector<NamedFile> run_outputs(const HostOptions& options, const PreparedRun& run) {
+    std::vector<NamedFile> outputs;
+    if (!options.eeprom_path.empty()) outputs.push_back({"--eeprom", options.eeprom_path});
+    if (!options.trace_path.empty()) outputs.push_back({"--trace", options.trace_path});
+    if (!run.script) return outputs;
+    std::vector<std::string> names{kLastSnapshotName};
+    for (const ScriptStep& step : run.script->steps) {
+        if (step.kind == ScriptStepKind::Snap) names.push_back(step.snap_name);
+    }
+    for (const std::string& name : names) {
+        for (const char* extension : {".json", ".png"}) {
+            if (std::string(extension) == ".png" && !run.font) continue;
+            outputs.push_back({"the snapshot", snapshot_file_path(options.snap_dir, name, extension)});
+        }
+    }
+    return outputs;
+}
+
+// The files the run reads that no output may overwrite (the EEPROM image
+// is read and written on purpose).
+std::vector<NamedFile> run_inputs(const HostOptions& options, const MachineFileResult& machine) {
+    std::vector<NamedFile> inputs;
+    if (!machine.file_path.empty()) inputs.push_back({"the machine file", machine.file_path});
+    if (options.keys && !options.keys->empty() && (*options.keys)[0] == '@') {
+        inputs.push_back({"the key script", options.keys->substr(1)});
+    }
+    return inputs;
+}
+
 std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) {
     MachineFileResult machine = resolve_machine(options.machine);
     if (machine.error) return usage_error(describe(*machine.error));
@@ -68,6 +100,15 @@ std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) 
             run.font = load_psf_font(kConsoleFontPath, error);
             if (!run.font) return usage_error(error);
         }
+    }
+    // Before anything is written: every output a file of its own, and the
+    // image's place able to take it.
+    const std::string shared =
+        shared_output_problem(run_outputs(options, run), run_inputs(options, machine));
+    if (!shared.empty()) return usage_error(shared);
+    if (!options.eeprom_path.empty()) {
+        const std::string problem = eeprom_image_save_problem(options.eeprom_path);
+        if (!problem.empty()) return usage_error(problem);
     }
     if (!options.trace_path.empty()) {
         std::string error;
@@ -167,7 +208,9 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
     }
     if (run.trace && !run.trace->close()) {
         outcome.messages.push_back("korvedia: " + options.trace_path +
-                                   ": the trace could not be written whole");
+                                   ": the trace could not be written whole: " +
+                                   run.trace->failure());
+        if (outcome.exit_status == 1) outcome.exit_status = kExitUsageError;
     }
     return outcome;
 }
@@ -210,6 +253,9 @@ ProgramResult run_program(int argc, const char* const* argv) {
 }
 
 int host_main(int argc, const char* const* argv) {
+    // A file-size limit (ulimit -f) then fails the write, which is reported,
+    // instead of killing the program with the image half-considered.
+    std::signal(SIGXFSZ, SIG_IGN);
     const ProgramResult result = run_program(argc, argv);
     std::fwrite(result.standard_output.data(), 1, result.standard_output.size(), stdout);
     std::fflush(stdout);

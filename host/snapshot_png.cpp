@@ -1,5 +1,8 @@
 #include "host/snapshot_png.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <png.h>
 
 #include <cstdio>
@@ -102,15 +105,20 @@ RgbImage render_screen(const ScreenSnapshot& screen, const PsfFont& font) {
 bool write_png(const RgbImage& image, const std::string& path, std::string& error) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = path + ": cannot write the picture";
+        error = path + ": cannot write the picture: " + std::strerror(errno);
         return false;
     }
+    errno = 0;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        // libpng gives up here on a failed write too; errno tells which.
+        const int write_errno = errno;
         std::fclose(file);
-        error = path + ": cannot encode the picture";
+        error = path + (write_errno != 0 ? ": cannot write the picture: " +
+                                               std::string(std::strerror(write_errno))
+                                         : std::string(": cannot encode the picture"));
         return false;
     }
     png_init_io(png, file);
@@ -124,7 +132,7 @@ bool write_png(const RgbImage& image, const std::string& path, std::string& erro
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     const bool closed = std::fclose(file) == 0;
-    if (!closed) error = path + ": cannot write the picture";
+    if (!closed) error = path + ": cannot write the picture: " + std::strerror(errno);
     return closed;
 }
 

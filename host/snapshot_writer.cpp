@@ -1,27 +1,47 @@
 #include "host/snapshot_writer.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 
 #include "host/snapshot_json.h"
 #include "host/snapshot_png.h"
 
 namespace host {
+namespace {
+
+// Writes `contents` as the whole file at `path`; the system's reason on failure.
+bool write_whole_file(const std::string& path, const std::string& contents, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    const int write_errno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) error = std::strerror(!written ? write_errno : errno);
+    return written && closed;
+}
+
+}  // namespace
+
+std::string snapshot_file_path(const std::string& directory, const std::string& name,
+                               const std::string& extension) {
+    return (std::filesystem::path(directory) / (name + extension)).string();
+}
 
 void SnapshotWriter::write(const std::string& name, const ScreenSnapshot& screen) {
-    const std::string base = directory_ + "/" + name;
-    {
-        std::ofstream json(base + ".json", std::ios::binary | std::ios::trunc);
-        json << snapshot_json(screen);
-        json.close();
-        if (!json) throw SnapshotWriteFailed(base + ".json: cannot write the snapshot");
+    const std::string json_path = snapshot_file_path(directory_, name, ".json");
+    std::string error;
+    if (!write_whole_file(json_path, snapshot_json(screen), error)) {
+        throw SnapshotWriteFailed(json_path + ": cannot write the snapshot: " + error);
     }
     if (font_) {
-        std::string error;
-        if (!write_png(render_screen(screen, *font_), base + ".png", error)) {
+        if (!write_png(render_screen(screen, *font_), snapshot_file_path(directory_, name, ".png"),
+                       error)) {
             throw SnapshotWriteFailed(error);
         }
     }
@@ -29,20 +49,18 @@ void SnapshotWriter::write(const std::string& name, const ScreenSnapshot& screen
 }
 
 bool make_directories(const std::string& directory, std::string& error) {
-    std::string path;
-    size_t start = 0;
-    while (start <= directory.size()) {
-        size_t slash = directory.find('/', start);
-        if (slash == std::string::npos) slash = directory.size();
-        path = directory.substr(0, slash);
-        if (!path.empty() && ::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-            error = path + ": cannot make the snapshot directory: " + std::strerror(errno);
-            return false;
-        }
-        start = slash + 1;
+    std::error_code failure;
+    if (std::filesystem::exists(directory, failure) &&
+        !std::filesystem::is_directory(directory, failure)) {
+        error = directory + ": the snapshot directory is not a directory";
+        return false;
     }
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    std::filesystem::create_directories(directory, failure);
+    if (failure) {
+        error = directory + ": cannot make the snapshot directory: " + failure.message();
+        return false;
+    }
+    if (!std::filesystem::is_directory(directory, failure)) {
         error = directory + ": the snapshot directory is not a directory";
         return false;
     }

@@ -38,6 +38,10 @@ private:
     std::vector<NamedSnapshot> taken_;
 };
 
+// Where snapshot `name` goes: DIRECTORY/NAME.json, DIRECTORY/NAME.png.
+std::string snapshot_file_path(const std::string& directory, const std::string& name,
+                               const std::string& extension);
+
 // Creates `directory` and any missing parents; false with `error` set when it
 // cannot be made or is not a directory.
 bool make_directories(const std::string& directory, std::string& error);

@@ -47,15 +47,27 @@ void TraceFile::on_port_access(uint64_t time_ps, bool is_output, uint16_t port, 
     char line[64];
     const int length = write_line(line, sizeof line - 1, time_ps, is_output, port, value);
     line[length] = '\n';
-    std::fwrite(line, 1, static_cast<size_t>(length) + 1, file_);
+    const size_t wanted = static_cast<size_t>(length) + 1;
+    note_write(std::fwrite(line, 1, wanted, file_), wanted);
+}
+
+void TraceFile::note_write(size_t written, size_t wanted) {
+    if (written != wanted && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
+}
+
+std::string TraceFile::failure() const {
+    return std::strerror(write_errno_ != 0 ? write_errno_ : EIO);
 }
 
 bool TraceFile::close() {
-    if (!file_) return true;
+    if (!file_) return write_errno_ == 0;
+    errno = 0;
+    if (std::fflush(file_) != 0 && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
     const bool good = std::ferror(file_) == 0;
-    const bool closed = std::fclose(file_) == 0;
+    if (std::fclose(file_) != 0 && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
     file_ = nullptr;
-    return good && closed;
+    if (!good && write_errno_ == 0) write_errno_ = EIO;
+    return write_errno_ == 0;
 }
 
 }  // namespace host

@@ -20,16 +20,22 @@ public:
     TraceFile& operator=(const TraceFile&) = delete;
 
     void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override;
-    // Flushes and closes; false when anything could not be written.
+    // Flushes and closes; false when anything could not be written, and
+    // then `failure()` gives the system's reason.
     bool close();
+    std::string failure() const;
 
     // One line as it goes into the file, without the line feed.
     static std::string format_line(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value);
 
 private:
     TraceFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+    // Keeps the reason of the first write that failed.
+    void note_write(size_t written, size_t wanted);
+
     std::FILE* file_ = nullptr;
     std::string path_;
+    int write_errno_ = 0;
 };
 
 }  // namespace host

@@ -145,5 +145,72 @@ TEST_F(EepromImageTest, AnUnwritableDirectoryFailsWithoutTouchingTheImage) {
     EXPECT_EQ(error.rfind("/nonexistent-dir/e.bin: cannot write", 0), 0u) << error;
 }
 
+TEST_F(EepromImageTest, TheImageKeepsItsModeAndANewOneFollowsTheUmask) {
+    std::string error;
+    for (const mode_t mode : {0600, 0640, 0444, 0755}) {
+        ASSERT_TRUE(save_eeprom_image(path_, counting_words(0x1000), error)) << error;
+        ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
+        ASSERT_TRUE(save_eeprom_image(path_, counting_words(0x2000), error)) << error;
+        struct stat info {};
+        ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    }
+    const std::string fresh = directory_ + "/fresh.bin";
+    const mode_t old_mask = ::umask(027);
+    const bool saved = save_eeprom_image(fresh, counting_words(0x1000), error);
+    ::umask(old_mask);
+    ASSERT_TRUE(saved) << error;
+    struct stat info {};
+    ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A symbolic link to nothing is refused rather than replaced by a plain
+// file (the user meant the file the link names, which is not there).
+TEST_F(EepromImageTest, ADanglingLinkIsRefusedAndLeftAsItIs) {
+    const std::string target = directory_ + "/gone.bin";
+    ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
+    const std::string problem =
+        path_ + ": the EEPROM image is a symbolic link to " + target +
+        ", which does not exist (an image is written through a link only to an existing file)";
+    EXPECT_EQ(eeprom_image_save_problem(path_), problem);
+    std::string error;
+    EXPECT_FALSE(save_eeprom_image(path_, counting_words(0x1000), error));
+    EXPECT_EQ(error, problem);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_NE(::stat(target.c_str(), &info), 0);
+}
+
+TEST_F(EepromImageTest, WhereTheImageCannotBeSavedIsKnownBeforeTheRun) {
+    write_bytes(directory_ + "/plain", {1, 2, 3});
+    struct Case {
+        std::string path;
+        std::string problem;  // empty: it can be saved
+    };
+    const std::vector<Case> cases = {
+        {path_, ""},
+        {"relative-name.bin", ""},
+        {"/nonexistent-dir/e.bin",
+         "/nonexistent-dir/e.bin: the EEPROM image cannot be saved in /nonexistent-dir: No such "
+         "file or directory"},
+        {directory_ + "/plain/e.bin", directory_ + "/plain/e.bin: the EEPROM image cannot be saved in " +
+                                          directory_ + "/plain: Not a directory"},
+        // No file can be made there, not even by root.
+        {"/proc/self/e.bin", "/proc/self/e.bin: the EEPROM image cannot be saved in /proc/self: "},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = eeprom_image_save_problem(c.path);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "") << c.path;
+        } else {
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.path << ": " << problem;
+        }
+    }
+    // The look leaves nothing behind.
+    EXPECT_EQ(names_in_directory(), std::vector<std::string>{"plain"});
+}
+
 }  // namespace
 }  // namespace host

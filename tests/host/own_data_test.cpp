@@ -1,0 +1,176 @@
+// The user's own files first: no output of a run overwrites another output
+// or a file the run reads, the EEPROM image's place is checked before the
+// run, and a write that fails (a full disk, a file-size limit) ends the
+// program with status 2 and the system's reason.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "host/output_files.h"
+#include "host/run.h"
+
+namespace host {
+namespace {
+
+class OwnDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korvedia-own-XXXXXX";
+        directory_ = ::mkdtemp(pattern);
+    }
+    void TearDown() override { std::system(("rm -rf " + directory_).c_str()); }
+
+    std::string path(const std::string& name) const { return directory_ + "/" + name; }
+    void write(const std::string& name, const std::string& contents) {
+        std::ofstream file(path(name), std::ios::binary);
+        file << contents;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream file(path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    static std::vector<const char*> argv_of(std::vector<std::string>& words) {
+        words.insert(words.begin(), "korvedia");
+        std::vector<const char*> argv;
+        for (const std::string& word : words) argv.push_back(word.c_str());
+        return argv;
+    }
+    ProgramResult run(std::vector<std::string> words) {
+        const std::vector<const char*> argv = argv_of(words);
+        return run_program(static_cast<int>(argv.size()), argv.data());
+    }
+    std::string directory_;
+};
+
+TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
+    const std::string image(128, '\x5A');
+    write("image.bin", image);
+    write("machine.toml", "[pc]\ncpu = \"386\"\n");
+    write("keys.txt", "snap Esc\n");
+    ASSERT_EQ(::symlink(path("image.bin").c_str(), path("link.bin").c_str()), 0);
+    ASSERT_EQ(::link(path("image.bin").c_str(), path("hard.bin").c_str()), 0);
+    ASSERT_EQ(::mkdir(path("snaps").c_str(), 0755), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::string own = " are one file; give each output a file of its own";
+    const std::string read_by_run = " are one file; an output never overwrites what the run reads";
+    const std::vector<Case> cases = {
+        {{"--eeprom", path("image.bin"), "--trace", path("image.bin")},
+         "--eeprom " + path("image.bin") + " and --trace " + path("image.bin") + own},
+        {{"--eeprom", path("image.bin"), "--trace", path("link.bin")},
+         "--eeprom " + path("image.bin") + " and --trace " + path("link.bin") + own},
+        {{"--eeprom", path("hard.bin"), "--trace", directory_ + "/./snaps/../image.bin"},
+         "--eeprom " + path("hard.bin") + " and --trace " + directory_ + "/./snaps/../image.bin" + own},
+        // Not there yet: the same place once resolved.
+        {{"--eeprom", path("new.bin"), "--trace", path("snaps/../new.bin")},
+         "--eeprom " + path("new.bin") + " and --trace " + path("snaps/../new.bin") + own},
+        {{"--trace", path("snaps/01.json"), "--snap-dir", path("snaps"), "--keys", "snap Esc"},
+         "--trace " + path("snaps/01.json") + " and the snapshot " + path("snaps/01.json") + own},
+        {{"--eeprom", path("snaps/last.json"), "--snap-dir", path("snaps"), "--keys", "Esc"},
+         "--eeprom " + path("snaps/last.json") + " and the snapshot " + path("snaps/last.json") + own},
+        {{"--trace", path("snaps/a.png"), "--snap-dir", path("snaps"), "--snap-png", "--keys",
+          "snap:a Esc"},
+         "--trace " + path("snaps/a.png") + " and the snapshot " + path("snaps/a.png") + own},
+        {{"--machine", path("machine.toml"), "--trace", path("machine.toml")},
+         "--trace " + path("machine.toml") + " and the machine file " + path("machine.toml") +
+             read_by_run},
+        {{"--keys", "@" + path("keys.txt"), "--snap-dir", directory_, "--trace", path("keys.txt")},
+         "--trace " + path("keys.txt") + " and the key script " + path("keys.txt") + read_by_run},
+    };
+    for (Case c : cases) {
+        if (std::find(c.arguments.begin(), c.arguments.end(), "--keys") == c.arguments.end())
+            c.arguments.insert(c.arguments.end(), {"--keys", "Esc"});
+        const ProgramResult result = run(c.arguments);
+        EXPECT_EQ(result.exit_status, 2) << c.message;
+        EXPECT_EQ(result.standard_error, "korvedia: " + c.message + "\n");
+        EXPECT_TRUE(result.standard_output.empty());
+    }
+    // Nothing was written over.
+    EXPECT_EQ(read("image.bin"), image);
+    EXPECT_EQ(read("machine.toml"), "[pc]\ncpu = \"386\"\n");
+    EXPECT_EQ(read("keys.txt"), "snap Esc\n");
+    EXPECT_NE(::access(path("new.bin").c_str(), F_OK), 0);
+}
+
+TEST_F(OwnDataTest, ASnapshotNameUsedTwiceAndSeparateFilesAreAccepted) {
+    const ProgramResult result =
+        run({"--keys", "snap:a snap:a Esc", "--snap-dir", directory_, "--trace", path("t.txt"),
+             "--eeprom", path("e.bin")});
+    EXPECT_EQ(result.exit_status, 1) << result.standard_error;
+    EXPECT_TRUE(result.standard_error.empty()) << result.standard_error;
+    EXPECT_FALSE(read("t.txt").empty());
+    EXPECT_TRUE(same_file(path("t.txt"), directory_ + "/../" +
+                                             directory_.substr(directory_.rfind('/') + 1) + "/t.txt"));
+    EXPECT_FALSE(same_file(path("t.txt"), path("a.json")));
+}
+
+TEST_F(OwnDataTest, AnImageThatCouldNotBeSavedIsRefusedBeforeTheRun) {
+    ASSERT_EQ(::symlink(path("gone.bin").c_str(), path("dangling.bin").c_str()), 0);
+    struct Case {
+        std::string image;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {path("no/dir/e.bin"), path("no/dir/e.bin") + ": the EEPROM image cannot be saved in " +
+                                   path("no/dir") + ": No such file or directory"},
+        {"/proc/self/e.bin", "/proc/self/e.bin: the EEPROM image cannot be saved in /proc/self: "},
+        {path("dangling.bin"), path("dangling.bin") + ": the EEPROM image is a symbolic link to " +
+                                   path("gone.bin") + ", which does not exist"},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult result = run({"--eeprom", c.image, "--keys", "snap Esc", "--snap-dir",
+                                          directory_});
+        EXPECT_EQ(result.exit_status, 2) << c.image;
+        EXPECT_EQ(result.standard_error.rfind("korvedia: " + c.message, 0), 0u)
+            << result.standard_error;
+        // Refused before the system ran: no snapshot taken.
+        EXPECT_TRUE(result.snapshots.empty());
+    }
+}
+
+TEST_F(OwnDataTest, AFailedTraceWriteGivesStatusTwoAndTheReason) {
+    const ProgramResult result = run({"--trace", "/dev/full", "--keys", "Esc"});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.standard_error,
+              "korvedia: /dev/full: the trace could not be written whole: No space left on device\n");
+    // The utility's own closing line is still shown.
+    EXPECT_NE(result.standard_output.find("Finished"), std::string::npos);
+}
+
+// Under a file-size limit the write fails with EFBIG instead of the
+// program dying of SIGXFSZ.
+TEST_F(OwnDataTest, AFileSizeLimitIsAWriteErrorNotASignal) {
+    const std::string trace = path("trace.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        const int messages = ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        ::dup2(messages, STDERR_FILENO);
+        std::vector<std::string> words{"--trace", trace, "--keys", "Esc"};
+        const std::vector<const char*> argv = argv_of(words);
+        ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(read("stderr.txt"),
+              "korvedia: " + trace + ": the trace could not be written whole: File too large\n");
+}
+
+}  // namespace
+}  // namespace host
