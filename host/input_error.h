@@ -38,6 +38,19 @@ inline std::string on_one_line(const std::string& text) {
     return out;
 }
 
+// The longest piece of the user's input a message quotes.
+constexpr size_t kMaxQuotedBytes = 48;
+
+// `text` when it is short, else its first kMaxQuotedBytes bytes (never
+// cutting a UTF-8 character) and "...": a message quotes enough to find
+// the place, never a whole megabyte of a bad file.
+inline std::string excerpt(const std::string& text) {
+    if (text.size() <= kMaxQuotedBytes) return text;
+    size_t end = kMaxQuotedBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "...";
+}
+
 // "SOURCE:LINE: PROBLEM", or "SOURCE: PROBLEM" without a line; always one
 // line, whatever the source name or the problem quotes.
 inline std::string describe(const InputError& error) {

@@ -37,6 +37,9 @@ struct ParsedOptions {
 
 ParsedOptions parse_options(int argc, const char* const* argv);
 
+// What --help prints.
+std::string help_text();
+
 // "korvedia 2.0.0 ..." as --version prints it.
 std::string version_text();
 

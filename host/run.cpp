@@ -1,7 +1,9 @@
 #include "host/run.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -256,9 +258,18 @@ int host_main(int argc, const char* const* argv) {
     // A file-size limit (ulimit -f) then fails the write, which is reported,
     // instead of killing the program with the image half-considered.
     std::signal(SIGXFSZ, SIG_IGN);
-    const ProgramResult result = run_program(argc, argv);
-    std::fwrite(result.standard_output.data(), 1, result.standard_output.size(), stdout);
-    std::fflush(stdout);
+    ProgramResult result = run_program(argc, argv);
+    errno = 0;
+    const bool written = std::fwrite(result.standard_output.data(), 1,
+                                     result.standard_output.size(), stdout) ==
+                             result.standard_output.size() &&
+                         std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (!written) {
+        // --help into a full disk or a closed pipe is a failure too.
+        result.standard_error += std::string("korvedia: cannot write to standard output: ") +
+                                 std::strerror(errno != 0 ? errno : EIO) + "\n";
+        if (result.exit_status < kExitUsageError) result.exit_status = kExitUsageError;
+    }
     std::fputs(result.standard_error.c_str(), stderr);
     return result.exit_status;
 }

@@ -72,5 +72,48 @@ TEST(Options, UsageErrorsAreOneLine) {
     }
 }
 
+// Each mistake in this program's own words, whatever library formats --help.
+TEST(Options, MistakesAreNamedInTheProgramsOwnWords) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string text;
+    };
+    const std::string see = " (see korvedia --help)";
+    const std::vector<Case> cases = {
+        {{"--machine", "a", "--machine", "b"}, "korvedia: --machine is given twice; give it once"},
+        {{"--trace=a", "--trace", "b"}, "korvedia: --trace is given twice; give it once"},
+        {{"--eeprom"}, "korvedia: --eeprom needs a value: FILE"},
+        {{"--keys"}, "korvedia: --keys needs a value: SCRIPT"},
+        {{"--fast=yes"}, "korvedia: --fast takes no value"},
+        {{"--version=2"}, "korvedia: --version takes no value"},
+        {{"--machne=xt"},
+         "korvedia: unknown option --machne; DOS arguments that start with -- go after --"},
+        {{"--snap-dir", "out"},
+         "korvedia: --snap-dir and --snap-png need --keys (snapshots are taken by key scripts)"},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.words);
+        EXPECT_EQ(parsed.outcome, OptionsOutcome::UsageError) << c.text;
+        EXPECT_EQ(parsed.text, c.text + see);
+    }
+    // A long unknown option is quoted only in part.
+    const std::string long_option = "--" + std::string(100000, 'x');
+    const ParsedOptions parsed = parse({long_option.c_str()});
+    EXPECT_EQ(parsed.text, "korvedia: unknown option --" + std::string(46, 'x') +
+                               "...; DOS arguments that start with -- go after --" + see);
+}
+
+TEST(Options, AValueMayStartWithADashAndFlagsMayRepeat) {
+    const ParsedOptions parsed =
+        parse({"--keys", "-", "--fast", "--fast", "--snap-dir", "--odd", "-h2"});
+    ASSERT_EQ(parsed.outcome, OptionsOutcome::Run) << parsed.text;
+    EXPECT_EQ(*parsed.options.keys, "-");
+    EXPECT_EQ(parsed.options.snap_dir, "--odd");
+    EXPECT_TRUE(parsed.options.fast);
+    EXPECT_EQ(parsed.options.dos_arguments, std::vector<std::string>{"-h2"});
+    EXPECT_EQ(parse({"-h"}).outcome, OptionsOutcome::Finished);
+    EXPECT_EQ(parse({"--", "-h"}).options.dos_arguments, std::vector<std::string>{"-h"});
+}
+
 }  // namespace
 }  // namespace host

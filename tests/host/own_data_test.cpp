@@ -147,6 +147,33 @@ TEST_F(OwnDataTest, AFailedTraceWriteGivesStatusTwoAndTheReason) {
     EXPECT_NE(result.standard_output.find("Finished"), std::string::npos);
 }
 
+// What the program prints, into a full device: a line saying so on
+// standard error and a status that is not 0 or 1.
+TEST_F(OwnDataTest, OutputIntoAFullDeviceIsAnError) {
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+             {"--help"}, {"--version"}, {"--list-machines"}, {"--keys", "Esc"}}) {
+        const std::string first = words[0];
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, STDOUT_FILENO);
+            const int messages =
+                ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(messages, STDERR_FILENO);
+            const std::vector<const char*> argv = argv_of(words);
+            ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << first;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << first;
+        EXPECT_EQ(read("stderr.txt"),
+                  "korvedia: cannot write to standard output: No space left on device\n")
+            << first;
+    }
+}
+
 // Under a file-size limit the write fails with EFBIG instead of the
 // program dying of SIGXFSZ.
 TEST_F(OwnDataTest, AFileSizeLimitIsAWriteErrorNotASignal) {

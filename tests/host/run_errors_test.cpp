@@ -50,7 +50,7 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
         std::string message;  // the start of the one line on standard error
     };
     const std::vector<Case> cases = {
-        {{"--machine"}, "korvedia: --machine: 1 required"},
+        {{"--machine"}, "korvedia: --machine needs a value: NAME-OR-FILE (see korvedia --help)"},
         {{"--machien", "xt"}, "korvedia: unknown option --machien"},
         {{"--snap-png"}, "korvedia: --snap-dir and --snap-png need --keys"},
         {{"--machine", "cray", "--keys", "Esc"}, "korvedia: --machine: no built-in machine"},
