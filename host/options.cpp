@@ -18,8 +18,9 @@ constexpr const char* kDescription =
     "running on a simulated PC with a simulated adaptor.\n";
 
 constexpr const char* kFooter =
-    "DOS ARGUMENTS (every other argument, and all after --) go to the utility: /B for\n"
-    "black-and-white colours, /? for its usage text.\n"
+    "DOS ARGUMENTS (every other argument, and all after --) are joined into one DOS\n"
+    "command tail of at most 126 characters, which the utility reads as on DOS: /B\n"
+    "for black-and-white colours, /? for its usage text (no terminal needed).\n"
     "\n"
     "Key scripts (--keys \"WORDS\" or --keys @FILE): key names Enter Esc Tab BackTab\n"
     "Space Backspace Delete Insert Home End PgUp PgDn Up Down Left Right F1-F12\n"

@@ -1,7 +1,8 @@
 // The command line of the Linux program:
 //   korvedia [OPTIONS] [--] [DOS ARGUMENTS]
 // Every argument that is not one of the options (and everything after `--`)
-// is handed to the system as its DOS command line, in order.
+// is handed to the system as its DOS command line, in order, joined into one
+// command tail (host/dos_command_line.h).
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/adaptor_eeprom.h"
+#include "host/dos_command_line.h"
 #include "host/eeprom_image.h"
 #include "host/key_script.h"
 #include "host/machine_file.h"
@@ -20,6 +21,7 @@
 #include "host/terminal_view.h"
 #include "host/trace_file.h"
 #include "platform/sim_pc.h"
+#include "shell/command_line.h"
 #include "shell/korvedia_main.h"
 #include "sim/simulated_pc.h"
 
@@ -47,6 +49,7 @@ struct PreparedRun {
     std::optional<KeyScript> script;
     std::optional<PsfFont> font;
     std::unique_ptr<TraceFile> trace;
+    CommandWords dos_words;  // the DOS command line, as the utility gets it
 };
 
 // The files the run writes, as the user named them.
@@ -80,6 +83,9 @@ std::vector<NamedFile> run_inputs(const HostOptions& options, const MachineFileR
 }
 
 std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) {
+    std::string tail_problem;
+    if (!dos_command_words(options.dos_arguments, kDosProgramName, run.dos_words, tail_problem))
+        return usage_error(tail_problem);
     MachineFileResult machine = resolve_machine(options.machine);
     if (machine.error) return usage_error(describe(*machine.error));
     run.config = machine.config;
@@ -121,13 +127,12 @@ std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) 
 }
 
 // Runs the system until it ends; the exit status and what to tell.
-void run_system(const HostOptions& options, SystemEntry entry, sim::SimulatedPc& pc,
+void run_system(const PreparedRun& run, SystemEntry entry, sim::SimulatedPc& pc,
                 SnapshotWriter& snapshots, RunOutcome& outcome) {
-    std::vector<const char*> dos_argv{kDosProgramName};
-    for (const std::string& argument : options.dos_arguments) dos_argv.push_back(argument.c_str());
+    const CommandWords& dos_words = run.dos_words;
     try {
         try {
-            entry(static_cast<int>(dos_argv.size()), dos_argv.data());
+            entry(dos_words.argc, dos_words.argv);
             outcome.exit_status = kExitMachineFault;
             outcome.messages.push_back("korvedia: the utility returned without ending its process");
         } catch (const sim_pc::ProcessEnded& ended) {
@@ -164,8 +169,11 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
         return usage_error(options.machine + ": " + sim::machine_config_problem(run.config));
     }
 
+    // The usage text is all the utility shows for such a command line: it
+    // needs no screen, so no terminal either.
+    const bool shows_usage = command_line_shows_usage(run.dos_words.argc, run.dos_words.argv) != 0;
     std::unique_ptr<TerminalView> view;
-    if (!run.script) {
+    if (!run.script && !shows_usage) {
         std::string error;
         view = TerminalView::open(error);
         if (!view) return usage_error(error);
@@ -180,7 +188,7 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
         script_feeder = std::make_unique<ScriptFeeder>(*run.script, *pc, snapshots);
         pc->machine.set_key_feeder(script_feeder.get());
         pc->machine.set_time_observer(script_feeder.get(), kHeadlessObserverIntervalPs);
-    } else {
+    } else if (view) {
         session = std::make_unique<TerminalSession>(*view, !options.fast);
         pc->machine.set_key_feeder(session.get());
         pc->machine.set_time_observer(session.get(), TerminalSession::kObserverIntervalPs);
@@ -188,7 +196,7 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
     pc->machine.set_port_tracer(run.trace.get());
     sim_pc::attach_machine(&pc->machine);
 
-    run_system(options, entry, *pc, snapshots, outcome);
+    run_system(run, entry, *pc, snapshots, outcome);
 
     sim_pc::attach_machine(nullptr);
     pc->machine.set_key_feeder(nullptr);

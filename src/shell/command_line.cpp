@@ -23,15 +23,28 @@ void print_usage() {
 // Only the second character of an option is looked at, so /Bxyz selects
 // black and white too; every other option, a lone - or / among them, shows
 // the usage before the screen is touched.
-void parse_command_line(int argc, const char* const* argv) {
+static int is_black_and_white_option(const char* argument) {
+    return argument[1] == 'B' || argument[1] == 'b';
+}
+
+int command_line_shows_usage(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (argument[0] != '-' && argument[0] != '/') continue;
-        if (argument[1] == 'B' || argument[1] == 'b') {
-            black_and_white = 1;
-            continue;
-        }
+        if (!is_black_and_white_option(argument)) return 1;
+    }
+    return 0;
+}
+
+void parse_command_line(int argc, const char* const* argv) {
+    if (command_line_shows_usage(argc, argv)) {
         print_usage();
         end_process(kExitCode);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if ((argument[0] == '-' || argument[0] == '/') && is_black_and_white_option(argument)) {
+            black_and_white = 1;
+        }
     }
 }
