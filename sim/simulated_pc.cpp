@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "sim/board_ports.h"
 #include "sim/parallel/parallel_registers.h"
 #include "sim/ps2/ps2_registers.h"
 
@@ -66,6 +67,7 @@ bool SimulatedPc::adaptor_plugged() const {
 
 std::string machine_config_problem(const MachineConfig& config) {
     std::vector<PortRange> ranges;
+    for (const BoardPortRange& board : kBoardPorts) ranges.push_back({board.first, board.last, board.owner});
     if (describes_ps2(config)) {
         ranges.push_back({kPs2SetupPort, kPs2SetupPort, "the PS/2 setup register"});
         ranges.push_back({kPs2OptionPort, kPs2OptionPort, "the PS/2 option register"});
