@@ -13,6 +13,7 @@
 #include "host/key_script.h"
 #include "host/machine_file.h"
 #include "host/output_files.h"
+#include "host/poll_watchdog.h"
 #include "host/psf_font.h"
 #include "host/run_stop.h"
 #include "host/screen_snapshot.h"
@@ -147,6 +148,10 @@ void run_system(const PreparedRun& run, SystemEntry entry, sim::SimulatedPc& pc,
             outcome.messages.push_back(
                 "korvedia: the key script ran out while the utility waits for a key (snapshot '" +
                 std::string(kLastSnapshotName) + "' written)");
+        } catch (const MachineStalled& stall) {
+            outcome.exit_status = kExitMachineFault;
+            outcome.messages.push_back("korvedia: the simulated machine stalled: " +
+                                       stall.description);
         } catch (const RunInterrupted& interrupted) {
             outcome.exit_status = kExitSignalBase + interrupted.signal_number;
             outcome.messages.push_back("korvedia: interrupted");
@@ -183,11 +188,14 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
     StopSignals stop_signals;
     SnapshotWriter snapshots(options.snap_dir, std::move(run.font));
     std::unique_ptr<ScriptFeeder> script_feeder;
+    std::unique_ptr<PollWatchdog> watchdog;
     std::unique_ptr<TerminalSession> session;
     if (run.script) {
         script_feeder = std::make_unique<ScriptFeeder>(*run.script, *pc, snapshots);
-        pc->machine.set_key_feeder(script_feeder.get());
-        pc->machine.set_time_observer(script_feeder.get(), kHeadlessObserverIntervalPs);
+        watchdog = std::make_unique<PollWatchdog>(*script_feeder, *script_feeder, run.trace.get(),
+                                                  stall_limit_ps(run.config.pc));
+        pc->machine.set_key_feeder(watchdog.get());
+        pc->machine.set_time_observer(watchdog.get(), kHeadlessObserverIntervalPs);
     } else if (view) {
         session = std::make_unique<TerminalSession>(*view, !options.fast);
         pc->machine.set_key_feeder(session.get());
