@@ -25,8 +25,9 @@ bool terminal_usable(std::string& error) {
     }
     int status = 0;
     if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
-        error = status == -1 ? "no terminfo database to look the terminal up in (TERM=" + term + ")"
-                             : "the terminal type is not known to terminfo (TERM=" + term + ")";
+        error = "TERM=" + term + ": " +
+                (status == -1 ? "there is no terminfo database to look the terminal up in"
+                              : "terminfo does not know this terminal type");
         error += kNoTerminalHint;
         return false;
     }
@@ -35,8 +36,9 @@ bool terminal_usable(std::string& error) {
         move_cursor != nullptr && move_cursor != kNotAString && *move_cursor != '\0';
     del_curterm(cur_term);
     if (!addressable) {
-        error = "the terminal cannot move its cursor, which the terminal view needs (TERM=" + term +
-                ")" + kNoTerminalHint;
+        error = "TERM=" + term +
+                ": this terminal cannot move its cursor, which the terminal view needs" +
+                kNoTerminalHint;
         return false;
     }
     return true;

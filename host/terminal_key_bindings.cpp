@@ -20,9 +20,13 @@ std::string entry_string(const std::string& capability) {
     return value;
 }
 
-// key_defined: 0 when no key has the sequence and it starts none.
+// A sequence the view may bind: key_defined gives 0 when no key has it and
+// it starts none, and a code above KEY_MAX when ncurses bound it to an
+// extended key name of the entry that the view has no use for (the Linux
+// console's entry names Esc [ Z kcbt2, a second Back-Tab).
 bool sequence_free(const std::string& sequence) {
-    return key_defined(sequence.c_str()) == 0;
+    const int code = key_defined(sequence.c_str());
+    return code == 0 || (code > KEY_MAX && code < kFirstOwnKeyCode);
 }
 
 }  // namespace

@@ -237,10 +237,8 @@ EscapeResult read_after_escape(const std::function<std::optional<TerminalInput>(
     // ncurses has already waited the escape delay for what follows.
     const std::optional<TerminalInput> first = next(false);
     if (!first) return {escape, std::nullopt};
-    // Esc Esc: the first was Esc itself; the second starts the next key.
-    if (!first->function_key && first->code == kCharEscape) return {escape, first};
-    // Esc and a key ncurses knew is Alt with that key, which nothing here uses.
-    if (first->function_key) return {};
+    // Esc and then Esc or a key ncurses knew: Esc itself, and the next key.
+    if (first->function_key || first->code == kCharEscape) return {escape, first};
     if (first->code == kControlSequenceIntroducer) {
         const std::optional<TerminalInput> second = next(true);
         if (!second) return {};  // Alt-[ has no meaning to the utility

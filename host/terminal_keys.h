@@ -43,8 +43,8 @@ MappedKey map_alt_key(TerminalInput next);
 // together, so the wait is the escape delay), nullopt when none came.
 // A control sequence (Esc [ ... final byte) or a keypad sequence (Esc O x)
 // is taken whole and comes to nothing; Esc and one character is Alt with
-// it; Esc alone is Esc. `left_over` is input read that belongs to the next
-// key (a second Esc).
+// it; Esc alone is Esc, and so is Esc followed by Esc or by a key ncurses
+// knew, which is then `left_over`: input read that belongs to the next key.
 struct EscapeResult {
     MappedKey key;
     std::optional<TerminalInput> left_over;

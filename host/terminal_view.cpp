@@ -188,7 +188,7 @@ void TerminalView::show(const ScreenSnapshot& screen) {
     for (int row = 0; row < kScreenRows; ++row) {
         if (row == left_out) continue;
         const int terminal_row = row > left_out ? row - 1 : row;
-        const bool above_seam = row == left_out - 1;
+        const bool above_seam = left_out < kScreenRows && row == left_out - 1;
         for (int column = 0; column < kScreenColumns; ++column) {
             const uint8_t attribute = screen.attribute_at(row, column);
             wchar_t glyph[2] = {
