@@ -150,6 +150,10 @@ PaneScreen TmuxPane::wait_for(const std::function<bool(const PaneScreen&)>& read
     return screen;
 }
 
+bool TmuxPane::alternate_screen_on() {
+    return tmux("display-message -p -t pane '#{alternate_on}'").rfind('1', 0) == 0;
+}
+
 std::string TmuxPane::read_file(const std::string& name, bool wait) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (;;) {

@@ -45,6 +45,9 @@ public:
     // capture either way.
     PaneScreen wait_for(const std::function<bool(const PaneScreen&)>& ready);
 
+    // True while the pane shows the alternate screen (a curses program runs).
+    bool alternate_screen_on();
+
     // The program's exit status once it ended (waits for it), nullopt when
     // it did not end in time.
     std::optional<int> exit_status();
