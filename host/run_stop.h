@@ -10,12 +10,12 @@ namespace host {
 // The key script is used up while the system waits for a key.
 struct ScriptExhausted {};
 
-// Ctrl-C in the terminal, or SIGINT / SIGTERM / SIGHUP from outside.
+// Ctrl-C in the terminal, or SIGINT / SIGTERM / SIGHUP / SIGQUIT from outside.
 struct RunInterrupted {
     int signal_number = 0;
 };
 
-// Catches SIGINT, SIGTERM and SIGHUP for the rest of the process (or until
+// Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT for the rest of the process (or until
 // the guard goes) so that a run can end cleanly instead of dying at once.
 class StopSignals {
 public:

@@ -41,34 +41,40 @@ void TerminalSession::type_ahead(sim::KeyStroke key) {
 }
 
 void TerminalSession::queue(TerminalInput input) {
-    const MappedKey mapped = map_terminal_key(input);
+    MappedKey mapped = map_terminal_key(input);
+    std::optional<TerminalInput> left_over;
+    if (mapped.action == TerminalKeyAction::Escape) {
+        // An Esc that ncurses matched to no key: Esc itself, Alt with a key,
+        // or a sequence it does not know, which is taken whole.
+        const EscapeResult after = read_after_escape([this](bool wait) {
+            return view_.read_input(wait ? TerminalView::kEscapeDelayMs : 0);
+        });
+        mapped = after.key;
+        left_over = after.left_over;
+    }
     switch (mapped.action) {
         case TerminalKeyAction::Key:
-            type_ahead(mapped.key);
-            break;
-        case TerminalKeyAction::Escape: {
-            // Alt+key arrives as Esc followed at once by the key.
-            const auto next = view_.read_input(0);
-            if (next) {
-                const MappedKey alt = map_alt_key(*next);
-                if (alt.action == TerminalKeyAction::Key) {
-                    type_ahead(alt.key);
-                    break;
-                }
+        case TerminalKeyAction::Escape:
+            // A key pressed while the terminal is too small to show the
+            // screen would act on a screen nobody sees: it is refused.
+            if (view_.shows_screen()) {
+                type_ahead(mapped.key);
+            } else {
+                view_.ring_bell();
             }
-            type_ahead(mapped.key);
-            if (next) queue(*next);
             break;
-        }
         case TerminalKeyAction::Interrupt:
             throw RunInterrupted{SIGINT};
         case TerminalKeyAction::Resize:
             view_.note_resize();
             shown_once_ = false;  // draw again even if nothing changed
+            // Keys typed ahead for a screen that is no longer in sight go.
+            if (!view_.shows_screen()) keys_.clear();
             break;
         case TerminalKeyAction::Ignore:
             break;
     }
+    if (left_over) queue(*left_over);
 }
 
 void TerminalSession::take_input(int timeout_ms) {
@@ -143,7 +149,7 @@ void TerminalSession::on_key_poll(sim::Machine& machine, bool blocking) {
         render_if_due(machine, true);
         wait_until(machine, real_now_ns() + kIdleSliceMs * kNsPerMs, true);
     }
-    if (!keys_.empty()) {
+    if (!keys_.empty() && view_.shows_screen()) {
         machine.type_key(keys_.front());
         keys_.pop_front();
         if (paced_) pacer_.rebase(machine.now_ps());

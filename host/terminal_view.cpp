@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/cp437.h"
+#include "host/terminal_check.h"
+#include "host/terminal_fit.h"
+#include "host/terminal_key_bindings.h"
 
 namespace host {
 namespace {
@@ -20,10 +24,6 @@ constexpr uint8_t kBackgroundShift = 4;
 constexpr uint8_t kBackgroundBits = 0x07;
 constexpr uint8_t kBrightBit = 0x08;
 constexpr uint8_t kBlinkBit = 0x80;
-
-// Escape sequences of function keys arrive within this time; a lone Esc is
-// taken as Esc after it (the curses default of one second feels dead).
-constexpr int kEscapeDelayMs = 25;
 
 // Colour pairs with one pair per attribute byte: pair = attribute + 1, as
 // pair 0 is fixed to the terminal's default colours.
@@ -67,11 +67,11 @@ TerminalCellLook terminal_look(uint8_t attribute, bool monochrome, int colours) 
 
 std::unique_ptr<TerminalView> TerminalView::open(std::string& error) {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-        error =
-            "the terminal view needs a terminal on standard input and output (use --keys "
-            "SCRIPT to run without one)";
+        error = "the terminal view needs a terminal on standard input and output" +
+                std::string(kNoTerminalHint);
         return nullptr;
     }
+    if (!terminal_usable(error)) return nullptr;
     // The glyphs are Unicode: take the user's locale, or UTF-8 if it has
     // another character set.
     std::setlocale(LC_ALL, "");
@@ -91,6 +91,7 @@ std::unique_ptr<TerminalView> TerminalView::open(std::string& error) {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    bind_terminal_keys();
     intrflush(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);
     leaveok(stdscr, FALSE);
@@ -148,13 +149,17 @@ void TerminalView::note_resize() {
     needs_full_redraw_ = true;
 }
 
+bool TerminalView::shows_screen() const {
+    return !open_ || (LINES >= kShortestTerminalRows && COLS >= kScreenColumns);
+}
+
 void TerminalView::draw_size_message() {
     erase();
     curs_set(0);
     const std::string lines[] = {
-        "KORVEDIA shows an 80 x 25 screen.",
+        "KORVEDIA shows an 80 x 25 screen (at 80 x 24, with one spare row left out).",
         "This terminal has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-        "Make it larger to go on (Ctrl-C ends).",
+        "Make it larger to go on; until then no key reaches the utility (Ctrl-C ends).",
     };
     int row = 0;
     for (const std::string& line : lines) {
@@ -165,11 +170,14 @@ void TerminalView::draw_size_message() {
 
 void TerminalView::show(const ScreenSnapshot& screen) {
     if (!open_) return;
-    if (LINES < kScreenRows || COLS < kScreenColumns) {
+    if (!shows_screen()) {
         draw_size_message();
         needs_full_redraw_ = true;
         return;
     }
+    // A terminal of 24 rows leaves one spare row out and underlines the row
+    // above the seam, so that the cut is plain to see.
+    const int left_out = LINES < kScreenRows ? row_to_leave_out(screen) : kScreenRows;
     if (needs_full_redraw_) {
         clearok(stdscr, TRUE);
         erase();
@@ -178,6 +186,9 @@ void TerminalView::show(const ScreenSnapshot& screen) {
     const bool monochrome = is_monochrome_mode(screen.video_mode);
     cchar_t cells[kScreenColumns];
     for (int row = 0; row < kScreenRows; ++row) {
+        if (row == left_out) continue;
+        const int terminal_row = row > left_out ? row - 1 : row;
+        const bool above_seam = left_out < kScreenRows && row == left_out - 1;
         for (int column = 0; column < kScreenColumns; ++column) {
             const uint8_t attribute = screen.attribute_at(row, column);
             wchar_t glyph[2] = {
@@ -202,13 +213,15 @@ void TerminalView::show(const ScreenSnapshot& screen) {
                 if (look.blink) attrs |= A_BLINK;
                 if (look.underline) attrs |= A_UNDERLINE;
             }
+            if (above_seam) attrs |= A_UNDERLINE;
             setcchar(&cells[column], glyph, attrs, static_cast<short>(pair), &pair);
         }
-        mvadd_wchnstr(row, 0, cells, kScreenColumns);
+        mvadd_wchnstr(terminal_row, 0, cells, kScreenColumns);
     }
     if (screen.cursor_visible) {
         curs_set(1);
-        move(screen.cursor_row, screen.cursor_column);
+        move(screen.cursor_row > left_out ? screen.cursor_row - 1 : screen.cursor_row,
+             screen.cursor_column);
     } else {
         curs_set(0);
     }

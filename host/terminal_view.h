@@ -37,8 +37,13 @@ short terminal_colour(int pc_colour);
 
 class TerminalView {
 public:
+    // Escape sequences of keys arrive within this time; a lone Esc is
+    // taken as Esc after it (the curses default of one second feels dead).
+    static constexpr int kEscapeDelayMs = 25;
+
     // Takes over the terminal on standard input and output; nullptr with
-    // `error` set when they are no terminal or curses cannot start.
+    // `error` set when they are no terminal, terminfo does not know it, it
+    // cannot move its cursor (TERM=dumb), or curses cannot start.
     static std::unique_ptr<TerminalView> open(std::string& error);
     ~TerminalView();
     TerminalView(const TerminalView&) = delete;
@@ -47,8 +52,12 @@ public:
     // Gives the terminal back (idempotent).
     void close();
 
-    // Shows `screen`, or the size message when the terminal is too small.
+    // Shows `screen` (on 24 rows without one spare row), or the size
+    // message when the terminal is too small for that.
     void show(const ScreenSnapshot& screen);
+    // False while the terminal is too small to show the screen: keys must
+    // then not reach the utility.
+    bool shows_screen() const;
     // After a resize: everything is drawn again on the next show().
     void note_resize();
     void ring_bell();
