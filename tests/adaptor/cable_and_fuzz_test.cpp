@@ -5,8 +5,11 @@
 
 #include <random>
 
-#include "sim/adaptor/link_lines.h"
-#include "tests/adaptor/pc_side.h"
+#include "adaptor/adaptor_fixture.h"
+#include "eeprom/serial_eeprom.h"
+#include "link/controller_access.h"
+#include "link/controller_registers.h"
+#include "link/unit_detection.h"
 
 namespace adaptor_test {
 namespace {
@@ -19,49 +22,52 @@ sim::AdaptorPlugEvent plug_event(sim::PlugTrigger trigger, uint64_t at, bool plu
     return event;
 }
 
+uint16_t read_word(uint8_t address) {
+    uint16_t value = 0;
+    eeprom_read_word(address, &value);
+    return value;
+}
+
 TEST(Cable, APulledCableLeavesFloatingLinesAndTheBoardKeepsItsState) {
-    PortHarness port;
-    PcSide pc(port, LinkMode::One);
-    ASSERT_EQ(pc.probe_unit(), 0);
-    pc.write_register(kCr, kCrStopPage1);
-    pc.write_register(kPar0, 0x42);
-    port.unplug();
-    EXPECT_FALSE(port.adaptor.linked());
-    EXPECT_EQ(port.in_status(), 0x7F);
-    EXPECT_EQ(pc.probe_unit(), 1);
-    port.plug();
-    EXPECT_TRUE(port.adaptor.linked());
-    pc.write_register(kCr, kCrStopPage1);
-    EXPECT_EQ(pc.read_register(kPar0), 0x42);  // the probe's reset never arrived
-    EXPECT_EQ(pc.probe_unit(), 0);
+    AdaptorBench bench;
+    ASSERT_EQ(probe_unit(), ProbeAnsweredMode1);
+    write_register(kRegCommand, kCmdStopPage1);
+    write_register(kRegPhysicalAddress0, 0x42);
+    bench.unplug();
+    EXPECT_FALSE(bench.adaptor().linked());
+    EXPECT_EQ(bench.in_status(), 0x7F);
+    EXPECT_EQ(probe_unit(), ProbeNoAnswer);
+    bench.plug();
+    EXPECT_TRUE(bench.adaptor().linked());
+    write_register(kRegCommand, kCmdStopPage1);
+    EXPECT_EQ(read_register(kRegPhysicalAddress0), 0x42);  // the probe's reset never arrived
+    EXPECT_EQ(probe_unit(), ProbeAnsweredMode1);
 }
 
 TEST(Cable, ScheduledByPortAccessesAndByTime) {
     sim::AdaptorConfig config;
     config.plug_events = {plug_event(sim::PlugTrigger::PortAccesses, 1000, false),
                           plug_event(sim::PlugTrigger::VirtualTimeUs, 50000, true)};
-    PortHarness port(config);
-    PcSide pc(port, LinkMode::One);
-    while (port.adaptor.port_accesses() + 29 <= 1000) EXPECT_EQ(pc.probe_unit(), 0);
+    AdaptorBench bench(config);
+    while (bench.adaptor().port_accesses() + 29 <= 1000) EXPECT_EQ(probe_unit(), 0);
     // Somewhere in this probe (29 accesses) the cable comes off: at the
     // 1001st access.
-    pc.probe_unit();
-    EXPECT_FALSE(port.adaptor.linked());
-    EXPECT_EQ(pc.probe_unit(), 1);
-    EXPECT_EQ(port.adaptor.next_event_ps(), 50000 * sim::kPicosecondsPerMicrosecond);
-    port.wait_us(50000);
-    EXPECT_EQ(pc.probe_unit(), 0);
-    EXPECT_EQ(port.adaptor.next_event_ps(), UINT64_MAX);
+    probe_unit();
+    EXPECT_FALSE(bench.adaptor().linked());
+    EXPECT_EQ(probe_unit(), ProbeNoAnswer);
+    EXPECT_EQ(bench.adaptor().next_event_ps(), 50000 * sim::kPicosecondsPerMicrosecond);
+    bench.wait_us(50000);
+    EXPECT_EQ(probe_unit(), ProbeAnsweredMode1);
+    EXPECT_EQ(bench.adaptor().next_event_ps(), UINT64_MAX);
 }
 
 TEST(Cable, AProgrammingCycleRunsOnWhileTheCableIsOff) {
-    PortHarness port;
-    PcSide pc(port, LinkMode::One);
-    pc.eeprom_write_enable();
-    pc.eeprom_write_word(20, 0x6789);
-    port.unplug();
-    port.wait_us(20000);
-    EXPECT_EQ(port.adaptor.eeprom_words()[20], 0x6789);
+    AdaptorBench bench;
+    eeprom_write_enable();
+    eeprom_write_word(20, 0x6789);
+    bench.unplug();
+    bench.wait_us(20000);
+    EXPECT_EQ(bench.adaptor().eeprom_words()[20], 0x6789);
 }
 
 TEST(Cable, AReadInterruptedByThePullNeverAnswers) {
@@ -70,18 +76,18 @@ TEST(Cable, AReadInterruptedByThePullNeverAnswers) {
     // select (its 6th and 7th accesses) happens while the cable is off.
     config.plug_events = {plug_event(sim::PlugTrigger::PortAccesses, 6 + 6 + 5, false),
                           plug_event(sim::PlugTrigger::PortAccesses, 6 + 6 + 7, true)};
-    PortHarness port(config);
-    PcSide pc(port, LinkMode::One);
-    pc.reset_adaptor();
-    pc.write_register_mode1(kCr, kCrStop);
-    const uint8_t r = pc.read_register_mode1(kCr);
+    AdaptorBench bench(config);
+    reset_adaptor();
+    write_register_mode1(kRegCommand, kCmdStopPage0);
+    const uint8_t r = read_register_mode1(kRegCommand);
     EXPECT_NE(r, 0x21);
     EXPECT_NE(r, 0x23);
-    EXPECT_TRUE(port.adaptor.linked());
-    EXPECT_EQ(pc.probe_unit(), 0);
+    EXPECT_TRUE(bench.adaptor().linked());
+    EXPECT_EQ(probe_unit(), ProbeAnsweredMode1);
 }
 
-void random_burst(PortHarness& port, uint32_t seed, int operations) {
+// Traffic no program sends, on the port's three registers.
+void random_burst(AdaptorBench& bench, uint32_t seed, int operations) {
     std::mt19937 random(seed);
     // Mostly the link's own control values, so that the burst reaches deep
     // into every state machine, with any byte now and then.
@@ -92,24 +98,24 @@ void random_burst(PortHarness& port, uint32_t seed, int operations) {
     for (int i = 0; i < operations; ++i) {
         const int what = pick(random);
         if (what < 30) {
-            port.out_control(controls[byte(random) % sizeof controls]);
+            bench.out_control(controls[byte(random) % sizeof controls]);
         } else if (what < 35) {
-            port.out_control(static_cast<uint8_t>(byte(random)));
+            bench.out_control(static_cast<uint8_t>(byte(random)));
         } else if (what < 60) {
             // Register numbers, EEPROM pin patterns and values alike.
-            port.out_data(
+            bench.out_data(
                 static_cast<uint8_t>(pick(random) < 50 ? byte(random) % 16 : byte(random)));
         } else if (what < 80) {
-            const uint8_t status = port.in_status();
+            const uint8_t status = bench.in_status();
             ASSERT_EQ(status & 0x07, 0x07);
             ASSERT_EQ(status & 0x40, 0x40);  // ACK never moves
         } else if (what < 95) {
-            port.in_data();
+            bench.in_data();
         } else if (what < 98) {
-            port.wait_us(static_cast<uint64_t>(byte(random)) * 40);
+            bench.wait_us(static_cast<uint64_t>(byte(random)) * 40);
         } else {
-            port.unplug();
-            port.plug();
+            bench.unplug();
+            bench.plug();
         }
     }
 }
@@ -120,19 +126,18 @@ TEST_P(RandomBurst, TheBoardSurvivesAndAnswersAfterAReset) {
     sim::AdaptorConfig config;
     config.link = GetParam();
     for (uint32_t seed = 1; seed <= 6; ++seed) {
-        PortHarness port(config);
-        random_burst(port, seed * 7919u, 60000);
+        AdaptorBench bench(config);
+        random_burst(bench, seed * 7919u, 60000);
         if (HasFatalFailure()) return;
-        PcSide pc(port, LinkMode::One);
-        pc.probe_unit();
-        const uint8_t expected = GetParam() == 1 ? 0 : 2;
-        ASSERT_EQ(pc.probe_unit(), expected) << "seed " << seed;
-        pc.init_controller();
-        EXPECT_EQ(pc.fill_and_verify(0x2000, 0x400, 0x03, ReadWidth::HalfByte), 0);
-        port.wait_us(100000);  // any programming cycle the burst started ends
-        pc.read_register(kCr);
-        const uint16_t word = pc.eeprom_read_word(3);
-        EXPECT_EQ(pc.eeprom_read_word(3), word);  // the EEPROM answers consistently
+        probe_unit();
+        const uint8_t expected = GetParam() == 1 ? ProbeAnsweredMode1 : ProbeAnsweredMode2;
+        ASSERT_EQ(probe_unit(), expected) << "seed " << seed;
+        init_controller();
+        EXPECT_EQ(fill_and_verify(0x2000, 0x400, 0x03), 0);
+        bench.wait_us(100000);  // any programming cycle the burst started ends
+        read_register(kRegCommand);
+        const uint16_t word = read_word(3);
+        EXPECT_EQ(read_word(3), word);  // the EEPROM answers consistently
     }
 }
 

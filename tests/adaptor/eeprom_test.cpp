@@ -1,12 +1,17 @@
-// The 93C46 driven bit by bit, as the utility drives it over the port lines,
-// and pin by pin for what the utility never sends: READ, WRITE, EWEN, EWDS,
-// ERAL, ERASE, WRAL, the programming cycle on the virtual clock, the dead
-// and the slow chip, and the factory record it holds.
+// The 93C46 driven bit by bit by the utility's own EEPROM routines over the
+// port lines (READ, WRITE, EWEN, EWDS, ERAL and the write wait), and pin by
+// pin for what the utility never sends (ERASE, WRAL, the ready line polled):
+// the programming cycle on the virtual clock, the dead and the slow chip,
+// and the factory record it holds.
 #include <gtest/gtest.h>
 
+#include "adaptor/adaptor_fixture.h"
+#include "eeprom/serial_eeprom.h"
+#include "link/controller_access.h"
+#include "link/controller_registers.h"
+#include "link/unit_detection.h"
 #include "sim/adaptor/eeprom_93c46.h"
 #include "sim/adaptor/factory_record.h"
-#include "tests/adaptor/pc_side.h"
 
 namespace adaptor_test {
 namespace {
@@ -25,131 +30,126 @@ sim::AdaptorConfig with_image(const sim::EepromWords& words) {
     return config;
 }
 
-// DO as the PC sees it with the chip selected and SK held low.
-bool do_with_cs_high(PortHarness& port) {
-    port.out_data(0x02);
-    port.out_control(kCtlEepromLow);
-    const bool level = (port.in_status() & 0x80) != 0;
-    port.out_data(0x00);
-    port.out_control(kCtlRest);
-    return level;
-}
-
-// Microseconds from now until DO reads ready, polled every 100 us.
-uint64_t us_until_ready(PortHarness& port) {
-    const uint64_t start = port.clock.now_ps();
-    while (!do_with_cs_high(port)) port.wait_us(100);
-    return (port.clock.now_ps() - start) / sim::kPicosecondsPerMicrosecond;
+uint16_t read_word(uint8_t address) {
+    uint16_t value = 0;
+    eeprom_read_word(address, &value);
+    return value;
 }
 
 class EepromOverThePort : public ::testing::Test {
 protected:
-    EepromOverThePort() : port(with_image(numbered_words())), pc(port, LinkMode::One) {}
-    PortHarness port;
-    PcSide pc;
+    EepromOverThePort() : bench(with_image(numbered_words())) {}
+    AdaptorBench bench;
 };
 
 TEST_F(EepromOverThePort, EveryWordReadsBackBitByBit) {
     const sim::EepromWords words = numbered_words();
-    EXPECT_EQ(pc.eeprom_read_word(5), words[5]);
+    EXPECT_EQ(read_word(5), words[5]);
     for (uint8_t address = 0; address < 64; ++address) {
-        EXPECT_EQ(pc.eeprom_read_word(address), words[address]) << int(address);
+        EXPECT_EQ(read_word(address), words[address]) << int(address);
     }
     // Only the six low address bits are sent.
-    EXPECT_EQ(pc.eeprom_read_word(64 + 9), words[9]);
+    EXPECT_EQ(read_word(64 + 9), words[9]);
 }
 
 TEST_F(EepromOverThePort, AReadAfterARegisterNumberWithD1AndD0SetIsLost) {
     // A register read of ISR leaves 07h on the data lines: chip selected and
     // DI high, so the opening clock of the next READ is taken as its start
     // bit and the instruction slips. The one after it reads right.
-    pc.probe_unit();
-    pc.read_register(kIsr);
-    EXPECT_EQ(pc.eeprom_read_word(5), 0xFFFF);
-    EXPECT_EQ(pc.eeprom_read_word(5), numbered_words()[5]);
+    probe_unit();
+    read_register(kRegInterruptStatus);
+    EXPECT_EQ(read_word(5), 0xFFFF);
+    EXPECT_EQ(read_word(5), numbered_words()[5]);
 }
 
 TEST_F(EepromOverThePort, WriteWithoutEwenChangesNothing) {
-    pc.eeprom_write_word(5, 0xBEEF);
-    port.wait_us(20000);
-    EXPECT_EQ(pc.eeprom_read_word(5), numbered_words()[5]);
-    EXPECT_FALSE(port.adaptor.eeprom_changed());
+    eeprom_write_word(5, 0xBEEF);
+    bench.wait_us(20000);
+    EXPECT_EQ(read_word(5), numbered_words()[5]);
+    EXPECT_FALSE(bench.adaptor().eeprom_changed());
 }
 
 TEST_F(EepromOverThePort, EwenThenWriteProgramsTheWordWhenTheCycleEnds) {
-    pc.eeprom_write_enable();
-    pc.eeprom_write_word(5, 0xBEEF);
-    EXPECT_FALSE(do_with_cs_high(port));  // busy
-    EXPECT_EQ(port.adaptor.eeprom_words()[5], numbered_words()[5]);
-    const uint64_t cycle_us = us_until_ready(port);
+    eeprom_write_enable();
+    eeprom_write_word(5, 0xBEEF);
+    EXPECT_FALSE(bench.eeprom_ready());  // busy
+    EXPECT_EQ(bench.adaptor().eeprom_words()[5], numbered_words()[5]);
+    const uint64_t cycle_us = bench.us_until_eeprom_ready();
     EXPECT_GE(cycle_us, sim::kEepromProgramCycleUs - 200);
     EXPECT_LE(cycle_us, sim::kEepromProgramCycleUs + 100);
     EXPECT_LT(cycle_us, sim::kEepromProgramCycleMaxUs);
-    EXPECT_EQ(pc.eeprom_read_word(5), 0xBEEF);
-    EXPECT_TRUE(port.adaptor.eeprom_changed());
+    EXPECT_EQ(read_word(5), 0xBEEF);
+    EXPECT_TRUE(bench.adaptor().eeprom_changed());
+}
+
+TEST_F(EepromOverThePort, TheUtilitysWriteWaitOutlastsTheCycle) {
+    eeprom_write_enable();
+    eeprom_write_word(5, 0xBEEF);
+    eeprom_write_wait();
+    EXPECT_TRUE(bench.eeprom_ready());
+    EXPECT_EQ(read_word(5), 0xBEEF);
 }
 
 TEST_F(EepromOverThePort, AnInstructionDuringTheProgrammingCycleIsIgnored) {
-    pc.eeprom_write_enable();
-    pc.eeprom_write_word(5, 0x1234);
-    pc.eeprom_write_word(6, 0x5678);  // issued at once, while word 5 programs
-    port.wait_us(20000);
-    EXPECT_EQ(pc.eeprom_read_word(5), 0x1234);
-    EXPECT_EQ(pc.eeprom_read_word(6), numbered_words()[6]);
+    eeprom_write_enable();
+    eeprom_write_word(5, 0x1234);
+    eeprom_write_word(6, 0x5678);  // issued at once, while word 5 programs
+    bench.wait_us(20000);
+    EXPECT_EQ(read_word(5), 0x1234);
+    EXPECT_EQ(read_word(6), numbered_words()[6]);
     // A READ during a cycle gets no data either.
-    pc.eeprom_write_word(7, 0x0000);
-    EXPECT_EQ(pc.eeprom_read_word(8), 0x0000);  // DO shows busy throughout
-    port.wait_us(20000);
-    EXPECT_EQ(pc.eeprom_read_word(8), numbered_words()[8]);
+    eeprom_write_word(7, 0x0000);
+    EXPECT_EQ(read_word(8), 0x0000);  // DO shows busy throughout
+    bench.wait_us(20000);
+    EXPECT_EQ(read_word(8), numbered_words()[8]);
 }
 
 TEST_F(EepromOverThePort, EwdsShutsWritingOffAgain) {
-    pc.eeprom_write_enable();
-    pc.eeprom_write_disable();
-    pc.eeprom_write_word(5, 0xBEEF);
-    port.wait_us(20000);
-    EXPECT_EQ(pc.eeprom_read_word(5), numbered_words()[5]);
+    eeprom_write_enable();
+    eeprom_write_disable();
+    eeprom_write_word(5, 0xBEEF);
+    bench.wait_us(20000);
+    EXPECT_EQ(read_word(5), numbered_words()[5]);
 }
 
 TEST_F(EepromOverThePort, EralLeavesFfffhEverywhere) {
-    pc.eeprom_erase_all();  // write-disabled: nothing happens
-    port.wait_us(20000);
-    EXPECT_EQ(port.adaptor.eeprom_words(), numbered_words());
+    eeprom_erase_all();  // write-disabled: nothing happens
+    bench.wait_us(20000);
+    EXPECT_EQ(bench.adaptor().eeprom_words(), numbered_words());
 
-    port.out_data(0x02);  // eeprom_select, as before the correction's erase
-    pc.eeprom_write_enable();
-    pc.eeprom_erase_all();
-    EXPECT_EQ(us_until_ready(port) / 1000, sim::kEepromProgramCycleUs / 1000);
+    eeprom_select();  // as before the correction's erase
+    eeprom_write_enable();
+    eeprom_erase_all();
+    EXPECT_EQ(bench.us_until_eeprom_ready() / 1000, sim::kEepromProgramCycleUs / 1000);
     for (uint8_t address = 0; address < 64; ++address) {
-        EXPECT_EQ(pc.eeprom_read_word(address), 0xFFFF);
+        EXPECT_EQ(read_word(address), 0xFFFF);
     }
 }
 
 TEST_F(EepromOverThePort, EraseAndWralDoWhatTheDatasheetSays) {
-    pc.eeprom_write_enable();
-    pc.eeprom_instruction({1, 1, 1, 0, 0, 1, 0, 1, 0}, true);  // ERASE 0Ah
-    pc.eeprom_end_instruction();
-    port.wait_us(20000);
-    EXPECT_EQ(pc.eeprom_read_word(0x0A), 0xFFFF);
-    EXPECT_EQ(pc.eeprom_read_word(0x0B), numbered_words()[0x0B]);
+    // Neither instruction is one the utility sends: driven pin by pin.
+    eeprom_write_enable();
+    bench.eeprom_instruction({1, 1, 1, 0, 0, 1, 0, 1, 0});  // ERASE 0Ah
+    bench.wait_us(20000);
+    EXPECT_EQ(read_word(0x0A), 0xFFFF);
+    EXPECT_EQ(read_word(0x0B), numbered_words()[0x0B]);
 
     std::vector<int> wral{1, 0, 0, 0, 1, 0, 0, 0, 0};
     for (int i = 15; i >= 0; --i) wral.push_back((0xA55A >> i) & 1);
-    pc.eeprom_instruction(wral, true);
-    pc.eeprom_end_instruction();
-    EXPECT_GE(us_until_ready(port), sim::kEepromWriteAllCycleUs - 200);
+    bench.eeprom_instruction(wral);
+    EXPECT_GE(bench.us_until_eeprom_ready(), sim::kEepromWriteAllCycleUs - 200);
     sim::EepromWords expected{};
     expected.fill(0xA55A);
-    EXPECT_EQ(port.adaptor.eeprom_words(), expected);
+    EXPECT_EQ(bench.adaptor().eeprom_words(), expected);
 }
 
 TEST_F(EepromOverThePort, ContentsSurviveAResetOfTheBoard) {
-    pc.eeprom_write_enable();
-    pc.eeprom_write_word(1, 0x4321);
-    port.wait_us(20000);
-    pc.probe_unit();
-    pc.init_controller();
-    EXPECT_EQ(pc.eeprom_read_word(1), 0x4321);
+    eeprom_write_enable();
+    eeprom_write_word(1, 0x4321);
+    bench.wait_us(20000);
+    probe_unit();
+    init_controller();
+    EXPECT_EQ(read_word(1), 0x4321);
 }
 
 TEST(EepromPins, ReadGivesADummyZeroThenD15FirstAndRunsOnIntoTheNextWord) {
@@ -201,48 +201,45 @@ TEST(EepromFaults, ADeadChipReadsItsStuckLevelAndTakesNothing) {
         sim::AdaptorConfig config = with_image(numbered_words());
         config.faults = {sim::AdaptorFault::EepromDead};
         config.eeprom_dead_do_high = high;
-        PortHarness port(config);
-        PcSide pc(port, LinkMode::One);
-        EXPECT_EQ(pc.eeprom_read_word(5), high ? 0xFFFF : 0x0000);
-        pc.eeprom_write_enable();
-        pc.eeprom_erase_all();
-        port.wait_us(20000);
-        pc.eeprom_write_word(5, 0x1111);
-        port.wait_us(20000);
-        EXPECT_EQ(port.adaptor.eeprom_words(), numbered_words());
-        EXPECT_FALSE(port.adaptor.eeprom_changed());
+        AdaptorBench bench(config);
+        EXPECT_EQ(read_word(5), high ? 0xFFFF : 0x0000);
+        eeprom_write_enable();
+        eeprom_erase_all();
+        bench.wait_us(20000);
+        eeprom_write_word(5, 0x1111);
+        bench.wait_us(20000);
+        EXPECT_EQ(bench.adaptor().eeprom_words(), numbered_words());
+        EXPECT_FALSE(bench.adaptor().eeprom_changed());
     }
 }
 
 TEST(EepromFaults, ASlowChipIsStillBusyLongAfterTheDatasheetsMaximum) {
     sim::AdaptorConfig config = with_image(numbered_words());
     config.faults = {sim::AdaptorFault::EepromSlow};
-    PortHarness port(config);
-    PcSide pc(port, LinkMode::One);
-    pc.eeprom_write_enable();
-    pc.eeprom_write_word(5, 0x2222);
+    AdaptorBench bench(config);
+    eeprom_write_enable();
+    eeprom_write_word(5, 0x2222);
     // The utility's fixed write wait on the slowest machine it knows (an
     // 8088 at 4.77 MHz) lasts about a quarter of a second.
-    port.wait_us(300000);
-    EXPECT_FALSE(do_with_cs_high(port));
-    pc.eeprom_write_word(6, 0x3333);  // ignored: still busy
-    EXPECT_EQ(pc.eeprom_read_word(5), 0x0000);
-    const uint64_t rest_us = us_until_ready(port);
+    bench.wait_us(300000);
+    EXPECT_FALSE(bench.eeprom_ready());
+    eeprom_write_word(6, 0x3333);  // ignored: still busy
+    EXPECT_EQ(read_word(5), 0x0000);
+    const uint64_t rest_us = bench.us_until_eeprom_ready();
     EXPECT_GT(300000 + rest_us, 10 * sim::kEepromProgramCycleMaxUs);
-    EXPECT_EQ(pc.eeprom_read_word(5), 0x2222);
-    EXPECT_EQ(pc.eeprom_read_word(6), numbered_words()[6]);
+    EXPECT_EQ(read_word(5), 0x2222);
+    EXPECT_EQ(read_word(6), numbered_words()[6]);
 }
 
 TEST(EepromImage, LoadingAnImageMakesItTheReferenceForChanges) {
-    PortHarness port;
-    PcSide pc(port, LinkMode::One);
-    port.adaptor.load_eeprom_words(numbered_words());
-    EXPECT_FALSE(port.adaptor.eeprom_changed());
-    EXPECT_EQ(pc.eeprom_read_word(12), numbered_words()[12]);
-    pc.eeprom_write_enable();
-    pc.eeprom_write_word(12, numbered_words()[12]);  // the same value again
-    port.wait_us(20000);
-    EXPECT_FALSE(port.adaptor.eeprom_changed());
+    AdaptorBench bench;
+    bench.adaptor().load_eeprom_words(numbered_words());
+    EXPECT_FALSE(bench.adaptor().eeprom_changed());
+    EXPECT_EQ(read_word(12), numbered_words()[12]);
+    eeprom_write_enable();
+    eeprom_write_word(12, numbered_words()[12]);  // the same value again
+    bench.wait_us(20000);
+    EXPECT_FALSE(bench.adaptor().eeprom_changed());
 }
 
 // --- The factory record ---
