@@ -154,6 +154,7 @@ TEST(SystemServices, DosboxPrinterBiosEndsTheMachineOnUnknownFunctions) {
     MachineConfig config;
     config.pc.printer_bios = sim::PrinterBios::Dosbox;
     Machine m{config};
+    sim::install_firmware(m);
     const sim::FarPointer vector = m.vector(0x17);
     EXPECT_EQ(vector.segment, 0xF000);
     EXPECT_EQ(vector.offset, 0x1220);
@@ -177,6 +178,7 @@ TEST(SystemServices, DosboxPrinterBiosEndsTheMachineOnUnknownFunctions) {
     }
     // The IBM BIOS's vector stays at its own entry.
     Machine ibm{MachineConfig{}};
+    sim::install_firmware(ibm);
     EXPECT_EQ(ibm.vector(0x17).offset, 0xEFD2);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "machine_test_support.h"
+#include "sim/firmware/firmware.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
     };
     for (const ModeCase& c : cases) {
         Machine m{MachineConfig{}};
+        sim::install_firmware(m);
         m.memory()[c.memory] = 0x41;
         m.memory()[c.memory + 1] = 0x4E;
         CpuRegisters regs = regs_ax(0x0501);  // page 1, cursor away from home
@@ -59,6 +61,7 @@ TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
 
 TEST(VideoModeSet, BitSevenKeepsTheMemory) {
     Machine m{MachineConfig{}};
+    sim::install_firmware(m);
     m.memory()[0xB8000] = 'K';
     CpuRegisters regs = regs_ax(0x0081);
     ASSERT_TRUE(m.interrupt(0x10, regs));
@@ -78,6 +81,7 @@ TEST(VideoModeSet, AModeTheDisplayLacksChangesNothing) {
         MachineConfig config;
         config.pc.video = c.video;
         Machine m{config};
+        sim::install_firmware(m);
         const uint32_t screen = c.video == sim::VideoKind::Mono ? 0xB0000 : 0xB8000;
         m.memory()[screen] = 'K';
         CpuRegisters regs = regs_ax(c.mode);
@@ -92,6 +96,7 @@ TEST(VideoModeSet, MonoDisplaySetsMode7WithItsCursor) {
     MachineConfig config;
     config.pc.video = sim::VideoKind::Mono;
     Machine m{config};
+    sim::install_firmware(m);
     m.memory()[0xB0000] = 'K';
     CpuRegisters regs = regs_ax(0x0007);
     ASSERT_TRUE(m.interrupt(0x10, regs));
@@ -109,6 +114,7 @@ TEST(RomFonts, FontHeightSetsTheRowsOfAColourTextMode) {
     for (const Case c : {Case{0x1112, 49, 8}, Case{0x1111, 27, 14}, Case{0x1114, 24, 16},
                          Case{0x1102, 49, 8}}) {
         Machine m{MachineConfig{}};
+        sim::install_firmware(m);
         CpuRegisters regs = regs_ax(c.ax);
         ASSERT_TRUE(m.interrupt(0x10, regs));
         EXPECT_EQ(bda_byte(m, 0x84), c.rows_minus_one) << std::hex << c.ax;
@@ -123,6 +129,7 @@ TEST(RomFonts, FontHeightSetsTheRowsOfAColourTextMode) {
 
 TEST(RomFonts, GraphicsModesAndTheMonoDisplayKeepTheirRows) {
     Machine graphics{MachineConfig{}};
+    sim::install_firmware(graphics);
     CpuRegisters regs = regs_ax(0x0013);
     ASSERT_TRUE(graphics.interrupt(0x10, regs));
     regs = regs_ax(0x1112);
@@ -132,6 +139,7 @@ TEST(RomFonts, GraphicsModesAndTheMonoDisplayKeepTheirRows) {
     MachineConfig mono_config;
     mono_config.pc.video = sim::VideoKind::Mono;
     Machine mono{mono_config};
+    sim::install_firmware(mono);
     regs = regs_ax(0x1112);
     ASSERT_TRUE(mono.interrupt(0x10, regs));
     EXPECT_EQ(bda_byte(mono, 0x84), 24);
@@ -144,17 +152,21 @@ TEST(StartMode, TheMachineStartsInTheModeAndRowsItsDescriptionGives) {
     MachineConfig forty;
     forty.pc.video_mode = 0x01;
     Machine a{forty};
+    sim::install_firmware(a);
     EXPECT_EQ(bda_byte(a, 0x49), 0x01);
     EXPECT_EQ(bda_word(a, 0x4A), 40);
 
     MachineConfig fifty;
     fifty.pc.text_rows = 50;
     Machine b{fifty};
+    sim::install_firmware(b);
     EXPECT_EQ(bda_byte(b, 0x49), 0x03);
     EXPECT_EQ(bda_byte(b, 0x84), 49);
     EXPECT_EQ(bda_word(b, 0x85), 8);
 
     Machine c{MachineConfig{}};
+
+    sim::install_firmware(c);
     EXPECT_EQ(bda_byte(c, 0x49), 0x03);
     EXPECT_EQ(bda_byte(c, 0x84), 24);
     EXPECT_EQ(bda_word(c, 0x85), 16);
