@@ -231,10 +231,13 @@ private:
     void read_pc(const toml::table& table, sim::PcConfig& pc) {
         const toml::node* model_node = nullptr;
         const toml::node* model_byte_node = nullptr;
+        const toml::node* video_mode_node = nullptr;
+        const toml::node* text_rows_node = nullptr;
         read_keys(
             table, "[pc]",
             {"model", "model_byte", "submodel_byte", "model_table", "cpu", "mhz", "khz", "dos",
-             "memory_kb", "video", "keyboard", "date", "ps2_port_mode", "printer_extension"},
+             "memory_kb", "video", "keyboard", "date", "ps2_port_mode", "printer_extension",
+             "printer_bios", "video_mode", "text_rows"},
             [&](const std::string& key, const toml::node& node) {
                 const std::string what = "pc." + key;
                 if (key == "model") {
@@ -286,11 +289,56 @@ private:
                     if (mode) pc.ps2_port_mode = static_cast<sim::Ps2PortMode>(*mode);
                 } else if (key == "printer_extension") {
                     if (auto v = bool_of(node, what)) pc.printer_extension = *v;
+                } else if (key == "printer_bios") {
+                    const auto bios = choice_of(node, what, {{"ibm", 0}, {"dosbox", 1}});
+                    if (bios) pc.printer_bios = static_cast<sim::PrinterBios>(*bios);
+                } else if (key == "video_mode") {
+                    video_mode_node = &node;
+                    read_video_mode(node, pc);
+                } else if (key == "text_rows") {
+                    text_rows_node = &node;
+                    read_text_rows(node, pc);
                 }
             });
+        if (!error_) check_video_mode(pc, video_mode_node, text_rows_node);
         if (!error_ && model_node && model_byte_node) {
             fail(line_of(*model_byte_node),
                  "give pc.model or pc.model_byte and pc.submodel_byte, not both");
+        }
+    }
+
+    // The modes of the VGA BIOS a colour display can be left in.
+    void read_video_mode(const toml::node& node, sim::PcConfig& pc) {
+        const auto mode = integer_in(node, "pc.video_mode", 0, 0x13, true);
+        if (!mode) return;
+        if (*mode == 7 || (*mode > 6 && *mode < 0x0D)) {
+            fail(line_of(node), "pc.video_mode must be 0 to 6 or 0x0D to 0x13 (a colour display), not " +
+                                    std::to_string(*mode));
+            return;
+        }
+        pc.video_mode = static_cast<uint8_t>(*mode);
+    }
+
+    void read_text_rows(const toml::node& node, sim::PcConfig& pc) {
+        const auto rows = integer_in(node, "pc.text_rows", 25, 50);
+        if (!rows) return;
+        if (*rows != 25 && *rows != 28 && *rows != 50) {
+            fail(line_of(node), "pc.text_rows must be 25, 28 or 50, not " + std::to_string(*rows));
+            return;
+        }
+        pc.text_rows = static_cast<uint8_t>(*rows);
+    }
+
+    // A mono display is always in mode 7 with 25 rows; other rows exist only
+    // in the colour text modes 0 to 3.
+    void check_video_mode(const sim::PcConfig& pc, const toml::node* mode_node,
+                          const toml::node* rows_node) {
+        if (pc.video == sim::VideoKind::Mono && (mode_node || rows_node)) {
+            fail(line_of(mode_node ? *mode_node : *rows_node),
+                 "a mono display is always in mode 7: give pc.video_mode and pc.text_rows only "
+                 "with video = \"colour\"");
+        } else if (rows_node && pc.text_rows != 25 && pc.video_mode > 3) {
+            fail(line_of(*rows_node), "pc.text_rows other than 25 needs a text mode (pc.video_mode 0 to 3)");
         }
     }
 

@@ -14,6 +14,10 @@ enum class VideoKind : uint8_t { Colour, Mono };
 enum class KeyboardKind : uint8_t { Enhanced, Standard };
 enum class Ps2PortMode : uint8_t { Compatible, Extended };
 enum class EepromContents : uint8_t { Valid, Blank, Corrupt, Zero, Image };
+// Whose INT 17h the BIOS has: the IBM PC/AT's, or DOSBox's, whose vector
+// points at the emulator's callback stub and which ends the emulator on a
+// function it does not know.
+enum class PrinterBios : uint8_t { Ibm, Dosbox };
 
 struct CalendarTime {
     uint16_t year = 1993;
@@ -38,6 +42,14 @@ struct PcConfig {
     CalendarTime power_on_time{};
     Ps2PortMode ps2_port_mode = Ps2PortMode::Compatible;
     bool printer_extension = false;  // INT 17h AH=E2h answers AH=FFh
+    PrinterBios printer_bios = PrinterBios::Ibm;
+    // The display mode DOS left when the program starts. A colour display
+    // can be in any mode of the VGA BIOS (0-6, 0Dh-13h); a mono display is
+    // always in mode 7 and ignores these. `text_rows` (25, 28 or 50, the
+    // 16, 14 and 8 line ROM fonts on 400 scan lines) applies to the text
+    // modes 0-3.
+    uint8_t video_mode = 3;
+    uint8_t text_rows = 25;
     uint32_t bus_access_ps = 1000000;  // one ISA I/O bus cycle, about 1 us
     uint32_t program_heap_bytes = 60000;  // what the program's allocations may take
     // The exact processor clock for machines whose MHz are not whole (the

@@ -53,6 +53,11 @@ constexpr uint16_t kVideoSegmentMono = 0xB000;
 constexpr uint16_t kTextColumns = 80;
 constexpr uint16_t kTextRows = 25;
 constexpr uint16_t kTextPageBytes = 0x1000;  // what the BIOS reports for 80 x 25
+constexpr uint16_t kBlankCell = 0x0720;      // space, light gray on black
+constexpr uint16_t kCursorShapeColour = 0x0607;  // start line 6, end line 7
+constexpr uint16_t kCursorShapeMono = 0x0B0C;
+constexpr uint8_t kCharHeightColour = 16;  // the VGA's 8x16 font
+constexpr uint8_t kCharHeightMono = 14;    // the MDA's 9x14 font
 
 // The ROM. Entry points of the BIOS services at the addresses of the IBM
 // PC/AT BIOS, so that vectors look as they do on a real machine; each entry
@@ -75,6 +80,9 @@ constexpr uint16_t kRomVideoParameters = 0xF0A4;     // INT 1Dh points at data
 constexpr uint16_t kRomDisketteParameters = 0xEFC7;  // INT 1Eh points at data
 constexpr uint16_t kRomConfigTable = 0xE6F5;         // system configuration table
 constexpr uint16_t kRomModelByte = 0xFFFE;           // the model byte of old BIOSes
+// DOSBox's INT 17h entry: its vector points here, at STI, the emulator's
+// callback instruction FE 38 with callback number 0011h, and IRET.
+constexpr uint16_t kRomDosboxPrinter = 0x1220;
 // Entry points of the DOS services (INT 20h to 2Fh), one IRET each, 4 bytes
 // apart, in an unused stretch of the ROM.
 constexpr uint16_t kRomDosEntries = 0xD000;

@@ -1,5 +1,7 @@
 // INT 11h equipment, INT 12h memory size, INT 15h system services (the
 // configuration table), INT 17h printer, INT 1Ah time of day.
+#include <cstdio>
+
 #include "sim/devices/bios_data_area.h"
 #include "sim/firmware/services.h"
 
@@ -23,6 +25,16 @@ uint8_t* bda(Machine& machine) {
 
 uint16_t bda_word(Machine& machine, uint16_t offset) {
     return static_cast<uint16_t>(bda(machine)[offset] | (bda(machine)[offset + 1] << 8));
+}
+
+// DOSBox's INT 17h knows functions 00h to 02h; any other ends the emulator
+// with "Exit to error: Unhandled INT 17 call nn", and the user's session with it.
+bool fatal_printer_function(Machine& machine, const CpuRegisters& regs) {
+    char text[64];
+    std::snprintf(text, sizeof text, "INT 17h AH=%02Xh ends the emulator: Unhandled INT 17 call %02X",
+                  reg_high(regs.ax), reg_high(regs.ax));
+    machine.record_fault(FaultKind::UnhandledService, text);
+    return false;
 }
 
 uint8_t to_bcd(uint8_t value) {
@@ -75,12 +87,18 @@ bool bios_printer_service(Machine& machine, CpuRegisters& regs) {
             return true;
         }
         case 0xE2:
+            if (machine.config().pc.printer_bios == PrinterBios::Dosbox) {
+                return fatal_printer_function(machine, regs);
+            }
             // Only BIOSes with the enhanced printer extension know this
             // function; any other leaves AH as it was.
             if (machine.config().pc.printer_extension)
                 set_reg_high(regs.ax, kPrinterExtensionPresent);
             return true;
         default:
+            if (machine.config().pc.printer_bios == PrinterBios::Dosbox) {
+                return fatal_printer_function(machine, regs);
+            }
             return unhandled_function(machine, kPrinterInterrupt, regs);
     }
 }

@@ -1,5 +1,7 @@
-// INT 10h, the video BIOS, for the 80 x 25 text modes: cursor position and
-// shape, page selection, window scrolling and clearing, character output.
+// INT 10h, the video BIOS: mode setting (the VGA's modes on a colour
+// display, mode 7 on a mono one) with the ROM fonts that give a text mode 28
+// or 50 rows, cursor position and shape, page selection, window scrolling and
+// clearing, character output. Text output works on the text modes' memory.
 #include "sim/devices/bios_data_area.h"
 #include "sim/firmware/services.h"
 
@@ -14,6 +16,54 @@ constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kDefaultAttribute = 0x07;
+
+// AL bit 7 of AH=00h: keep the display memory as it is.
+constexpr uint8_t kKeepMemoryBit = 0x80;
+// A VGA text mode has 400 scan lines; the ROM font's height sets the rows.
+constexpr uint16_t kTextScanLines = 400;
+constexpr uint16_t kGraphicsSegment = 0xA000;
+constexpr uint32_t kGraphicsBytes = 0x10000;
+
+// What AH=00h sets up for each mode: columns and rows as the BIOS data area
+// reports them, the bytes of one display page, and where the display memory
+// lies.
+struct ModeLayout {
+    uint8_t mode;
+    bool text;
+    uint8_t columns;
+    uint8_t rows;
+    uint16_t page_bytes;
+    uint16_t segment;
+    uint32_t memory_bytes;  // cleared by the mode set
+};
+
+constexpr ModeLayout kColourModes[] = {
+    {0x00, true, 40, 25, 0x0800, kVideoSegmentColour, 0x8000},
+    {0x01, true, 40, 25, 0x0800, kVideoSegmentColour, 0x8000},
+    {0x02, true, 80, 25, 0x1000, kVideoSegmentColour, 0x8000},
+    {0x03, true, 80, 25, 0x1000, kVideoSegmentColour, 0x8000},
+    {0x04, false, 40, 25, 0x4000, kVideoSegmentColour, 0x8000},
+    {0x05, false, 40, 25, 0x4000, kVideoSegmentColour, 0x8000},
+    {0x06, false, 80, 25, 0x4000, kVideoSegmentColour, 0x8000},
+    {0x0D, false, 40, 25, 0x2000, kGraphicsSegment, kGraphicsBytes},
+    {0x0E, false, 80, 25, 0x4000, kGraphicsSegment, kGraphicsBytes},
+    {0x0F, false, 80, 25, 0x8000, kGraphicsSegment, kGraphicsBytes},
+    {0x10, false, 80, 25, 0x8000, kGraphicsSegment, kGraphicsBytes},
+    {0x11, false, 80, 30, 0xA000, kGraphicsSegment, kGraphicsBytes},
+    {0x12, false, 80, 30, 0xA000, kGraphicsSegment, kGraphicsBytes},
+    {0x13, false, 40, 25, 0xFA00, kGraphicsSegment, kGraphicsBytes},
+};
+constexpr ModeLayout kMonoMode = {0x07, true, 80, 25, 0x1000, kVideoSegmentMono, 0x1000};
+
+// The layout of `mode` on this display, or null when its BIOS has no such
+// mode (an MDA has only mode 7, a VGA has no mode 7 on a colour monitor).
+const ModeLayout* mode_layout(const Machine& machine, uint8_t mode) {
+    if (machine.config().pc.video == VideoKind::Mono) return mode == kMonoMode.mode ? &kMonoMode : nullptr;
+    for (const ModeLayout& layout : kColourModes) {
+        if (layout.mode == mode) return &layout;
+    }
+    return nullptr;
+}
 
 // The BIOS data area as the video BIOS reads it (no processor time: ROM code).
 struct VideoBios {
@@ -138,7 +188,71 @@ struct VideoBios {
         }
         set_cursor(page, row, column);
     }
+
+    // AH=00h: the mode's layout into the BIOS data area, page 0 at the start
+    // of the display memory, every cursor home, the memory cleared (blank
+    // cells in a text mode, zeros in a graphics mode) unless AL bit 7 is set.
+    // A mode the display does not have is ignored, as the BIOS ignores it.
+    void set_mode(uint8_t requested) {
+        const uint8_t mode = static_cast<uint8_t>(requested & ~kKeepMemoryBit);
+        const ModeLayout* layout = mode_layout(machine, mode);
+        if (layout == nullptr) return;
+        const bool mono = layout == &kMonoMode;
+        bda()[kBdaVideoMode] = mode;
+        set_bda_word(kBdaColumns, layout->columns);
+        set_bda_word(kBdaPageSize, layout->page_bytes);
+        set_bda_word(kBdaPageOffset, 0);
+        bda()[kBdaActivePage] = 0;
+        bda()[kBdaRowsMinusOne] = static_cast<uint8_t>(layout->rows - 1);
+        set_bda_word(kBdaCharHeight, mono ? kCharHeightMono : kCharHeightColour);
+        for (uint8_t page = 0; page < kPageCount; ++page) {
+            set_bda_word(static_cast<uint16_t>(kBdaCursorPositions + 2 * page), 0);
+        }
+        const uint16_t shape = mono ? kCursorShapeMono : kCursorShapeColour;
+        set_bda_word(kBdaCursorShape, shape);
+        machine.crtc().set_crtc_register(kCrtcCursorStart, reg_high(shape));
+        machine.crtc().set_crtc_register(kCrtcCursorEnd, reg_low(shape));
+        machine.crtc().set_crtc_register(kCrtcStartHigh, 0);
+        machine.crtc().set_crtc_register(kCrtcStartLow, 0);
+        update_crtc_cursor();
+        if ((requested & kKeepMemoryBit) != 0) return;
+        uint8_t* memory = machine.memory();
+        for (uint32_t offset = 0; offset < layout->memory_bytes; offset += kCellBytes) {
+            const uint32_t address =
+                Machine::linear_address(layout->segment, static_cast<uint16_t>(offset));
+            memory[address] = layout->text ? reg_low(kBlankCell) : 0;
+            memory[(address + 1) & kAddressMask] = layout->text ? reg_high(kBlankCell) : 0;
+        }
+    }
+
+    // AH=11h AL=11h/12h/14h (and 01h/02h/04h): the 8x14, 8x8 or 8x16 ROM
+    // font in a colour text mode; the rows follow from the 400 scan lines.
+    void load_rom_font(uint8_t height) {
+        const ModeLayout* layout = mode_layout(machine, bda()[kBdaVideoMode]);
+        if (layout == nullptr || !layout->text || layout == &kMonoMode) return;
+        const uint16_t rows = static_cast<uint16_t>(kTextScanLines / height);
+        bda()[kBdaRowsMinusOne] = static_cast<uint8_t>(rows - 1);
+        set_bda_word(kBdaCharHeight, height);
+        set_bda_word(kBdaPageSize, static_cast<uint16_t>(rows * columns() * kCellBytes));
+    }
 };
+
+// AL of AH=11h: which ROM font is loaded (10h up also reprograms the rows).
+uint8_t rom_font_height(uint8_t function) {
+    switch (function) {
+        case 0x01:
+        case 0x11:
+            return 14;
+        case 0x02:
+        case 0x12:
+            return 8;
+        case 0x04:
+        case 0x14:
+            return 16;
+        default:
+            return 0;
+    }
+}
 
 }  // namespace
 
@@ -147,6 +261,9 @@ bool bios_video_service(Machine& machine, CpuRegisters& regs) {
     const uint8_t function = reg_high(regs.ax);
     const uint8_t page = reg_high(regs.bx);
     switch (function) {
+        case 0x00:  // set mode AL
+            bios.set_mode(reg_low(regs.ax));
+            return true;
         case 0x01:  // set cursor shape: CH start line, CL end line
             bios.set_bda_word(kBdaCursorShape, regs.cx);
             machine.crtc().set_crtc_register(kCrtcCursorStart, reg_high(regs.cx));
@@ -206,6 +323,12 @@ bool bios_video_service(Machine& machine, CpuRegisters& regs) {
             }
             return true;
         }
+        case 0x11: {  // character generator: load a ROM font (BL block 0)
+            const uint8_t height = rom_font_height(reg_low(regs.ax));
+            if (height == 0) return unhandled_function(machine, kVideoInterrupt, regs);
+            bios.load_rom_font(height);
+            return true;
+        }
         case 0x0E:  // teletype output of AL on the active page
             bios.teletype(bios.active_page(), reg_low(regs.ax));
             return true;
@@ -216,6 +339,14 @@ bool bios_video_service(Machine& machine, CpuRegisters& regs) {
         default:
             return unhandled_function(machine, kVideoInterrupt, regs);
     }
+}
+
+void set_start_video_mode(Machine& machine) {
+    const PcConfig& pc = machine.config().pc;
+    if (pc.video == VideoKind::Mono) return;
+    VideoBios bios{machine};
+    if (pc.video_mode != kVideoModeColourText) bios.set_mode(pc.video_mode);
+    if (pc.text_rows != kTextRows) bios.load_rom_font(static_cast<uint8_t>(kTextScanLines / pc.text_rows));
 }
 
 }  // namespace sim

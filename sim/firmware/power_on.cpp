@@ -13,13 +13,10 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kIret = 0xCF;
-constexpr uint16_t kBlankCell = 0x0720;  // space, light gray on black
+// What DOSBox's ROM holds for INT 17h: STI, callback 0011h, IRET.
+constexpr uint8_t kDosboxPrinterStub[] = {0xFB, 0xFE, 0x38, 0x11, 0x00, 0xCF};
 constexpr uint32_t kColourVideoBytes = 0x4000;
 constexpr uint32_t kMonoVideoBytes = 0x1000;
-constexpr uint16_t kCursorShapeColour = 0x0607;  // start line 6, end line 7
-constexpr uint16_t kCursorShapeMono = 0x0B0C;
-constexpr uint8_t kCharHeightColour = 16;
-constexpr uint8_t kCharHeightMono = 14;
 constexpr uint8_t kPrinterTimeout = 0x14;
 
 // Equipment word bits.
@@ -82,6 +79,13 @@ void install_vectors(Machine& machine, MemoryWriter& rom) {
     for (const Entry& entry : kBiosEntries) {
         machine.set_vector(entry.number, kRomSegment, entry.offset);
         rom.byte(kRomSegment, entry.offset, kIret);
+    }
+    if (machine.config().pc.printer_bios == PrinterBios::Dosbox) {
+        machine.set_vector(kPrinterInterrupt, kRomSegment, kRomDosboxPrinter);
+        for (size_t i = 0; i < sizeof kDosboxPrinterStub; ++i) {
+            rom.byte(kRomSegment, static_cast<uint16_t>(kRomDosboxPrinter + i),
+                     kDosboxPrinterStub[i]);
+        }
     }
     machine.set_vector(0x1D, kRomSegment, kRomVideoParameters);
     machine.set_vector(0x1E, kRomSegment, kRomDisketteParameters);
@@ -213,6 +217,7 @@ void power_on_memory(Machine& machine) {
     machine.crtc().set_crtc_register(kCrtcCursorStart, static_cast<uint8_t>(shape >> 8));
     machine.crtc().set_crtc_register(kCrtcCursorEnd, static_cast<uint8_t>(shape & 0xFF));
     install_dos_structures(machine, writer);
+    set_start_video_mode(machine);
 }
 
 }  // namespace sim

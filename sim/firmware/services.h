@@ -25,6 +25,10 @@ constexpr uint8_t kMultiplexInterrupt = 0x2F;
 // BIOS data area, ROM tables, the cleared screen, DOS structures.
 void power_on_memory(Machine& machine);
 
+// Puts the display into the mode and rows the machine description gives, as
+// DOS left it before the program started (nothing for mode 3 with 25 rows).
+void set_start_video_mode(Machine& machine);
+
 bool bios_video_service(Machine& machine, CpuRegisters& regs);        // INT 10h
 bool bios_equipment_service(Machine& machine, CpuRegisters& regs);    // INT 11h
 bool bios_memory_size_service(Machine& machine, CpuRegisters& regs);  // INT 12h

@@ -42,6 +42,7 @@ const uint16_t kParallelControlOffset = 2;
 // --- Display ---------------------------------------------------------------
 // The display status register sits 6 above the CRT controller's index port.
 const uint16_t kDisplayStatusFromCrtc = 6;
+const uint16_t kMonoCrtcPort = 0x3B4;  // the BIOS data area's CRTC port on a monochrome adaptor
 const uint16_t kMonoDisplayStatusPort = 0x3BA;
 const uint8_t kDisplayRetraceBit = 0x01;
 const uint16_t kMonoVideoSegment = 0xB000;
@@ -60,6 +61,8 @@ const uint16_t kBdaVideoColumns = 0x4A;     // word
 const uint16_t kBdaVideoPageOffset = 0x4E;  // word
 const uint16_t kBdaVideoPage = 0x62;        // byte
 const uint16_t kBdaCrtcPort = 0x63;         // word
+const uint16_t kBdaTextRowsMinusOne = 0x84; // byte, EGA and later; 0 on CGA and MDA
+const uint16_t kBdaCharacterHeight = 0x85;  // word, scan lines per character
 const uint16_t kBdaTimerTicks = 0x6C;       // word, low half of the tick count
 const uint16_t kBdaKeyboardFlags3 = 0x96;   // byte
 const uint8_t kEnhancedKeyboardBit = 0x10;  // 101/102-key keyboard installed
@@ -71,6 +74,8 @@ const uint32_t kEflagsAlignmentCheck = 0x40000;
 
 // --- BIOS services ---------------------------------------------------------
 const uint8_t kVideoInterrupt = 0x10;
+const uint8_t kVideoSetMode = 0x00;             // AL = mode
+const uint8_t kVideoCharacterGenerator = 0x11;  // AL = function, BL = font block
 const uint8_t kVideoSetCursor = 0x02;
 const uint8_t kVideoGetCursor = 0x03;
 const uint16_t kVideoScrollUpWholeWindow = 0x0600;  // AH=06h, AL=0 lines: clear

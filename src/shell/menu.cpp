@@ -6,6 +6,7 @@
 #include "console/scan_codes.h"
 #include "console/templates.h"
 #include "console/text.h"
+#include "console/text_mode.h"
 #include "diagnostics/test_verdicts.h"
 #include "eeprom/adaptor_record.h"
 #include "link/controller_access.h"
@@ -126,7 +127,9 @@ uint8_t item_after_move(uint8_t item, uint8_t scan_code) {
 }
 
 void show_exit_screen() {
-    clear_screen(kExitScreenColour);
+    // Putting back the mode the program found clears the screen; a clear
+    // through the BIOS in a graphics mode would paint it instead.
+    if (restore_found_video_mode() == 0) clear_screen(kExitScreenColour);
     set_cursor(0, 0);
     format_text(text_scratch, kTextScratchSize, "%s%s : Finished\n", kProductTitle,
                 kProductVersion);

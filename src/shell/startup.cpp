@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/format_text.h"
 #include "console/templates.h"
+#include "console/text_mode.h"
 #include "console/text.h"
 #include "eeprom/adaptor_record.h"
 #include "link/adaptor_link.h"
@@ -111,6 +112,8 @@ void korvedia_main(int argc, const char* const* argv) {
         print_text(kMemoryMessage2);
         end_process(kExitCode);
     }
+    // The memory message above still goes to the screen as the user left it.
+    select_text_mode();
     init_menu_items();
     show_title_screen();
     draw_backdrop();

@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
 #include "shell/menu_state.h"
+#include "survey/emulator_callback.h"
 #include "survey/machine_info.h"
 #include "survey/machine_model.h"
 #include "survey/ps2_system_board.h"
@@ -50,6 +51,9 @@ bool port_reads_back_zero(uint16_t base) {
 }
 
 bool bios_reports_enhanced_ports() {
+    // DOSBox's INT 17h ends the emulator on a function it does not know, and
+    // it has no extension to report.
+    if (handler_is_emulator_callback(kBiosPrinterServices)) return false;
     Regs regs;
     regs.ax = make_word(kPrinterExtensionCall, 0);
     regs.dx = 0;

@@ -28,7 +28,7 @@ std::string panel_value(const CapturedScreen& screen, int row) {
 
 TEST(ComputerPanelInDosbox, ShowsTheEmulatedPcAndTheSpeedItsCycleRateGives) {
     dos_test::DosboxSettings settings;
-    settings.cycles = 2800;
+    settings.cycles = "2800";
     const dos_test::DosboxRun run =
         dos_test::run_in_dosbox({"SCRNCAP", "KEYSTUFF ENTER ESC ESC"}, "KORVEDIA", settings);
     ASSERT_EQ(run.errorlevel, 1);

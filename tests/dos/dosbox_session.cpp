@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 extern char** environ;
 
@@ -21,7 +22,8 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr size_t kPageBytes = kColumns * kRows * 2;
-constexpr size_t kCaptureBytes = kPageBytes + 2;  // the page, then cursor column and row
+// The page, then cursor column and row, video mode and rows - 1.
+constexpr size_t kCaptureBytes = kPageBytes + 4;
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,6 +46,8 @@ std::vector<CapturedScreen> read_screens(const std::filesystem::path& drive) {
             screen.bytes.resize(kPageBytes);
             screen.cursor_column = static_cast<uint8_t>(bytes[kPageBytes]);
             screen.cursor_row = static_cast<uint8_t>(bytes[kPageBytes + 1]);
+            screen.video_mode = static_cast<uint8_t>(bytes[kPageBytes + 2]);
+            screen.rows_minus_one = static_cast<uint8_t>(bytes[kPageBytes + 3]);
         } else {
             screen.bytes.resize(kPageBytes, 0);  // a short file shows as blank cells
         }
@@ -113,16 +117,30 @@ DosboxRun run_in_dosbox(const std::vector<std::string>& before, const std::strin
         KORVEDIA_DOSBOX_RUNNER,
         "--drive",
         drive.string(),
-        "--cputype",
-        settings.cputype,
-        "--cycles",
-        std::to_string(settings.cycles),
         "--time-limit",
         std::to_string(settings.time_limit_seconds),
     };
-    for (const char* program : {"KORVEDIA.COM", "KEYSTUFF.COM", "SCRNCAP.COM", "MEMHOLD.COM"}) {
+    if (settings.stock) arguments.push_back("--stock");
+    const std::pair<const char*, const std::string*> chosen[] = {
+        {"--machine", &settings.machine},
+        {"--cputype", &settings.cputype},
+        {"--cycles", &settings.cycles},
+    };
+    for (const auto& [option, value] : chosen) {
+        if (value->empty()) continue;
+        arguments.push_back(option);
+        arguments.push_back(*value);
+    }
+    std::vector<std::string> files = {"KORVEDIA.COM", "KEYSTUFF.COM", "SCRNCAP.COM", "MEMHOLD.COM",
+                                      "VIDMODE.COM"};
+    if (settings.with_diskette) files.push_back("KORVEDIA.IMG");
+    for (const std::string& file : files) {
         arguments.push_back("--copy");
-        arguments.push_back(dos_build_file(program));
+        arguments.push_back(dos_build_file(file));
+    }
+    for (const std::string& line : settings.after) {
+        arguments.push_back("--after");
+        arguments.push_back(line);
     }
     for (const std::string& line : before) {
         arguments.push_back("--before");
@@ -136,6 +154,9 @@ DosboxRun run_in_dosbox(const std::vector<std::string>& before, const std::strin
     const std::string level = read_file(drive / "EXIT.TXT");
     if (!level.empty()) run.errorlevel = std::atoi(level.c_str());
     run.screens = read_screens(drive);
+    for (const std::string& name : settings.read_back) {
+        if (std::filesystem::exists(drive / name)) run.files[name] = read_file(drive / name);
+    }
     if (!keep_drive) std::filesystem::remove_all(drive);
     return run;
 }

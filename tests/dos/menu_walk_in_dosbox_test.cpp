@@ -1,5 +1,7 @@
 // KORVEDIA.COM in DOSBox, driven by keys stuffed into the BIOS keyboard
-// buffer: every menu item opened and closed, in colour and with /B. The
+// buffer: every menu item opened and closed, in colour and with /B, on the
+// pinned configuration (no parallel port) and on DOSBox's stock one (its
+// Disney Sound Source on LPT1, so the census reaches INT 17h). The
 // screen capture shows each screen at the moment the program waited for a
 // key, so the walk is checked step by step, not only by its end.
 //
@@ -44,20 +46,33 @@ const char kNoPorts[] = "No parallel ports have been detected on this PC";
 
 struct Walk {
     const char* name;
+    bool stock;  // DOSBox's stock configuration
     const char* keys;
     std::vector<Step> steps;
 };
+
+const char kFirstWalkKeys[] = "ENTER ESC RIGHT ENTER F1 DOWN ENTER LEFT ENTER ESC DOWN ENTER ESC ESC";
 
 // Every panel is closed with Escape where a key closes it, so that a panel
 // that did not wait for its key would let Escape end the program early.
 const Walk kWalks[] = {
     {"ComputerAdaptorItemsPortsNetwork",
-     "ENTER ESC RIGHT ENTER F1 DOWN ENTER LEFT ENTER ESC DOWN ENTER ESC ESC",
+     false,
+     kFirstWalkKeys,
      {menu(1), panel("Computer"), menu(1), menu(2), message(kNoAdaptor), menu(2), menu(4),
       message(kNoAdaptor), menu(4), menu(3), message(kNoPorts), menu(3), menu(5), panel("Network"),
       menu(5)}},
     // The keypad's Enter comes from the enhanced keyboard with scan code E0h.
-    {"HelpByKeypadEnter", "END KPENTER ESC ESC", {menu(1), menu(6), panel("Help"), menu(6)}},
+    {"HelpByKeypadEnter", false, "END KPENTER ESC ESC", {menu(1), menu(6), panel("Help"), menu(6)}},
+    // On the stock configuration the Parallel Ports item opens its panel.
+    {"StockComputerAdaptorItemsPortsNetwork",
+     true,
+     kFirstWalkKeys,
+     {menu(1), panel("Computer"), menu(1), menu(2), message(kNoAdaptor), menu(2), menu(4),
+      message(kNoAdaptor), menu(4), menu(3), panel("Parallel Ports"), menu(3), menu(5),
+      panel("Network"), menu(5)}},
+    {"StockHelpByKeypadEnter", true, "END KPENTER ESC ESC",
+     {menu(1), menu(6), panel("Help"), menu(6)}},
 };
 
 // Where the cursor stands while item n is selected: on the first column of
@@ -146,8 +161,10 @@ TEST_P(MenuWalkInDosbox, OpensEveryPanelOnItsKeysAndEndsWithTheClosingLine) {
     const WalkCase& test_case = GetParam();
     const Walk& walk = *test_case.walk;
     const std::string command = test_case.black_and_white ? "KORVEDIA /B" : "KORVEDIA";
-    const dos_test::DosboxRun run =
-        dos_test::run_in_dosbox({"SCRNCAP", std::string("KEYSTUFF ") + walk.keys}, command);
+    dos_test::DosboxSettings settings;
+    settings.stock = walk.stock;
+    const dos_test::DosboxRun run = dos_test::run_in_dosbox(
+        {"SCRNCAP", std::string("KEYSTUFF ") + walk.keys}, command, settings);
 
     EXPECT_EQ(run.runner_status, 1) << "1 is the errorlevel; 124 means the time limit ran out";
     EXPECT_EQ(run.errorlevel, 1);
@@ -181,7 +198,9 @@ TEST_P(MenuWalkInDosbox, OpensEveryPanelOnItsKeysAndEndsWithTheClosingLine) {
 
 INSTANTIATE_TEST_SUITE_P(Walks, MenuWalkInDosbox,
                          ::testing::Values(WalkCase{&kWalks[0], false}, WalkCase{&kWalks[0], true},
-                                           WalkCase{&kWalks[1], false}, WalkCase{&kWalks[1], true}),
+                                           WalkCase{&kWalks[1], false}, WalkCase{&kWalks[1], true},
+                                           WalkCase{&kWalks[2], false}, WalkCase{&kWalks[3], false},
+                                           WalkCase{&kWalks[3], true}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
                              return std::string(info.param.walk->name) +
                                     (info.param.black_and_white ? "BlackAndWhite" : "Colour");

@@ -7,7 +7,8 @@
 // (a caller below segment A000h; the BIOS and DOSBox's own DOS call INT 16h
 // from segment F000h), it writes the next file SCR001.BIN, SCR002.BIN, ...
 // on the current drive: the 4000 bytes of the active text page (character,
-// attribute, 80 x 25) followed by the cursor's column and row, and then
+// attribute, 80 x 25) followed by the cursor's column and row, the video
+// mode and the text rows - 1 from the BIOS data area, and then
 // passes the call on. DOS is not busy at that moment (the program called the
 // BIOS directly, or DOS has not been entered yet), so the capture can use DOS
 // file services through the saved INT 21h vector.
@@ -31,6 +32,8 @@ DOS_INPUT_NO_ECHO = 0x08
 BIOS_DATA_SEGMENT = 0x40
 BDA_PAGE_OFFSET = 0x4E          // offset of the active page in video memory
 BDA_CURSOR_PAGE_0 = 0x50        // column, then row
+BDA_VIDEO_MODE = 0x49
+BDA_ROWS_MINUS_ONE = 0x84
 BDA_CRTC_PORT = 0x63
 MONOCHROME_CRTC_PORT = 0x3B4
 MONOCHROME_SEGMENT = 0xB000
@@ -115,6 +118,14 @@ capture_for_program:
     mov     %ax, %ds
     mov     $BDA_CURSOR_PAGE_0, %dx
     mov     $2, %cx
+    mov     $DOS_WRITE_HANDLE, %ah
+    call    call_dos
+    mov     $BDA_VIDEO_MODE, %dx
+    mov     $1, %cx
+    mov     $DOS_WRITE_HANDLE, %ah
+    call    call_dos
+    mov     $BDA_ROWS_MINUS_ONE, %dx
+    mov     $1, %cx
     mov     $DOS_WRITE_HANDLE, %ah
     call    call_dos
 

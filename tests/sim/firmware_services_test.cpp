@@ -2,7 +2,9 @@
 // what they leave in memory, and the faults of calls that cannot work.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
@@ -143,6 +145,41 @@ TEST(SystemServices, PrinterExtensionAnswersOnlyWhenPresent) {
         ASSERT_TRUE(m.interrupt(0x17, regs));
         EXPECT_EQ(regs.ax >> 8, present ? 0xFF : 0xE2);
     }
+}
+
+// DOSBox's printer BIOS: the vector at the emulator's callback stub, and a
+// function it does not know ends the machine (DOSBox: "Unhandled INT 17
+// call E2"); the status call still answers.
+TEST(SystemServices, DosboxPrinterBiosEndsTheMachineOnUnknownFunctions) {
+    MachineConfig config;
+    config.pc.printer_bios = sim::PrinterBios::Dosbox;
+    Machine m{config};
+    sim::install_firmware(m);
+    const sim::FarPointer vector = m.vector(0x17);
+    EXPECT_EQ(vector.segment, 0xF000);
+    EXPECT_EQ(vector.offset, 0x1220);
+    const uint8_t* stub = m.memory() + Machine::linear_address(0xF000, 0x1220);
+    EXPECT_EQ(std::vector<uint8_t>(stub, stub + 6),
+              (std::vector<uint8_t>{0xFB, 0xFE, 0x38, 0x11, 0x00, 0xCF}));
+
+    CpuRegisters regs = regs_ax(0x0200);
+    ASSERT_TRUE(m.interrupt(0x17, regs));
+    EXPECT_TRUE(m.faults().empty());
+    for (uint16_t ax : {0xE200, 0x0300}) {
+        m.clear_faults();
+        regs = regs_ax(ax);
+        EXPECT_FALSE(m.interrupt(0x17, regs));
+        ASSERT_EQ(m.faults().size(), 1u);
+        EXPECT_EQ(m.faults()[0].kind, sim::FaultKind::UnhandledService);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "Unhandled INT 17 call %02X", ax >> 8);
+        EXPECT_NE(m.faults()[0].description.find(expected), std::string::npos)
+            << m.faults()[0].description;
+    }
+    // The IBM BIOS's vector stays at its own entry.
+    Machine ibm{MachineConfig{}};
+    sim::install_firmware(ibm);
+    EXPECT_EQ(ibm.vector(0x17).offset, 0xEFD2);
 }
 
 TEST(DosServices, VersionDateTimeAndVectors) {

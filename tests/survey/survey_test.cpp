@@ -8,6 +8,7 @@
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
 #include "support/system_harness.h"
+#include "survey/survey_fixture.h"
 #include "survey/cpu_identification.h"
 #include "survey/date_text.h"
 #include "survey/machine_info.h"
@@ -16,18 +17,8 @@
 
 namespace {
 
-// A simulated PC the operations of this file run against directly.
-class OnMachine {
-public:
-    explicit OnMachine(const sim::MachineConfig& config) : pc_(sim::build_simulated_pc(config)) {
-        sim_pc::attach_machine(&pc_->machine);
-    }
-    ~OnMachine() { sim_pc::attach_machine(nullptr); }
-    sim::Machine& machine() { return pc_->machine; }
-
-private:
-    std::unique_ptr<sim::SimulatedPc> pc_;
-};
+using survey_test::OnMachine;
+using survey_test::port_at;
 
 TEST(MachineModel, RowsForModelAndSubmodelBytes) {
     struct Case {
@@ -149,13 +140,6 @@ TEST(DateText, HeaderShowsThePowerOnTimeOfTheDefaultMachine) {
 }
 
 // --- Parallel port census ---
-
-sim::LptConfig port_at(uint16_t base, uint8_t input_mask = 0x20) {
-    sim::LptConfig port;
-    port.base = base;
-    port.input_mask = input_mask;
-    return port;
-}
 
 struct CensusCase {
     const char* what;

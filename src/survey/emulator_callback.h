@@ -1,0 +1,12 @@
+// Whether an interrupt vector leads into an emulator's built-in service
+// rather than into BIOS code.
+#pragma once
+
+#include <stdint.h>
+
+// True when the handler that vector `number` points at begins, after an
+// optional STI, with FE 38: DOSBox's callback instruction (followed by the
+// callback's 16-bit number), which hands the interrupt to the emulator's own
+// code. FE /7 is no instruction of the 8086 to the 486, so no BIOS handler
+// begins with it.
+bool handler_is_emulator_callback(uint8_t number);
