@@ -6,6 +6,10 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <set>
+#include <string>
+
 namespace host {
 namespace {
 
@@ -88,6 +92,150 @@ TEST(TerminalKeys, EscFollowedAtOnceIsAlt) {
     EXPECT_EQ(alt_x.key.character, 0x00);
     EXPECT_EQ(map_alt_key(character('[')).action, TerminalKeyAction::Ignore);
     EXPECT_EQ(map_alt_key(function(KEY_UP)).action, TerminalKeyAction::Ignore);
+}
+
+// The code the view binds to `sequence` in `bindings`, or 0.
+int code_of(const std::vector<KeyBinding>& bindings, const std::string& sequence) {
+    for (const KeyBinding& binding : bindings) {
+        if (binding.sequence == sequence) return binding.code;
+    }
+    return 0;
+}
+int code_of_name(const std::vector<KeyBinding>& bindings, const std::string& capability) {
+    for (const KeyBinding& binding : bindings) {
+        if (binding.capability == capability) return binding.code;
+    }
+    return 0;
+}
+
+TEST(TerminalKeys, TheKeypadInApplicationModeIsThePcKeypadWithNumLockOn) {
+    struct Case {
+        const char* sequence;
+        uint16_t stored;
+    };
+    // Esc O M is keypad Enter; Esc O p-y the digits on the keypad keys'
+    // scan codes, so that 8 2 4 6 move the menu as on a PC.
+    const Case cases[] = {
+        {"\033OM", 0xE00D}, {"\033Op", 0x5230}, {"\033Oq", 0x4F31}, {"\033Or", 0x5032},
+        {"\033Os", 0x5133}, {"\033Ot", 0x4B34}, {"\033Ou", 0x4C35}, {"\033Ov", 0x4D36},
+        {"\033Ow", 0x4737}, {"\033Ox", 0x4838}, {"\033Oy", 0x4939}, {"\033On", 0x532E},
+        {"\033Oj", 0x372A}, {"\033Ok", 0x4E2B}, {"\033Om", 0x4A2D}, {"\033Oo", 0xE02F},
+    };
+    for (const Case& c : cases) {
+        const int code = code_of(keypad_bindings(), c.sequence);
+        ASSERT_NE(code, 0) << c.sequence + 1;
+        EXPECT_EQ(stored(function(code)), c.stored) << c.sequence + 1;
+    }
+    EXPECT_EQ(keypad_bindings().size(), 17u);  // Enter and j to y
+}
+
+TEST(TerminalKeys, CursorKeysWithModifiersByNameAndXtermSequence) {
+    struct Case {
+        const char* capability;
+        const char* sequence;
+        uint16_t stored;
+    };
+    const Case cases[] = {
+        {"kUP", "\033[1;2A", 0x48E0},    // Shift-Up is Up
+        {"kLFT3", "\033[1;3D", 0x9B00},  // Alt-Left
+        {"kRIT5", "\033[1;5C", 0x74E0},  // Ctrl-Right
+        {"kHOM6", "\033[1;6H", 0x77E0},  // Ctrl-Shift-Home as Ctrl-Home
+        {"kDC5", "\033[3;5~", 0x93E0},   // Ctrl-Delete
+        {"kNXT3", "\033[6;3~", 0xA100},  // Alt-PgDn
+        {"kEND4", "\033[1;4F", 0x9F00},  // Alt-Shift-End as Alt-End
+    };
+    for (const Case& c : cases) {
+        const int code = code_of_name(modified_cursor_bindings(), c.capability);
+        ASSERT_NE(code, 0) << c.capability;
+        EXPECT_EQ(code_of(modified_cursor_bindings(), c.sequence), code) << c.capability;
+        EXPECT_EQ(stored(function(code)), c.stored) << c.capability;
+    }
+}
+
+TEST(TerminalKeys, TheViewsOwnCodesAreDistinctAndClearOfNcurses) {
+    std::set<int> codes;
+    for (const auto* list : {&keypad_bindings(), &modified_cursor_bindings()}) {
+        for (const KeyBinding& binding : *list) {
+            if (binding.code == KEY_ENTER) continue;
+            EXPECT_GE(binding.code, kFirstOwnKeyCode) << binding.capability;
+            EXPECT_TRUE(codes.insert(binding.code).second) << binding.capability;
+        }
+    }
+    // The common sequences go to the standard codes, which the table above maps.
+    for (const KeyBinding& binding : common_sequence_bindings()) {
+        EXPECT_LT(binding.code, KEY_MAX);
+        EXPECT_EQ(map_terminal_key(function(binding.code)).action, TerminalKeyAction::Key)
+            << binding.sequence.substr(1);
+    }
+}
+
+// Input as the terminal gives it after an Esc ncurses matched to no key.
+struct FollowingInput {
+    std::deque<TerminalInput> inputs;
+    std::optional<TerminalInput> operator()(bool /*wait*/) {
+        if (inputs.empty()) return std::nullopt;
+        const TerminalInput next = inputs.front();
+        inputs.pop_front();
+        return next;
+    }
+};
+
+FollowingInput characters_of(const std::string& text) {
+    FollowingInput input;
+    for (char c : text) input.inputs.push_back(character(static_cast<unsigned char>(c)));
+    return input;
+}
+
+TEST(TerminalKeys, WhatFollowsAnEscIsTakenWhole) {
+    struct Case {
+        const char* following;  // what came after the Esc
+        TerminalKeyAction action;
+        uint16_t stored;     // when a key
+        size_t left_unread;  // of `following`
+        bool has_left_over;
+    };
+    const Case cases[] = {
+        {"", TerminalKeyAction::Key, 0x011B, 0, false},      // Esc alone
+        {"x", TerminalKeyAction::Key, 0x2D00, 0, false},     // Alt-x
+        {"O", TerminalKeyAction::Key, 0x1800, 0, false},     // Alt-O
+        {"[99~", TerminalKeyAction::Ignore, 0, 0, false},    // unknown CSI
+        {"[99~a", TerminalKeyAction::Ignore, 0, 1, false},   // ... then a key
+        {"[1;9Q", TerminalKeyAction::Ignore, 0, 0, false},   // unknown modifier
+        {"[[A", TerminalKeyAction::Ignore, 0, 0, false},     // Linux console F1
+        {"[M", TerminalKeyAction::Ignore, 0, 0, false},      // final byte at once
+        {"Oz", TerminalKeyAction::Ignore, 0, 0, false},      // unknown SS3
+        {"O1;5z", TerminalKeyAction::Ignore, 0, 0, false},   // SS3 with parameters
+        {"[", TerminalKeyAction::Ignore, 0, 0, false},       // Alt-[: nothing
+        {",", TerminalKeyAction::Ignore, 0, 0, false},       // Alt-, : no PC key
+        {"\033x", TerminalKeyAction::Key, 0x011B, 1, true},  // Esc, then Esc x
+    };
+    for (const Case& c : cases) {
+        FollowingInput input = characters_of(c.following);
+        const EscapeResult result = read_after_escape(std::ref(input));
+        EXPECT_EQ(result.key.action, c.action) << c.following;
+        if (c.action == TerminalKeyAction::Key) {
+            EXPECT_EQ(result.key.key.scan << 8 | result.key.key.character, c.stored) << c.following;
+        }
+        EXPECT_EQ(input.inputs.size(), c.left_unread) << c.following;
+        EXPECT_EQ(result.left_over.has_value(), c.has_left_over) << c.following;
+    }
+}
+
+TEST(TerminalKeys, EscBeforeAKeyNcursesKnewIsEscAndThatKey) {
+    FollowingInput input;
+    input.inputs.push_back(function(KEY_UP));
+    const EscapeResult result = read_after_escape(std::ref(input));
+    EXPECT_EQ(result.key.key.scan << 8 | result.key.key.character, 0x011B);
+    ASSERT_TRUE(result.left_over);
+    EXPECT_TRUE(result.left_over->function_key);
+    EXPECT_EQ(result.left_over->code, KEY_UP);
+}
+
+TEST(TerminalKeys, AnEndlessSequenceIsLetGo) {
+    FollowingInput input = characters_of("[" + std::string(100, '1'));
+    const EscapeResult result = read_after_escape(std::ref(input));
+    EXPECT_EQ(result.key.action, TerminalKeyAction::Ignore);
+    EXPECT_FALSE(input.inputs.empty());  // not read past the longest sequence
 }
 
 }  // namespace
