@@ -121,6 +121,12 @@ void TmuxPane::send_key(const std::string& key) {
     tmux("send-keys -t pane " + quoted(key));
 }
 
+void TmuxPane::send_keys(const std::vector<std::string>& keys) {
+    std::string words;
+    for (const std::string& key : keys) words += " " + quoted(key);
+    tmux("send-keys -t pane" + words);
+}
+
 void TmuxPane::send_bytes(const std::string& hex) {
     tmux("send-keys -t pane -H " + hex);
 }
@@ -140,51 +146,63 @@ PaneScreen TmuxPane::capture() {
     return screen;
 }
 
-PaneScreen TmuxPane::wait_for(const std::function<bool(const PaneScreen&)>& ready) {
+bool TmuxPane::wait_until(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    PaneScreen screen = capture();
-    while (!ready(screen) && std::chrono::steady_clock::now() < deadline) {
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(kPollInterval);
-        screen = capture();
     }
+    return true;
+}
+
+PaneScreen TmuxPane::wait_for(const std::function<bool(const PaneScreen&)>& ready) {
+    PaneScreen screen;
+    wait_until([&] {
+        screen = capture();
+        return ready(screen);
+    });
     return screen;
+}
+
+bool TmuxPane::bell_rung() {
+    return tmux("display-message -p -t pane '#{window_bell_flag}'").rfind('1', 0) == 0;
 }
 
 bool TmuxPane::alternate_screen_on() {
     return tmux("display-message -p -t pane '#{alternate_on}'").rfind('1', 0) == 0;
 }
 
-std::string TmuxPane::read_file(const std::string& name, bool wait) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    for (;;) {
+std::string TmuxPane::read_file(const std::string& name) {
+    std::string text;
+    const auto read = [&] {
         std::ifstream file(directory_ + "/" + name);
-        if (file) {
-            std::ostringstream text;
-            text << file.rdbuf();
-            return text.str();
-        }
-        if (!wait || std::chrono::steady_clock::now() >= deadline) return {};
-        std::this_thread::sleep_for(kPollInterval);
-    }
+        if (!file) return false;
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        text = contents.str();
+        return true;
+    };
+    wait_until(read);
+    return text;
 }
 
 int TmuxPane::program_pid() {
-    const std::string text = read_file("pid", true);
+    const std::string text = read_file("pid");
     return text.empty() ? 0 : std::stoi(text);
 }
 
 std::optional<int> TmuxPane::exit_status() {
-    const std::string text = read_file("status", true);
+    const std::string text = read_file("status");
     if (text.empty()) return std::nullopt;
     return std::stoi(text);
 }
 
 std::string TmuxPane::settings_before() {
-    return read_file("before", true);
+    return read_file("before");
 }
 
 std::string TmuxPane::settings_after() {
-    return read_file("after", true);
+    return read_file("after");
 }
 
 }  // namespace terminal_test

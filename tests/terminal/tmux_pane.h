@@ -32,8 +32,10 @@ public:
     TmuxPane(const TmuxPane&) = delete;
     TmuxPane& operator=(const TmuxPane&) = delete;
 
-    // tmux key names (Enter, KP5, F1, BSpace ...), one send-keys each.
+    // tmux key names (Enter, KP5, F1, BSpace ...): one send-keys each call,
+    // so that the keys of one call reach the program together.
     void send_key(const std::string& key);
+    void send_keys(const std::vector<std::string>& keys);
     // Raw bytes, given as hex pairs "1b 5b 39 39 7e".
     void send_bytes(const std::string& hex);
     void resize(int columns, int rows);
@@ -44,7 +46,11 @@ public:
     // Captures until `ready` holds, for up to a few seconds; the last
     // capture either way.
     PaneScreen wait_for(const std::function<bool(const PaneScreen&)>& ready);
+    // Asks `condition` until it holds, for up to as long; its last answer.
+    static bool wait_until(const std::function<bool()>& condition);
 
+    // True once the program rang the terminal's bell.
+    bool bell_rung();
     // True while the pane shows the alternate screen (a curses program runs).
     bool alternate_screen_on();
 
@@ -57,7 +63,8 @@ public:
 
 private:
     std::string tmux(const std::string& arguments);
-    std::string read_file(const std::string& name, bool wait);
+    // Waits for the pane's shell to write file `name`; its text.
+    std::string read_file(const std::string& name);
 
     std::string socket_;
     std::string directory_;

@@ -5,9 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "terminal/tmux_pane.h"
 
 namespace terminal_test {
@@ -59,10 +56,11 @@ TEST(ViewInTmux, NoKeyActsWhileTheTerminalIsTooSmallToShowTheScreen) {
     PaneScreen screen =
         pane.wait_for([](const PaneScreen& s) { return s.contains("Make it larger"); });
     ASSERT_TRUE(screen.contains("This terminal has 80 x 23.")) << screen.text();
-    // Space would end the utility and Right move its selection, unseen.
-    pane.send_key("Space");
-    pane.send_key("Right");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Space would end the utility and Right move its selection, unseen:
+    // both are refused with the bell.
+    ASSERT_FALSE(pane.bell_rung());
+    pane.send_keys({"Right", "Space"});
+    ASSERT_TRUE(TmuxPane::wait_until([&pane] { return pane.bell_rung(); }));
     pane.resize(80, 25);
     screen = pane.wait_for(menu_shown);
     ASSERT_TRUE(menu_shown(screen)) << screen.text();
