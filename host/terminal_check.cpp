@@ -4,15 +4,10 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace host {
-namespace {
-
-// tigetstr's answer for a name the entry has as no string.
-const char* const kNotAString = reinterpret_cast<const char*>(-1);
-
-}  // namespace
 
 const char* const kNoTerminalHint = " (use --keys SCRIPT to run without one)";
 
@@ -31,9 +26,7 @@ bool terminal_usable(std::string& error) {
         error += kNoTerminalHint;
         return false;
     }
-    const char* move_cursor = tigetstr("cup");
-    const bool addressable =
-        move_cursor != nullptr && move_cursor != kNotAString && *move_cursor != '\0';
+    const bool addressable = !entry_string("cup").empty();
     del_curterm(cur_term);
     if (!addressable) {
         error = "TERM=" + term +
@@ -42,6 +35,13 @@ bool terminal_usable(std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string entry_string(const std::string& name) {
+    const char* value = tigetstr(name.c_str());
+    // tigetstr gives (char*) -1 for a name that is no string capability.
+    if (value == nullptr || reinterpret_cast<intptr_t>(value) == -1) return {};
+    return value;
 }
 
 }  // namespace host

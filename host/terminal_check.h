@@ -15,4 +15,8 @@ extern const char* const kNoTerminalHint;
 // database, a terminal without cursor addressing such as TERM=dumb).
 bool terminal_usable(std::string& error);
 
+// String capability `name` of the current terminal entry (tigetstr), empty
+// when the entry has none.
+std::string entry_string(const std::string& name);
+
 }  // namespace host

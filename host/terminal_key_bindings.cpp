@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include "host/terminal_check.h"
 #include "host/terminal_keys.h"
 
 namespace host {
@@ -9,16 +10,6 @@ namespace {
 
 static_assert(kFirstOwnKeyCode > KEY_MAX + 1024,
               "own key codes must stay clear of the codes of extended key names");
-
-// tigetstr's answer for a name the entry has as no string.
-const char* const kNotAString = reinterpret_cast<const char*>(-1);
-
-std::string entry_string(const std::string& capability) {
-    if (capability.empty()) return {};
-    const char* value = tigetstr(capability.c_str());
-    if (value == nullptr || value == kNotAString) return {};
-    return value;
-}
 
 // A sequence the view may bind: key_defined gives 0 when no key has it and
 // it starts none, and a code above KEY_MAX when ncurses bound it to an
