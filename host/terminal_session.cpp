@@ -41,17 +41,26 @@ void TerminalSession::type_ahead(sim::KeyStroke key) {
 }
 
 void TerminalSession::queue(TerminalInput input) {
-    MappedKey mapped = map_terminal_key(input);
-    std::optional<TerminalInput> left_over;
-    if (mapped.action == TerminalKeyAction::Escape) {
-        // An Esc that ncurses matched to no key: Esc itself, Alt with a key,
-        // or a sequence it does not know, which is taken whole.
-        const EscapeResult after = read_after_escape([this](bool wait) {
-            return view_.read_input(wait ? TerminalView::kEscapeDelayMs : 0);
-        });
-        mapped = after.key;
-        left_over = after.left_over;
+    // A loop rather than a call for what an Esc leaves over: a flood of Esc
+    // characters must not deepen the stack.
+    std::optional<TerminalInput> next = input;
+    while (next) {
+        MappedKey mapped = map_terminal_key(*next);
+        next.reset();
+        if (mapped.action == TerminalKeyAction::Escape) {
+            // An Esc that ncurses matched to no key: Esc itself, Alt with a
+            // key, or a sequence it does not know, which is taken whole.
+            const EscapeResult after = read_after_escape([this](bool wait) {
+                return view_.read_input(wait ? TerminalView::kEscapeDelayMs : 0);
+            });
+            mapped = after.key;
+            next = after.left_over;
+        }
+        deliver(mapped);
     }
+}
+
+void TerminalSession::deliver(const MappedKey& mapped) {
     switch (mapped.action) {
         case TerminalKeyAction::Key:
         case TerminalKeyAction::Escape:
@@ -74,7 +83,6 @@ void TerminalSession::queue(TerminalInput input) {
         case TerminalKeyAction::Ignore:
             break;
     }
-    if (left_over) queue(*left_over);
 }
 
 void TerminalSession::take_input(int timeout_ms) {

@@ -32,6 +32,7 @@ private:
     // Reads what the terminal has, waiting up to `timeout_ms` for the first.
     void take_input(int timeout_ms);
     void queue(TerminalInput input);
+    void deliver(const MappedKey& mapped);
     void type_ahead(sim::KeyStroke key);
     void render_if_due(sim::Machine& machine, bool force);
     // Waits until `deadline_ns` of real time, showing the screen and taking
