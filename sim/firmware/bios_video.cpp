@@ -230,10 +230,10 @@ struct VideoBios {
     void load_rom_font(uint8_t height) {
         const ModeLayout* layout = mode_layout(machine, bda()[kBdaVideoMode]);
         if (layout == nullptr || !layout->text || layout == &kMonoMode) return;
-        const uint16_t rows = static_cast<uint16_t>(kTextScanLines / height);
-        bda()[kBdaRowsMinusOne] = static_cast<uint8_t>(rows - 1);
+        const uint16_t font_rows = static_cast<uint16_t>(kTextScanLines / height);
+        bda()[kBdaRowsMinusOne] = static_cast<uint8_t>(font_rows - 1);
         set_bda_word(kBdaCharHeight, height);
-        set_bda_word(kBdaPageSize, static_cast<uint16_t>(rows * columns() * kCellBytes));
+        set_bda_word(kBdaPageSize, static_cast<uint16_t>(font_rows * columns() * kCellBytes));
     }
 };
 
