@@ -312,8 +312,9 @@ private:
         const auto mode = integer_in(node, "pc.video_mode", 0, 0x13, true);
         if (!mode) return;
         if (*mode == 7 || (*mode > 6 && *mode < 0x0D)) {
-            fail(line_of(node), "pc.video_mode must be 0 to 6 or 0x0D to 0x13 (a colour display), not " +
-                                    std::to_string(*mode));
+            fail(line_of(node),
+                 "pc.video_mode must be 0 to 6 or 0x0D to 0x13 (a colour display), not " +
+                     std::to_string(*mode));
             return;
         }
         pc.video_mode = static_cast<uint8_t>(*mode);
@@ -338,7 +339,8 @@ private:
                  "a mono display is always in mode 7: give pc.video_mode and pc.text_rows only "
                  "with video = \"colour\"");
         } else if (rows_node && pc.text_rows != 25 && pc.video_mode > 3) {
-            fail(line_of(*rows_node), "pc.text_rows other than 25 needs a text mode (pc.video_mode 0 to 3)");
+            fail(line_of(*rows_node),
+                 "pc.text_rows other than 25 needs a text mode (pc.video_mode 0 to 3)");
         }
     }
 

@@ -31,7 +31,8 @@ uint16_t bda_word(Machine& machine, uint16_t offset) {
 // with "Exit to error: Unhandled INT 17 call nn", and the user's session with it.
 bool fatal_printer_function(Machine& machine, const CpuRegisters& regs) {
     char text[64];
-    std::snprintf(text, sizeof text, "INT 17h AH=%02Xh ends the emulator: Unhandled INT 17 call %02X",
+    std::snprintf(text, sizeof text,
+                  "INT 17h AH=%02Xh ends the emulator: Unhandled INT 17 call %02X",
                   reg_high(regs.ax), reg_high(regs.ax));
     machine.record_fault(FaultKind::UnhandledService, text);
     return false;

@@ -58,7 +58,8 @@ constexpr ModeLayout kMonoMode = {0x07, true, 80, 25, 0x1000, kVideoSegmentMono,
 // The layout of `mode` on this display, or null when its BIOS has no such
 // mode (an MDA has only mode 7, a VGA has no mode 7 on a colour monitor).
 const ModeLayout* mode_layout(const Machine& machine, uint8_t mode) {
-    if (machine.config().pc.video == VideoKind::Mono) return mode == kMonoMode.mode ? &kMonoMode : nullptr;
+    if (machine.config().pc.video == VideoKind::Mono)
+        return mode == kMonoMode.mode ? &kMonoMode : nullptr;
     for (const ModeLayout& layout : kColourModes) {
         if (layout.mode == mode) return &layout;
     }
@@ -230,10 +231,10 @@ struct VideoBios {
     void load_rom_font(uint8_t height) {
         const ModeLayout* layout = mode_layout(machine, bda()[kBdaVideoMode]);
         if (layout == nullptr || !layout->text || layout == &kMonoMode) return;
-        const uint16_t rows = static_cast<uint16_t>(kTextScanLines / height);
-        bda()[kBdaRowsMinusOne] = static_cast<uint8_t>(rows - 1);
+        const uint16_t font_rows = static_cast<uint16_t>(kTextScanLines / height);
+        bda()[kBdaRowsMinusOne] = static_cast<uint8_t>(font_rows - 1);
         set_bda_word(kBdaCharHeight, height);
-        set_bda_word(kBdaPageSize, static_cast<uint16_t>(rows * columns() * kCellBytes));
+        set_bda_word(kBdaPageSize, static_cast<uint16_t>(font_rows * columns() * kCellBytes));
     }
 };
 
@@ -346,7 +347,8 @@ void set_start_video_mode(Machine& machine) {
     if (pc.video == VideoKind::Mono) return;
     VideoBios bios{machine};
     if (pc.video_mode != kVideoModeColourText) bios.set_mode(pc.video_mode);
-    if (pc.text_rows != kTextRows) bios.load_rom_font(static_cast<uint8_t>(kTextScanLines / pc.text_rows));
+    if (pc.text_rows != kTextRows)
+        bios.load_rom_font(static_cast<uint8_t>(kTextScanLines / pc.text_rows));
 }
 
 }  // namespace sim

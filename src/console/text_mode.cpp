@@ -65,8 +65,8 @@ uint8_t restore_found_video_mode() {
     set_video_mode(found_video_mode.mode);
     // 28, 43 or 50 rows are a text mode with a smaller ROM font (EGA and
     // VGA); a BIOS without fonts already gave the 25 rows it has.
-    const bool text = found_video_mode.mode <= kLastColourTextMode ||
-                      found_video_mode.mode == kModeMonochrome;
+    const bool text =
+        found_video_mode.mode <= kLastColourTextMode || found_video_mode.mode == kModeMonochrome;
     const uint8_t font = rom_font_for_height(found_video_mode.character_height);
     if (text && font != 0 && bios_text_rows() != found_video_mode.rows) {
         Regs regs;

@@ -3,7 +3,6 @@
 // form; DOSBox mounts it as drive A: and runs the program from it.
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,12 +75,13 @@ TEST(DisketteImage, DosboxRunsTheProgramFromDriveA) {
         {"IMGMOUNT A: C:\\KORVEDIA.IMG -t floppy"}, "A:\\KORVEDIA /?", settings);
     EXPECT_EQ(run.runner_status, 1);
     EXPECT_EQ(run.errorlevel, 1);
-    EXPECT_EQ(run.standard_output,
-              dos_test::with_dos_line_ends(
-                  std::string("\n\nTARVIK Pocket Network Adaptor. Diagnostics Utility, Version 2.00\n") +
-                  kMakerCopyrightLine + "\n\nusage  : KORVEDIA [/B] [/?]\n" +
-                  "options: /B = Set black and white menu colour\n" +
-                  "         /? = Display this help screen\n\n\n"));
+    EXPECT_EQ(
+        run.standard_output,
+        dos_test::with_dos_line_ends(
+            std::string("\n\nTARVIK Pocket Network Adaptor. Diagnostics Utility, Version 2.00\n") +
+            kMakerCopyrightLine + "\n\nusage  : KORVEDIA [/B] [/?]\n" +
+            "options: /B = Set black and white menu colour\n" +
+            "         /? = Display this help screen\n\n\n"));
 }
 
 }  // namespace

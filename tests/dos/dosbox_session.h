@@ -33,12 +33,12 @@ struct DosboxSettings {
     // DOSBox as it comes: only the [autoexec] lines of the runner (and the
     // machine, cycles and cputype set here) in its configuration.
     bool stock = false;
-    std::string machine;  // empty: svga_s3, DOSBox's own default
-    std::string cputype;  // empty: auto
-    std::string cycles;   // N (fixed N per millisecond), "max" or "auto"; empty: the
-                          // pinned 20000, or DOSBox's own default with `stock`
-    bool with_diskette = false;  // KORVEDIA.IMG on drive C: too
-    std::vector<std::string> after;  // batch lines after the errorlevel is written
+    std::string machine;                 // empty: svga_s3, DOSBox's own default
+    std::string cputype;                 // empty: auto
+    std::string cycles;                  // N (fixed N per millisecond), "max" or "auto"; empty: the
+                                         // pinned 20000, or DOSBox's own default with `stock`
+    bool with_diskette = false;          // KORVEDIA.IMG on drive C: too
+    std::vector<std::string> after;      // batch lines after the errorlevel is written
     std::vector<std::string> read_back;  // files on drive C: to hand back, by name
     int time_limit_seconds = 90;
 };

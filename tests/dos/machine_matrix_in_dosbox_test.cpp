@@ -62,8 +62,8 @@ TEST_P(MachineMatrixInDosbox, OpensTheComputerAndPortsPanelsAndEndsWithTheClosin
     settings.stock = true;
     settings.machine = c.machine;
     settings.cycles = c.cycles;
-    const dos_test::DosboxRun run =
-        dos_test::run_in_dosbox({"SCRNCAP", std::string("KEYSTUFF ") + kKeys}, "KORVEDIA", settings);
+    const dos_test::DosboxRun run = dos_test::run_in_dosbox(
+        {"SCRNCAP", std::string("KEYSTUFF ") + kKeys}, "KORVEDIA", settings);
 
     EXPECT_EQ(run.runner_status, 1) << "1 is the errorlevel; 124 the time limit, 125 DOSBox quit";
     EXPECT_EQ(run.errorlevel, 1);
@@ -89,15 +89,16 @@ TEST_P(MachineMatrixInDosbox, OpensTheComputerAndPortsPanelsAndEndsWithTheClosin
 std::vector<MatrixCase> all_cases() {
     std::vector<MatrixCase> cases;
     for (const char* machine : {"svga_s3", "vgaonly", "ega", "cga", "hercules", "tandy", "pcjr"}) {
-        for (const char* cycles : {"1000", "20000", "max", "auto"}) cases.push_back({machine, cycles});
+        for (const char* cycles : {"1000", "20000", "max", "auto"})
+            cases.push_back({machine, cycles});
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(MachinesAndCycles, MachineMatrixInDosbox, ::testing::ValuesIn(all_cases()),
                          [](const ::testing::TestParamInfo<MatrixCase>& info) {
-                             std::string name = std::string(info.param.machine) + "_" +
-                                                info.param.cycles;
+                             std::string name =
+                                 std::string(info.param.machine) + "_" + info.param.cycles;
                              for (char& ch : name) {
                                  if (ch == '_') ch = 'x';
                              }

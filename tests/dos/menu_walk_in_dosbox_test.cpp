@@ -51,7 +51,8 @@ struct Walk {
     std::vector<Step> steps;
 };
 
-const char kFirstWalkKeys[] = "ENTER ESC RIGHT ENTER F1 DOWN ENTER LEFT ENTER ESC DOWN ENTER ESC ESC";
+const char kFirstWalkKeys[] =
+    "ENTER ESC RIGHT ENTER F1 DOWN ENTER LEFT ENTER ESC DOWN ENTER ESC ESC";
 
 // Every panel is closed with Escape where a key closes it, so that a panel
 // that did not wait for its key would let Escape end the program early.
@@ -71,7 +72,9 @@ const Walk kWalks[] = {
      {menu(1), panel("Computer"), menu(1), menu(2), message(kNoAdaptor), menu(2), menu(4),
       message(kNoAdaptor), menu(4), menu(3), panel("Parallel Ports"), menu(3), menu(5),
       panel("Network"), menu(5)}},
-    {"StockHelpByKeypadEnter", true, "END KPENTER ESC ESC",
+    {"StockHelpByKeypadEnter",
+     true,
+     "END KPENTER ESC ESC",
      {menu(1), menu(6), panel("Help"), menu(6)}},
 };
 

@@ -35,10 +35,10 @@ TEST_P(StartModeInDosbox, ShowsTheNormalScreensAndLeavesTheModeItFound) {
     settings.machine = c.machine;
     settings.after = {"VIDMODE"};
     settings.read_back = {"FOUND.BIN", "MODE.BIN"};
-    const dos_test::DosboxRun run = dos_test::run_in_dosbox(
-        {std::string("VIDMODE ") + c.mode, "VIDMODE", "REN MODE.BIN FOUND.BIN", "SCRNCAP",
-         "KEYSTUFF ENTER ESC ESC"},
-        "KORVEDIA", settings);
+    const dos_test::DosboxRun run =
+        dos_test::run_in_dosbox({std::string("VIDMODE ") + c.mode, "VIDMODE",
+                                 "REN MODE.BIN FOUND.BIN", "SCRNCAP", "KEYSTUFF ENTER ESC ESC"},
+                                "KORVEDIA", settings);
 
     EXPECT_EQ(run.errorlevel, 1);
     EXPECT_EQ(run.standard_output,
@@ -53,12 +53,11 @@ TEST_P(StartModeInDosbox, ShowsTheNormalScreensAndLeavesTheModeItFound) {
         << "mode, columns, rows - 1 and character height as the program found them";
 
     static const std::vector<test_support::Screen> expected = dos_test::simulated_screens(
-        false, true,
-        {test_support::keys::Enter, test_support::keys::Esc, test_support::keys::Esc});
+        false, true, {test_support::keys::Enter, test_support::keys::Esc, test_support::keys::Esc});
     ASSERT_EQ(run.screens.size(), expected.size());
     // The clock, and what depends on DOSBox's speed and model.
-    const std::vector<Area> ignored = {{1, 53, 1, 76}, {8, 9, 8, 28}, {8, 42, 8, 70},
-                                       {10, 42, 10, 70}, {12, 42, 12, 70}};
+    const std::vector<Area> ignored = {
+        {1, 53, 1, 76}, {8, 9, 8, 28}, {8, 42, 8, 70}, {10, 42, 10, 70}, {12, 42, 12, 70}};
     for (size_t i = 0; i < expected.size(); ++i) {
         const dos_test::CapturedScreen& screen = run.screens[i];
         EXPECT_EQ(screen.video_mode, 0x03) << "at key " << i + 1;
@@ -68,16 +67,15 @@ TEST_P(StartModeInDosbox, ShowsTheNormalScreensAndLeavesTheModeItFound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, StartModeInDosbox,
-    ::testing::Values(StartModeCase{"Text40x25", "svga_s3", "1"},
-                      StartModeCase{"Text80x50", "svga_s3", "3 50"},
-                      StartModeCase{"Graphics320x200", "svga_s3", "13"},
-                      StartModeCase{"EgaText80x43", "ega", "3 50"},
-                      StartModeCase{"CgaText40x25", "cga", "1"},
-                      StartModeCase{"CgaGraphics640x200", "cga", "6"}),
-    [](const ::testing::TestParamInfo<StartModeCase>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Modes, StartModeInDosbox,
+                         ::testing::Values(StartModeCase{"Text40x25", "svga_s3", "1"},
+                                           StartModeCase{"Text80x50", "svga_s3", "3 50"},
+                                           StartModeCase{"Graphics320x200", "svga_s3", "13"},
+                                           StartModeCase{"EgaText80x43", "ega", "3 50"},
+                                           StartModeCase{"CgaText40x25", "cga", "1"},
+                                           StartModeCase{"CgaGraphics640x200", "cga", "6"}),
+                         [](const ::testing::TestParamInfo<StartModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

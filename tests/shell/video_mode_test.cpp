@@ -53,11 +53,10 @@ ModeRun run_from(const sim::MachineConfig& config) {
     run.machine().hook_interrupt(0x10, &log);
     ModeRun out;
     size_t at_last_key = 0;
-    out.result = run.run({}, {check([&](sim::Machine&) { out.calls_to_menu = log.mode_calls(); }),
-                              capture(out.menu), key(keys::Enter), capture(out.panel),
-                              key(keys::Esc),
-                              check([&](sim::Machine&) { at_last_key = log.calls.size(); }),
-                              key(keys::Esc)});
+    out.result = run.run(
+        {}, {check([&](sim::Machine&) { out.calls_to_menu = log.mode_calls(); }), capture(out.menu),
+             key(keys::Enter), capture(out.panel), key(keys::Esc),
+             check([&](sim::Machine&) { at_last_key = log.calls.size(); }), key(keys::Esc)});
     out.calls_at_end = log.mode_calls(at_last_key);
     for (size_t i = at_last_key; i < log.calls.size(); ++i) {
         if ((log.calls[i].ax >> 8) == 0x06) out.clear_at_end = true;

@@ -20,8 +20,8 @@ struct ModeCase {
     uint16_t columns;
     uint8_t rows_minus_one;
     uint16_t page_bytes;
-    uint32_t memory;    // linear address of the display memory
-    uint16_t cleared;   // the word a cleared cell or pixel pair holds
+    uint32_t memory;   // linear address of the display memory
+    uint16_t cleared;  // the word a cleared cell or pixel pair holds
 };
 
 TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
@@ -51,8 +51,7 @@ TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
         EXPECT_EQ(bda_word(m, 0x4E), 0);
         EXPECT_EQ(bda_byte(m, 0x62), 0);
         EXPECT_EQ(bda_word(m, 0x50), 0) << "cursor of page 0 home";
-        EXPECT_EQ(m.memory()[c.memory] | (m.memory()[c.memory + 1] << 8), c.cleared)
-            << int(c.mode);
+        EXPECT_EQ(m.memory()[c.memory] | (m.memory()[c.memory + 1] << 8), c.cleared) << int(c.mode);
         regs = regs_ax(0x0F00);
         ASSERT_TRUE(m.interrupt(0x10, regs));
         EXPECT_EQ(regs.ax, (c.columns << 8) | c.mode);
@@ -75,9 +74,9 @@ TEST(VideoModeSet, AModeTheDisplayLacksChangesNothing) {
         uint8_t mode;
         uint8_t stays;
     };
-    for (const Case c : {Case{sim::VideoKind::Colour, 0x07, 0x03},
-                         Case{sim::VideoKind::Colour, 0x08, 0x03},
-                         Case{sim::VideoKind::Mono, 0x03, 0x07}}) {
+    for (const Case c :
+         {Case{sim::VideoKind::Colour, 0x07, 0x03}, Case{sim::VideoKind::Colour, 0x08, 0x03},
+          Case{sim::VideoKind::Mono, 0x03, 0x07}}) {
         MachineConfig config;
         config.pc.video = c.video;
         Machine m{config};
@@ -111,8 +110,8 @@ TEST(RomFonts, FontHeightSetsTheRowsOfAColourTextMode) {
         uint8_t rows_minus_one;
         uint16_t height;
     };
-    for (const Case c : {Case{0x1112, 49, 8}, Case{0x1111, 27, 14}, Case{0x1114, 24, 16},
-                         Case{0x1102, 49, 8}}) {
+    for (const Case c :
+         {Case{0x1112, 49, 8}, Case{0x1111, 27, 14}, Case{0x1114, 24, 16}, Case{0x1102, 49, 8}}) {
         Machine m{MachineConfig{}};
         sim::install_firmware(m);
         CpuRegisters regs = regs_ax(c.ax);

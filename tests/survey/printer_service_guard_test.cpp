@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "support/system_harness.h"
 #include "survey/emulator_callback.h"
 #include "survey/machine_info.h"
 #include "survey/port_census.h"
 #include "survey/survey_fixture.h"
-#include "support/system_harness.h"
 
 namespace {
 

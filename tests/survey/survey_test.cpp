@@ -8,12 +8,12 @@
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
 #include "support/system_harness.h"
-#include "survey/survey_fixture.h"
 #include "survey/cpu_identification.h"
 #include "survey/date_text.h"
 #include "survey/machine_info.h"
 #include "survey/machine_model.h"
 #include "survey/port_census.h"
+#include "survey/survey_fixture.h"
 
 namespace {
 
