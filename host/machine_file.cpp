@@ -116,7 +116,7 @@ private:
 
     void unknown_key(const toml::key& key, const std::string& where,
                      const std::vector<std::string>& known) {
-        fail(static_cast<int>(key.source().begin.line), "unknown key '" + std::string(key.str()) +
+        fail(static_cast<int>(key.source().begin.line), "unknown key '" + excerpt(std::string(key.str())) +
                                                             "' " + where +
                                                             " (known: " + join_words(known) + ")");
     }
@@ -173,7 +173,7 @@ private:
             words.push_back(std::string("\"") + choice.word + "\"");
         }
         fail(line_of(node),
-             what + " must be one of " + join_words(words) + ", not \"" + *text + "\"");
+             what + " must be one of " + join_words(words) + ", not \"" + excerpt(*text) + "\"");
         return std::nullopt;
     }
 
@@ -355,7 +355,8 @@ private:
             names.push_back(std::string("\"") + model.name + "\"");
         }
         fail(line_of(node), "pc.model must be one of " + join_words(names) +
-                                " (or give model_byte and submodel_byte), not \"" + *text + "\"");
+                                " (or give model_byte and submodel_byte), not \"" +
+                                excerpt(*text) + "\"");
     }
 
     void read_mhz(const toml::node& node, sim::PcConfig& pc) {
@@ -582,9 +583,11 @@ private:
             fail(line_of(node),
                  "adaptor.eeprom is \"valid\", \"blank\", \"corrupt\", \"zero\" "
                  "or an image file, and there is no file " +
-                     path);
+                     excerpt(path));
         } else if (image.status == EepromLoadStatus::Failed) {
-            fail(line_of(node), "adaptor.eeprom: " + describe(*image.error));
+            InputError error = *image.error;
+            error.source = excerpt(error.source);
+            fail(line_of(node), "adaptor.eeprom: " + describe(error));
         } else {
             adaptor.eeprom = sim::EepromContents::Image;
             adaptor.eeprom_image = image.words;
@@ -816,7 +819,7 @@ MachineFileResult resolve_machine(const std::string& name_or_file) {
     }
     MachineFileResult result;
     result.error = InputError{"--machine", 0,
-                              "no built-in machine or machine file named '" + name_or_file +
+                              "no built-in machine or machine file named '" + excerpt(name_or_file) +
                                   "' (korvedia --list-machines shows the built-in ones)"};
     return result;
 }
