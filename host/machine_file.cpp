@@ -12,6 +12,7 @@
 #include "host/eeprom_image.h"
 #include "host/embedded_machines.h"
 #include "host/input_file.h"
+#include "host/text_compare.h"
 #include "host/toml_nesting.h"
 #include "sim/simulated_pc.h"
 
@@ -51,17 +52,6 @@ constexpr size_t kMaxLptEntries = 4;  // BIOS data area words 08h-0Eh
 constexpr uint32_t kMaxSerial = 999999;
 constexpr int64_t kMaxEepromCycleUs = 100000000;  // 100 s
 constexpr int64_t kMaxPlugMoment = int64_t{1} << 53;
-
-bool same_text(const std::string& a, const char* b) {
-    const std::string other(b);
-    if (a.size() != other.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string join_words(const std::vector<std::string>& words) {
     std::string text;
@@ -169,7 +159,7 @@ private:
         if (!text) return std::nullopt;
         std::vector<std::string> words;
         for (const Choice& choice : choices) {
-            if (same_text(*text, choice.word)) return choice.value;
+            if (same_text_ignoring_case(*text, choice.word)) return choice.value;
             words.push_back(std::string("\"") + choice.word + "\"");
         }
         fail(line_of(node),
@@ -347,7 +337,7 @@ private:
         if (!text) return;
         std::vector<std::string> names;
         for (const ModelName& model : kModels) {
-            if (same_text(*text, model.name)) {
+            if (same_text_ignoring_case(*text, model.name)) {
                 pc.model_byte = model.model_byte;
                 pc.submodel_byte = model.submodel_byte;
                 return;
@@ -576,8 +566,8 @@ private:
                 return;
             }
         }
-        const std::string path =
-            (!text->empty() && (*text)[0] == '/') ? *text : base_directory_ + "/" + *text;
+        // Relative to the machine file's directory; an absolute path stays.
+        const std::string path = (std::filesystem::path(base_directory_) / *text).string();
         const EepromLoadResult image = load_eeprom_image(path);
         if (image.status == EepromLoadStatus::Absent) {
             fail(line_of(node),
