@@ -48,6 +48,9 @@ else
     text=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$manual")
 fi
 grep -q "$machines" "$manual" || fail "the manual does not name $machines"
+for named in $(grep -oE "$prefix/[^ ,;]*" <<<"$text" | sed "s/[.]$//" | sort -u); do
+    [ -e "$named" ] || fail "the manual names $named, which is not installed"
+done
 for section in OPTIONS "DOS ARGUMENTS" "KEY SCRIPTS" "MACHINE FILES" "EXIT STATUS" EXAMPLES; do
     grep -q "^$section" <<<"$text" || fail "the manual has no $section section"
 done
