@@ -1,5 +1,6 @@
-// Machine descriptions (TOML) through the host's machine file reader. Every
-// text gives either a machine that builds and runs its firmware services, or
+// Machine descriptions (TOML) through the host's machine file reader, as
+// --machine reads them: each input is written to a file and loaded, up to
+// one byte past the size cap (scripts/fuzz-ci). Every text gives either a machine that builds and runs its firmware services, or
 // one clear error: the file's name, a line inside the text (0 when the
 // problem has none) and a one-line problem. Never a crash, an exception that
 // escapes or undefined behaviour, and the same answer every time.
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "fuzz/support/fuzz_check.h"
@@ -18,6 +20,9 @@
 namespace {
 
 const char kSource[] = "fuzz.toml";
+// The longest problem a message may have: the longest list of choices it
+// names, and a short excerpt of the input.
+constexpr size_t kMaxProblemBytes = 1024;
 std::string base_directory;
 
 // A directory for adaptor.eeprom to name: a whole image and a short file.
@@ -37,6 +42,7 @@ void make_base_directory() {
     std::atexit([] {
         unlink((base_directory + "/image.bin").c_str());
         unlink((base_directory + "/short.bin").c_str());
+        unlink((base_directory + "/" + kSource).c_str());
         rmdir(base_directory.c_str());
     });
 }
@@ -76,24 +82,38 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Through the file, as --machine reads it: the size cap, then the text.
+    const std::string path = base_directory + "/" + kSource;
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!file) std::abort();
+    }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const host::MachineFileResult result =
-        host::parse_machine_file(text, kSource, base_directory, "fuzz");
+    const host::MachineFileResult result = host::load_machine_file(path);
 
-    const host::MachineFileResult again =
-        host::parse_machine_file(text, kSource, base_directory, "fuzz");
+    const host::MachineFileResult again = host::load_machine_file(path);
     FUZZ_CHECK(result.error.has_value() == again.error.has_value() &&
                    (!result.error || host::describe(*result.error) == host::describe(*again.error)),
-               "two reads of one text disagree");
+               "two reads of one file disagree");
 
+    if (size > host::kMaxMachineFileBytes) {
+        FUZZ_CHECK(result.error && result.error->problem.rfind("a machine file is at most", 0) == 0,
+                   "a file past the size cap was read");
+        return 0;
+    }
     if (result.error) {
         const host::InputError& error = *result.error;
         const std::string line = host::describe(error);
-        FUZZ_CHECK(error.source == kSource, "the error names " + error.source);
+        FUZZ_CHECK(error.source == path, "the error names " + error.source);
         FUZZ_CHECK(!error.problem.empty(), "an error without a problem: " + line);
         FUZZ_CHECK(error.line >= 0 && error.line <= line_count(text),
                    "the error's line is outside the text: " + line);
         FUZZ_CHECK(line.find('\n') == std::string::npos, "the error is not one line: " + line);
+        // A message quotes only a short excerpt of the text: it stays short
+        // however long the bad key or value is.
+        FUZZ_CHECK(error.problem.size() <= kMaxProblemBytes,
+                   "the error quotes too much: " + line.substr(0, 200) + "...");
         return 0;
     }
     const std::string problem = sim::machine_config_problem(result.config);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/utf8.h"  // the glyphs travel as UTF-8
+
 namespace host {
 
 // The glyph of character byte `byte` (00h shows blank, as on a real screen).
@@ -12,8 +14,5 @@ char32_t cp437_to_unicode(uint8_t byte);
 
 // The byte whose glyph is `code_point`, or -1 when the font has none.
 int unicode_to_cp437(char32_t code_point);
-
-// Appends the UTF-8 encoding of `code_point` to `out`.
-void append_utf8(std::string& out, char32_t code_point);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "host/cp437.h"
 #include "host/input_file.h"
+#include "host/utf8.h"
 #include "host/pc_keys.h"
 
 namespace host {
@@ -76,24 +77,8 @@ private:
         failed_ = true;
         error_.source = source_;
         error_.line = comments_ ? line_ : 0;
-        error_.problem = "word " + std::to_string(word_index_) + " \"" + word + "\": " + problem;
-    }
-
-    // The next character of `text` at `i` as a code point (UTF-8), moving `i`.
-    static char32_t next_code_point(const std::string& text, size_t& i) {
-        const auto lead = static_cast<unsigned char>(text[i++]);
-        if (lead < 0x80) return lead;
-        int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-        if (extra < 0) return 0xFFFD;
-        char32_t code_point = lead & (0x3F >> extra);
-        for (; extra > 0; --extra) {
-            if (i >= text.size()) return 0xFFFD;
-            const auto next = static_cast<unsigned char>(text[i]);
-            if ((next & 0xC0) != 0x80) return 0xFFFD;
-            code_point = (code_point << 6) | (next & 0x3F);
-            ++i;
-        }
-        return code_point;
+        error_.problem =
+            "word " + std::to_string(word_index_) + " \"" + excerpt(word) + "\": " + problem;
     }
 
     // Types one character: ASCII through its key, any other glyph of the
@@ -139,8 +124,9 @@ private:
             return fail(written + rest.text, "a space must follow the closing quote");
         }
         for (size_t i = 0; i < content.size();) {
-            const char32_t code_point = next_code_point(content, i);
-            if (!add_character(code_point, line, script)) {
+            const auto code_point = next_utf8(content, i);
+            if (!code_point) return fail(written, "the quoted string is not valid UTF-8");
+            if (!add_character(*code_point, line, script)) {
                 return fail(written, "a character of the string cannot be typed");
             }
         }
@@ -198,9 +184,10 @@ private:
             return;
         }
         size_t i = 0;
-        const char32_t first = next_code_point(text, i);
-        if (i == text.size() && first != 0xFFFD) {
-            if (add_character(first, word.line, script)) return;
+        const auto first = next_utf8(text, i);
+        if (!first) return fail(text, "not valid UTF-8");
+        if (i == text.size()) {
+            if (add_character(*first, word.line, script)) return;
             return fail(text, "this character cannot be typed");
         }
         fail(text, std::string("not a key or command (keys: ") + named_key_list() +

@@ -12,6 +12,7 @@
 #include "host/eeprom_image.h"
 #include "host/embedded_machines.h"
 #include "host/input_file.h"
+#include "host/text_compare.h"
 #include "host/toml_nesting.h"
 #include "sim/simulated_pc.h"
 
@@ -51,17 +52,6 @@ constexpr size_t kMaxLptEntries = 4;  // BIOS data area words 08h-0Eh
 constexpr uint32_t kMaxSerial = 999999;
 constexpr int64_t kMaxEepromCycleUs = 100000000;  // 100 s
 constexpr int64_t kMaxPlugMoment = int64_t{1} << 53;
-
-bool same_text(const std::string& a, const char* b) {
-    const std::string other(b);
-    if (a.size() != other.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string join_words(const std::vector<std::string>& words) {
     std::string text;
@@ -116,7 +106,7 @@ private:
 
     void unknown_key(const toml::key& key, const std::string& where,
                      const std::vector<std::string>& known) {
-        fail(static_cast<int>(key.source().begin.line), "unknown key '" + std::string(key.str()) +
+        fail(static_cast<int>(key.source().begin.line), "unknown key '" + excerpt(std::string(key.str())) +
                                                             "' " + where +
                                                             " (known: " + join_words(known) + ")");
     }
@@ -169,11 +159,11 @@ private:
         if (!text) return std::nullopt;
         std::vector<std::string> words;
         for (const Choice& choice : choices) {
-            if (same_text(*text, choice.word)) return choice.value;
+            if (same_text_ignoring_case(*text, choice.word)) return choice.value;
             words.push_back(std::string("\"") + choice.word + "\"");
         }
         fail(line_of(node),
-             what + " must be one of " + join_words(words) + ", not \"" + *text + "\"");
+             what + " must be one of " + join_words(words) + ", not \"" + excerpt(*text) + "\"");
         return std::nullopt;
     }
 
@@ -349,7 +339,7 @@ private:
         if (!text) return;
         std::vector<std::string> names;
         for (const ModelName& model : kModels) {
-            if (same_text(*text, model.name)) {
+            if (same_text_ignoring_case(*text, model.name)) {
                 pc.model_byte = model.model_byte;
                 pc.submodel_byte = model.submodel_byte;
                 return;
@@ -357,7 +347,8 @@ private:
             names.push_back(std::string("\"") + model.name + "\"");
         }
         fail(line_of(node), "pc.model must be one of " + join_words(names) +
-                                " (or give model_byte and submodel_byte), not \"" + *text + "\"");
+                                " (or give model_byte and submodel_byte), not \"" +
+                                excerpt(*text) + "\"");
     }
 
     void read_mhz(const toml::node& node, sim::PcConfig& pc) {
@@ -577,16 +568,18 @@ private:
                 return;
             }
         }
-        const std::string path =
-            (!text->empty() && (*text)[0] == '/') ? *text : base_directory_ + "/" + *text;
+        // Relative to the machine file's directory; an absolute path stays.
+        const std::string path = (std::filesystem::path(base_directory_) / *text).string();
         const EepromLoadResult image = load_eeprom_image(path);
         if (image.status == EepromLoadStatus::Absent) {
             fail(line_of(node),
                  "adaptor.eeprom is \"valid\", \"blank\", \"corrupt\", \"zero\" "
                  "or an image file, and there is no file " +
-                     path);
+                     excerpt(path));
         } else if (image.status == EepromLoadStatus::Failed) {
-            fail(line_of(node), "adaptor.eeprom: " + describe(*image.error));
+            InputError error = *image.error;
+            error.source = excerpt(error.source);
+            fail(line_of(node), "adaptor.eeprom: " + describe(error));
         } else {
             adaptor.eeprom = sim::EepromContents::Image;
             adaptor.eeprom_image = image.words;
@@ -818,7 +811,7 @@ MachineFileResult resolve_machine(const std::string& name_or_file) {
     }
     MachineFileResult result;
     result.error = InputError{"--machine", 0,
-                              "no built-in machine or machine file named '" + name_or_file +
+                              "no built-in machine or machine file named '" + excerpt(name_or_file) +
                                   "' (korvedia --list-machines shows the built-in ones)"};
     return result;
 }

@@ -29,9 +29,10 @@ constexpr const char* kFooter =
     "timer ticks pass); unplug, plug (the adaptor).\n"
     "\n"
     "Exit status: 1 the utility ended (always 1); 2 bad option, machine file, EEPROM\n"
-    "image or key script; 3 the key script ran out while the utility waited for a\n"
-    "key (snapshot 'last' written); 4 the simulated machine faulted; 128 + the signal\n"
-    "when stopped (130 for Ctrl-C).";
+    "image or key script, or an output that cannot be written; 3 the key script ran\n"
+    "out while the utility waited for a key (snapshot 'last' written); 4 the\n"
+    "simulated machine faulted or stalled; 128 + the signal when stopped (130 for\n"
+    "Ctrl-C). See korvedia(1).";
 
 // The usage line names the DOS arguments, which the parser sees as extras.
 class UsageFormatter : public CLI::Formatter {

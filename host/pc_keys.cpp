@@ -2,6 +2,8 @@
 // BIOS puts beside them for the US layout.
 #include "host/pc_keys.h"
 
+#include "host/text_compare.h"
+
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -87,16 +89,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"Ctrl-M", {kScanM, kCharCarriageReturn}},
 };
 
-bool same_name(const char* a, const std::string& b) {
-    if (std::strlen(a) != b.size()) return false;
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 uint8_t function_key_scan(int number) {
@@ -143,7 +135,7 @@ std::optional<sim::KeyStroke> alt_key(char c) {
 
 std::optional<sim::KeyStroke> named_key(const std::string& name) {
     for (const NamedKey& entry : kNamedKeys) {
-        if (same_name(entry.name, name)) return entry.key;
+        if (same_text_ignoring_case(entry.name, name)) return entry.key;
     }
     if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
         int number = 0;

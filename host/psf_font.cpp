@@ -1,5 +1,8 @@
 #include "host/psf_font.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <zlib.h>
 
 namespace host {
@@ -64,9 +67,11 @@ std::optional<PsfFont> parse_psf_font(const std::vector<uint8_t>& bytes, std::st
 
 std::optional<PsfFont> load_psf_font(const std::string& path, std::string& error) {
     // gzread reads plain files unchanged, so one path serves .psf and .psf.gz.
+    errno = 0;
     gzFile file = gzopen(path.c_str(), "rb");
     if (!file) {
-        error = path + ": cannot read the console font (Debian package console-data)";
+        error = path + ": cannot read the console font: " +
+                std::strerror(errno != 0 ? errno : ENOMEM) + " (Debian package console-data)";
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;

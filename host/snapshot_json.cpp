@@ -1,20 +1,10 @@
 #include "host/snapshot_json.h"
 
+#include <nlohmann/json.hpp>
+
 #include "host/cp437.h"
 
 namespace host {
-namespace {
-
-void append_json_string(std::string& out, const std::string& utf8) {
-    out += '"';
-    for (char c : utf8) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-}
-
-}  // namespace
 
 std::string screen_row_text(const ScreenSnapshot& screen, int row) {
     std::string text;
@@ -26,26 +16,25 @@ std::string screen_row_text(const ScreenSnapshot& screen, int row) {
 
 std::string snapshot_json(const ScreenSnapshot& screen) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string out = "{\"rows\": [\n";
+    // In the order a reader looks: the text, its colours, the cursor.
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    nlohmann::ordered_json attrs = nlohmann::ordered_json::array();
     for (int row = 0; row < kScreenRows; ++row) {
-        out += "  ";
-        append_json_string(out, screen_row_text(screen, row));
-        out += row + 1 < kScreenRows ? ",\n" : "\n";
-    }
-    out += "], \"attrs\": [\n";
-    for (int row = 0; row < kScreenRows; ++row) {
-        out += "  \"";
+        rows.push_back(screen_row_text(screen, row));
+        std::string digits;
         for (int column = 0; column < kScreenColumns; ++column) {
             const uint8_t attribute = screen.attribute_at(row, column);
-            out += kHex[attribute >> 4];
-            out += kHex[attribute & 0x0F];
+            digits += kHex[attribute >> 4];
+            digits += kHex[attribute & 0x0F];
         }
-        out += row + 1 < kScreenRows ? "\",\n" : "\"\n";
+        attrs.push_back(digits);
     }
-    out += "], \"cursor\": [" + std::to_string(screen.cursor_row) + ", " +
-           std::to_string(screen.cursor_column) +
-           "], \"video_mode\": " + std::to_string(screen.video_mode) + "}\n";
-    return out;
+    nlohmann::ordered_json json;
+    json["rows"] = std::move(rows);
+    json["attrs"] = std::move(attrs);
+    json["cursor"] = {screen.cursor_row, screen.cursor_column};
+    json["video_mode"] = screen.video_mode;
+    return json.dump(2) + "\n";
 }
 
 }  // namespace host

@@ -9,7 +9,8 @@
 namespace host {
 
 // Rows are the code page 437 glyphs in UTF-8; attributes two upper-case
-// hexadecimal digits per cell. One row per line, so snapshots diff well.
+// hexadecimal digits per cell. Indented, one row per line, so snapshots
+// diff well.
 std::string snapshot_json(const ScreenSnapshot& screen);
 
 // Row `row` of the screen as UTF-8 glyphs (what "rows" holds, unescaped).

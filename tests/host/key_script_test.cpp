@@ -92,6 +92,12 @@ TEST(KeyScript, MistakesNameTheWordAndTheProblem) {
         {"F0", "--keys: word 1 \"F0\": not a key or command"},
         {"F13", "--keys: word 1 \"F13\": not a key or command"},
         {"\xE2\x82\xAC", "--keys: word 1 \"\xE2\x82\xAC\": this character cannot be typed"},
+        // Overlong forms of '/' and of the light shade (B0h), and a surrogate.
+        {"\xC0\xAF", "--keys: word 1 \"\xC0\xAF\": not valid UTF-8"},
+        {"\xE0\x82\x91", "--keys: word 1 \"\xE0\x82\x91\": not valid UTF-8"},
+        {"\"a\xF0\x80\x80\xAFb\"",
+         "--keys: word 1 \"\"a\xF0\x80\x80\xAFb\"\": the quoted string is not valid UTF-8"},
+        {"\"\xED\xA0\x80\"", "--keys: word 1 \"\"\xED\xA0\x80\"\": the quoted string is not valid UTF-8"},
     };
     for (const Case& c : cases) {
         const KeyScriptResult result = parse_key_script(c.script, "--keys");
@@ -99,6 +105,18 @@ TEST(KeyScript, MistakesNameTheWordAndTheProblem) {
         EXPECT_EQ(describe(*result.error).rfind(c.message, 0), 0u)
             << c.script << " gave: " << describe(*result.error);
     }
+}
+
+// A mistake in a huge word quotes its start only.
+TEST(KeyScript, AMessageQuotesAShortExcerptOfAHugeWord) {
+    const std::string huge(10 * 1024 * 1024, 'x');
+    const KeyScriptResult result = parse_key_script("Esc " + huge, "--keys");
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(describe(*result.error).rfind("--keys: word 2 \"" + std::string(kMaxQuotedBytes, 'x') +
+                                                "...\": not a key or command",
+                                            0),
+              0u);
+    EXPECT_LT(describe(*result.error).size(), 1000u);
 }
 
 TEST(KeyScript, ScriptFilesHaveCommentsAndLineNumbers) {

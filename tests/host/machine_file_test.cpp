@@ -243,6 +243,32 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
     }
 }
 
+// A huge bad key or value is quoted by its start only.
+TEST(MachineFile, AMessageQuotesAShortExcerptOfHugeInput) {
+    const std::string huge(100 * 1024, 'k');
+    const std::string start(kMaxQuotedBytes, 'k');
+    struct Case {
+        std::string text;
+        std::string problem_start;
+    };
+    const std::vector<Case> cases = {
+        {huge + " = 1\n", "unknown key '" + start + "...' at the top level"},
+        {"[pc]\nvideo = \"" + huge + "\"\n", "pc.video must be one of"},
+        {"[pc]\nmodel = \"" + huge + "\"\n", "pc.model must be one of"},
+        {"[adaptor]\neeprom = \"" + huge + "\"\n", "adaptor.eeprom"},
+    };
+    for (const Case& c : cases) {
+        const MachineFileResult result = parse(c.text);
+        ASSERT_TRUE(result.error);
+        const std::string line = describe(*result.error);
+        EXPECT_NE(line.find(c.problem_start), std::string::npos) << line.substr(0, 200);
+        EXPECT_LT(line.size(), 600u) << line.substr(0, 200);
+        if (c.problem_start != "adaptor.eeprom") {
+            EXPECT_NE(line.find(start + "..."), std::string::npos) << line.substr(0, 200);
+        }
+    }
+}
+
 TEST(MachineFile, PresetNamesFilesAndUnknownNames) {
     const MachineFileResult preset = resolve_machine("xt");
     ASSERT_FALSE(preset.error);

@@ -8,6 +8,8 @@
 
 #include "host/psf_font.h"
 #include "host/snapshot_json.h"
+
+#include <nlohmann/json.hpp>
 #include "host/snapshot_png.h"
 
 namespace host {
@@ -79,24 +81,29 @@ TEST(SnapshotJson, HoldsGlyphsEscapesAndAttributeDigits) {
     screen.cursor_row = 5;
     screen.cursor_column = 19;
     screen.video_mode = 3;
-    const std::string json = snapshot_json(screen);
+    const std::string text = snapshot_json(screen);
+    const nlohmann::json json = nlohmann::json::parse(text);
 
     std::string shade_row;
     for (int i = 0; i < 80; ++i) shade_row += "\xE2\x96\x92";
-    std::string first_row = "\"\\\"\\\\\xE2\x86\x90 ";
+    std::string first_row = "\"\\\xE2\x86\x90 ";
     for (int i = 4; i < 80; ++i) first_row += "\xE2\x96\x92";
-    first_row += "\"";
     std::string first_attrs = "AF";
     for (int i = 1; i < 80; ++i) first_attrs += "13";
+    std::string attrs;
+    for (int i = 0; i < 80; ++i) attrs += "13";
 
-    EXPECT_EQ(json.rfind("{\"rows\": [\n  " + first_row + ",\n  \"" + shade_row + "\",\n", 0), 0u)
-        << json.substr(0, 300);
-    EXPECT_NE(json.find("], \"attrs\": [\n  \"" + first_attrs + "\",\n"), std::string::npos);
-    EXPECT_NE(json.find("\n], \"cursor\": [5, 19], \"video_mode\": 3}\n"), std::string::npos);
-    // The opening line, 25 rows, the attrs line, 25 attribute strings, the end.
-    size_t lines = 0;
-    for (char c : json) lines += c == '\n';
-    EXPECT_EQ(lines, 1u + 25u + 1u + 25u + 1u);
+    ASSERT_EQ(json.size(), 4u);
+    ASSERT_EQ(json["rows"].size(), 25u);
+    EXPECT_EQ(json["rows"][0], first_row);
+    for (int row = 1; row < 25; ++row) EXPECT_EQ(json["rows"][row], shade_row) << row;
+    ASSERT_EQ(json["attrs"].size(), 25u);
+    EXPECT_EQ(json["attrs"][0], first_attrs);
+    for (int row = 1; row < 25; ++row) EXPECT_EQ(json["attrs"][row], attrs) << row;
+    EXPECT_EQ(json["cursor"], nlohmann::json::array({5, 19}));
+    EXPECT_EQ(json["video_mode"], 3);
+    // Each row on a line of its own, so that two snapshots diff row by row.
+    EXPECT_NE(text.find("\n    \"" + shade_row + "\",\n"), std::string::npos);
 }
 
 class FontTest : public ::testing::Test {

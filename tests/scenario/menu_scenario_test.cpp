@@ -1,5 +1,7 @@
 // The main menu driven through the Linux program: what it shows, how the
 // keys of its table move the selection, and how every other key ends it.
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 
@@ -20,10 +22,10 @@ TEST_F(MenuScenario, SnapThenEscShowsTheMenuAndEndsWithTheClosingLine) {
     // The snapshot file is there, and is the screen the run kept.
     std::ifstream file(snap_dir_ + "/01.json");
     ASSERT_TRUE(file) << "01.json was not written";
-    std::stringstream json;
-    json << file.rdbuf();
-    EXPECT_EQ(json.str().rfind("{\"rows\": [\n  \"\xE2\x94\x8C", 0), 0u);  // the header's corner
-    EXPECT_NE(json.str().find("\"cursor\": [6, 15], \"video_mode\": 3}"), std::string::npos);
+    const nlohmann::json json = nlohmann::json::parse(file);
+    EXPECT_EQ(json["rows"][0].get<std::string>().rfind("\xE2\x94\x8C", 0), 0u);  // the header's corner
+    EXPECT_EQ(json["cursor"], nlohmann::json::array({6, 15}));
+    EXPECT_EQ(json["video_mode"], 3);
 
     const host::ScreenSnapshot& menu = snapshot(outcome, "01");
     EXPECT_EQ(menu.video_mode, 3);
