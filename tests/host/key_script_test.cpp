@@ -95,8 +95,8 @@ TEST(KeyScript, MistakesNameTheWordAndTheProblem) {
         // Overlong forms of '/' and of the light shade (B0h), and a surrogate.
         {"\xC0\xAF", "--keys: word 1 \"\xC0\xAF\": not valid UTF-8"},
         {"\xE0\x82\x91", "--keys: word 1 \"\xE0\x82\x91\": not valid UTF-8"},
-        {"\"a\xF0\x80\x80\xAFb\"",
-         "--keys: word 1 \"\"a\xF0\x80\x80\xAFb\"\": the quoted string is not valid UTF-8"},
+        {"\"a\xF0\x80\x80\xAF" "b\"",
+         "--keys: word 1 \"\"a\xF0\x80\x80\xAF" "b\"\": the quoted string is not valid UTF-8"},
         {"\"\xED\xA0\x80\"", "--keys: word 1 \"\"\xED\xA0\x80\"\": the quoted string is not valid UTF-8"},
     };
     for (const Case& c : cases) {
