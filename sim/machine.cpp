@@ -10,14 +10,10 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kTimerChannel = 0;
 constexpr uint64_t kPicosecondsPerMillisecond = 1000000000ULL;
 // The largest clock count whose picoseconds x kHz, plus a remainder below
 // the clock rate in kHz (under 2^32), still fit 64 bits.
 constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerMillisecond;
-constexpr uint8_t kSquareWave = 3;
-// The BIOS leaves channel 0 at count 0 (65536): 18.2 ticks a second.
-constexpr uint16_t kBiosTickCount = 0;
 // Resident software goes below the program, above DOS's own structures.
 constexpr uint16_t kResidentAreaStart = 0x0300;
 constexpr uint16_t kResidentAreaEnd = 0x1000;
@@ -68,10 +64,8 @@ Machine::Machine(const MachineConfig& config)
     attach_ports(kSystemControlPort, 1, &system_port_);
     attach_ports(crtc_.base_port(), kCrtcPortCount, &crtc_);
 
-    // The BIOS programs channel 0 for the 18.2 Hz tick; channel 1 requests a
-    // DRAM refresh every 18 clocks; channel 2 is left for the speaker.
-    pit_.program(kTimerChannel, kSquareWave, kBiosTickCount);
-    pit_.program(1, 2, 18);
+    // The counters run as the firmware programs them (a bare board has no
+    // timer tick until then).
     pit_.set_observer(this);
     next_tick_ps_ = pit_.next_output_rise_ps(kTimerChannel, clock_.now_ps());
     update_next_due();

@@ -37,6 +37,14 @@ constexpr uint8_t kPitStatusNullCount = 0x40;
 
 enum class PitAccess : uint8_t { Latch = 0, LowByte = 1, HighByte = 2, LowThenHigh = 3 };
 
+// How the PC board wires the three counters: channel 0's output is IRQ 0,
+// channel 1's requests the DRAM refresh, channel 2's drives the speaker.
+constexpr uint8_t kTimerChannel = 0;
+constexpr uint8_t kRefreshChannel = 1;
+constexpr uint8_t kSpeakerChannel = 2;
+constexpr uint8_t kRateGeneratorMode = 2;
+constexpr uint8_t kSquareWaveMode = 3;
+
 // Told when a counter's programming or gate changes, so that the machine can
 // move the next IRQ 0 and re-evaluate the speaker.
 class PitObserver {

@@ -17,8 +17,6 @@ constexpr uint8_t kPort61SpeakerData = 0x02;    // write/read: speaker follows c
 constexpr uint8_t kPort61WritableBits = 0x0F;   // bits 2-3: parity/channel check enables
 constexpr uint8_t kPort61RefreshToggle = 0x10;  // read: flips with every refresh request
 constexpr uint8_t kPort61Timer2Output = 0x20;   // read: channel 2 output line
-constexpr uint8_t kSpeakerChannel = 2;
-constexpr uint8_t kSquareWaveMode = 3;
 // The refresh request comes every 18 input clocks (about 15 us) from channel 1.
 constexpr uint64_t kRefreshPeriodPitTicks = 18;
 

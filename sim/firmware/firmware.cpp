@@ -23,6 +23,7 @@ void install_firmware(Machine& machine) {
         {kNetworkInterrupt, dos_network_service},
         {kMultiplexInterrupt, dos_multiplex_service},
     };
+    program_timers(machine.pit());
     power_on_memory(machine);
     for (unsigned number = 0; number < 256; ++number) {
         machine.install_firmware_routine(static_cast<uint8_t>(number), nullptr);

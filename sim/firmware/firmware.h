@@ -5,10 +5,11 @@
 
 namespace sim {
 
-// Brings a freshly built machine to the state a program starts in: memory as
-// the BIOS's power-on self test and DOS leave it (vectors, BIOS data area,
-// ROM tables, cleared screen, DOS structures), and the BIOS and DOS service
-// routines in the machine's routine table, one per interrupt they serve.
+// Brings a freshly built machine to the state a program starts in: the
+// timer's counters as the BIOS programs them, memory as the BIOS's power-on
+// self test and DOS leave it (vectors, BIOS data area, ROM tables, cleared
+// screen, DOS structures), and the BIOS and DOS service routines in the
+// machine's routine table, one per interrupt they serve.
 // Memory and routines installed before are replaced.
 void install_firmware(Machine& machine);
 

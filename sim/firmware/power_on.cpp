@@ -18,6 +18,8 @@ constexpr uint8_t kDosboxPrinterStub[] = {0xFB, 0xFE, 0x38, 0x11, 0x00, 0xCF};
 constexpr uint32_t kColourVideoBytes = 0x4000;
 constexpr uint32_t kMonoVideoBytes = 0x1000;
 constexpr uint8_t kPrinterTimeout = 0x14;
+// The BIOS leaves channel 0 at count 0 (65536): 18.2 ticks a second.
+constexpr uint16_t kBiosTickCount = 0;
 
 // Equipment word bits.
 constexpr uint16_t kEquipmentDiskette = 0x0001;
@@ -203,6 +205,13 @@ void install_dos_structures(Machine& machine, MemoryWriter& dos) {
 }
 
 }  // namespace
+
+void program_timers(Pit8254& pit) {
+    // Channel 0 for the 18.2 Hz tick; channel 1 requests a DRAM refresh every
+    // 18 clocks; channel 2 is left for the speaker.
+    pit.program(kTimerChannel, kSquareWaveMode, kBiosTickCount);
+    pit.program(kRefreshChannel, kRateGeneratorMode, static_cast<uint16_t>(kRefreshPeriodPitTicks));
+}
 
 void power_on_memory(Machine& machine) {
     uint8_t* memory = machine.memory();

@@ -21,6 +21,8 @@ constexpr uint8_t kDosInterrupt = 0x21;
 constexpr uint8_t kNetworkInterrupt = 0x2A;
 constexpr uint8_t kMultiplexInterrupt = 0x2F;
 
+// Programs the timer's counters as the BIOS's power-on self test leaves them.
+void program_timers(Pit8254& pit);
 // Fills memory as the BIOS's power-on self test and DOS leave it: vectors,
 // BIOS data area, ROM tables, the cleared screen, DOS structures.
 void power_on_memory(Machine& machine);

@@ -9,17 +9,19 @@
 #include "link/link_delays.h"
 #include "platform/pc_constants.h"
 #include "platform/sim_pc.h"
+#include "sim/adaptor/link_lines.h"
 #include "support/builtin_machine.h"
 
 namespace adaptor_test {
 
 namespace {
 
-// The pin-level EEPROM driver's lines: data bit 1 is chip select, bit 0 the
-// serial input; control bit 0 (STROBE) the serial clock, with SELECT IN,
-// INIT and AUTO FEED released; status bit 7 (BUSY) the serial output.
+// The pin-level EEPROM driver's lines: the data lines carry chip select and
+// the serial input (sim/adaptor/link_lines.h); control bit 0 (STROBE) is the
+// serial clock, with SELECT IN, INIT and AUTO FEED released; status bit 7
+// (BUSY) the serial output.
 constexpr uint8_t kEepromDeselected = 0x00;
-constexpr uint8_t kEepromSelected = 0x02;
+constexpr uint8_t kEepromSelected = sim::kDataEepromCs;
 constexpr uint8_t kEepromClockLow = 0x10;
 constexpr uint8_t kEepromClockHigh = 0x11;
 // Writes of one clock phase and of the ending control values, at the pace
@@ -89,7 +91,7 @@ void AdaptorBench::eeprom_instruction(const std::vector<int>& bits) {
     out_data(kEepromSelected);
     clock();
     for (int bit : bits) {
-        out_data(static_cast<uint8_t>(kEepromSelected + (bit != 0 ? 1 : 0)));
+        out_data(static_cast<uint8_t>(kEepromSelected | (bit != 0 ? sim::kDataEepromDi : 0)));
         eeprom_short_delay();
         clock();
     }

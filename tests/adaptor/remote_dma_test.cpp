@@ -247,22 +247,22 @@ TEST(ModeLatch, TheBoardDrivesTheDataLinesOnlyInEightBitBlockReads) {
     EXPECT_EQ(fill_and_verify(0x3000, 1, 0x0F), 0);
     EXPECT_EQ(bench.adaptor().mode_byte(), 0x00);
 
-    // Mode byte 00h: a block read clock with the lines turned to inputs
-    // finds nothing driving them.
-    set_remote_dma(0x3000, 2);
-    write_register(kRegCommand, kCmdRemoteRead);
-    bench.out_control(0x67);
-    bench.out_control(0x66);
-    EXPECT_EQ(bench.in_data(), 0xFF);
+    // One edge of an 8-bit read clock (lines turned to inputs) on a remote
+    // read of 3000h, and what the port then reads on its data lines.
+    const auto first_read_clock = [&bench] {
+        set_remote_dma(0x3000, 2);
+        write_register(kRegCommand, kCmdRemoteRead);
+        bench.out_control(0x67);
+        bench.out_control(0x66);
+        return bench.in_data();
+    };
+    // Mode byte 00h: nothing drives the lines.
+    EXPECT_EQ(first_read_clock(), 0xFF);
     EXPECT_EQ(bench.adaptor().controller().remote_count(), 1);  // the byte went out in halves
 
     write_mode_byte(kModeByteWide);
     EXPECT_EQ(bench.adaptor().mode_byte(), 0x80);
-    set_remote_dma(0x3000, 2);
-    write_register(kRegCommand, kCmdRemoteRead);
-    bench.out_control(0x67);
-    bench.out_control(0x66);
-    EXPECT_EQ(bench.in_data(), 0x0F);
+    EXPECT_EQ(first_read_clock(), 0x0F);
     // Leaving the read function releases the lines.
     bench.out_control(kControlRest);
     EXPECT_EQ(bench.adaptor().data_lines_pulled(), 0xFF);

@@ -1,5 +1,5 @@
 // The seam between the main board and its firmware: a board without
-// firmware has empty vectors and no routines; install_firmware() fills the
+// firmware has empty vectors, no routines and no timer tick; install_firmware() fills the
 // routine table by interrupt number; the machine calls through that table,
 // and the table can be entered directly, as a processor reaching a routine's
 // ROM entry point would.
@@ -42,6 +42,8 @@ TEST(FirmwareRoutines, ABoardWithoutFirmwareHasEmptyVectorsAndNoRoutines) {
         EXPECT_EQ(board.firmware_routine(static_cast<uint8_t>(number)), nullptr) << number;
     }
     EXPECT_EQ(bda_word(board, 0x13), 0) << "no memory size until the BIOS writes it";
+    board.advance_ps(machine_test::kTickPs * 3);
+    EXPECT_EQ(board.tick_count(), 0u) << "no timer tick until the BIOS programs channel 0";
     for (uint8_t number : {0x10, 0x21}) {
         CpuRegisters regs = regs_ax(0x0F00);
         EXPECT_FALSE(board.interrupt(number, regs));
@@ -59,6 +61,9 @@ TEST(FirmwareRoutines, InstallingFillsTheTableByInterruptNumberAndReplacesWhatWa
         EXPECT_EQ(m.firmware_routine(n) != nullptr, served(n)) << number;
     }
     EXPECT_EQ(bda_word(m, 0x13), m.config().pc.memory_kb);
+    const uint32_t ticks = m.tick_count();
+    for (int i = 0; i < 7; ++i) m.advance_ps(machine_test::kTickPs / 2);
+    EXPECT_EQ(m.tick_count(), ticks + 3) << "channel 0 runs the 18.2 Hz tick";
 }
 
 TEST(FirmwareRoutines, TheMachineCallsThroughTheTableOnceTheVectorLeadsSomewhere) {
