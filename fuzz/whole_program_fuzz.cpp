@@ -388,7 +388,9 @@ bool reprogramming_shown(const fuzz::Screen& screen) {
 bool record_passes_check(const sim::EepromWords& words) {
     uint16_t sum = 0;
     for (size_t i = 0; i < 63; ++i) sum = static_cast<uint16_t>(sum + words[i]);
-    return (words[0] >> 8) == 0 && words[63] == sum;
+    bool all_zero = true;
+    for (uint16_t word : words) all_zero = all_zero && word == 0;
+    return (words[0] >> 8) == 0 && !all_zero && words[63] == sum;
 }
 // The record the system has built in record_image, as EEPROM words.
 sim::EepromWords record_image_words() {
@@ -608,8 +610,8 @@ private:
         const std::string eeprom = verdict(screen, 11);
         const std::string ram = verdict(screen, 10);
         const std::string nic = verdict(screen, 13);
-        if (has_fault(adaptor, sim::AdaptorFault::EepromDead) && adaptor.eeprom_dead_do_high) {
-            FUZZ_CHECK(!claims_pass(eeprom), "a dead EEPROM (FFFFh) passes: " + eeprom);
+        if (has_fault(adaptor, sim::AdaptorFault::EepromDead)) {
+            FUZZ_CHECK(!claims_pass(eeprom), "a dead EEPROM (FFFFh or 0000h) passes: " + eeprom);
         }
         const bool loopback_broken = has_fault(adaptor, sim::AdaptorFault::NoRdc) ||
                                      has_fault(adaptor, sim::AdaptorFault::NoTransmit) ||

@@ -71,7 +71,8 @@ void reset_adaptor_record();
 // Reads the whole EEPROM into record_image.
 void load_record();
 // load_record, then the record's check: 1 when it is valid, else 0 (and the
-// Adaptor Data status reads "No EEPROM data"). Sets record_valid.
+// Adaptor Data status reads "No EEPROM data"). A record of 128 zero bytes,
+// what a dead chip reads as, is not valid. Sets record_valid.
 uint8_t check_record();
 // load_record, then the Adaptor Data status from the serial number.
 void decode_record();

@@ -28,6 +28,18 @@ uint16_t sum_of_data_words(const AdaptorRecord& record) {
     return sum;
 }
 
+// A chip whose data output is stuck low, or a cable pulled during the read,
+// gives 64 words of 0000h. Their sum matches too, but no adaptor leaves the
+// factory with such a record (its Ethernet address would be 00:00:00:00:00:00),
+// so it is taken for what it is: no record.
+bool record_is_all_zero(const AdaptorRecord& record) {
+    const uint8_t* bytes = record_bytes(record);
+    for (uint8_t i = 0; i < kRecordBytes; ++i) {
+        if (bytes[i] != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void reset_adaptor_record() {
@@ -58,7 +70,7 @@ void load_record() {
 uint8_t check_record() {
     load_record();
     const uint8_t* bytes = record_bytes(record_image);
-    if (bytes[kRecordPresentByte] == 0 &&
+    if (bytes[kRecordPresentByte] == 0 && !record_is_all_zero(record_image) &&
         sum_of_data_words(record_image) == record_word(record_image, kChecksumWord)) {
         record_valid = 1;
         return 1;

@@ -124,21 +124,27 @@ TEST(AdaptorDataRun, PanelOfAValidRecord) {
     EXPECT_TRUE(after == before);
 }
 
-TEST(AdaptorDataRun, AllZeroRecordIsValidAndShownAsSuch) {
+// 64 words of 0000h are what a chip with its data output stuck low reads
+// as: not a record. The menu says so, and the Adaptor Data item takes the
+// corrupted-record path into the correction instead of showing zeros.
+TEST(AdaptorDataRun, AllZeroRecordIsRefusedAndOffersTheCorrection) {
     sim::MachineConfig config = preset();
     config.adaptor.eeprom = sim::EepromContents::Zero;
     SystemRun run(config);
-    Screen menu, panel;
+    Screen menu, message, dialog;
     std::vector<Step> steps{capture(menu)};
     for (const Step& s : open_adaptor_data()) steps.push_back(s);
-    steps.insert(steps.end(), {capture(panel), key(keys::Esc), key(keys::Esc)});
-    run.run({}, steps);
-    EXPECT_TRUE(shows(menu, "Serial No 000000"));
-    const char* const values[] = {"Not set", "Not set", "Invalid setting",
-                                  "0.00",    "000000",  "000000000000"};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(panel.text(8 + i, 42, static_cast<int>(std::strlen(values[i]))), values[i]);
-    }
+    // Escape in the field, a key at the OK button, then the data panel.
+    steps.insert(steps.end(), {capture(message), key(keys::Enter), capture(dialog), key(keys::Esc),
+                               key(keys::Space), key(keys::Esc), key(keys::Esc)});
+    const RunResult result = run.run({}, steps);
+    ASSERT_TRUE(result.ended) << result.fault;
+    EXPECT_TRUE(shows(menu, "No EEPROM data"));
+    EXPECT_FALSE(shows(menu, "Serial No 000000"));
+    EXPECT_TRUE(shows(message, kCorruptedMessage));
+    EXPECT_NE(message.text(5, 34, 12), "Adaptor Data");
+    EXPECT_EQ(dialog.text(5, 31, 17), "EEPROM Correction");
+    EXPECT_EQ(record_valid, 0);
 }
 
 // Plugged in only after start-up: the controller is set up with the record

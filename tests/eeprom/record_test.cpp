@@ -43,7 +43,11 @@ TEST(CheckRecord, ValidityByPresenceByteAndChecksum) {
         uint8_t valid;
     };
     const Case cases[] = {
-        {"all zero", words_with({}), 1},
+        // What a chip with its data output stuck low reads as: the sum
+        // matches, but no adaptor ships with it.
+        {"all zero", words_with({}), 0},
+        {"only the checksum word set", words_with({{63, 0x0001}}), 0},
+        {"only word 62 and the checksum", words_with({{62, 0x0001}, {63, 0x0001}}), 1},
         {"word 0 = 0054h, word 63 = 0054h", words_with({{0, 0x0054}, {63, 0x0054}}), 1},
         {"word 0 = 0054h, word 63 = 0055h", words_with({{0, 0x0054}, {63, 0x0055}}), 0},
         {"sum 10000h wraps to word 63 = 0", words_with({{1, 0xFFFF}, {2, 0x0001}}), 1},

@@ -81,7 +81,9 @@ void expect_menu_put_back(const Screen& before, const Screen& after) {
 bool record_passes_check(const sim::EepromWords& words) {
     uint16_t sum = 0;
     for (size_t i = 0; i < 63; ++i) sum = static_cast<uint16_t>(sum + words[i]);
-    return (words[0] >> 8) == 0 && words[63] == sum;
+    bool all_zero = true;
+    for (uint16_t word : words) all_zero = all_zero && word == 0;
+    return (words[0] >> 8) == 0 && !all_zero && words[63] == sum;
 }
 
 }  // namespace fault_injection

@@ -130,16 +130,17 @@ std::vector<Case> eeprom_cases() {
          {EepromRow},
          DataItem::CorrectionFailed,
          true},
-        // DO stuck low reads as 0000h words: a record of zeros passes the
-        // documented check, so this dead EEPROM shows "Pass" and a record of
-        // zeros; the check cannot tell it from a record with nothing set.
+        // DO stuck low reads as 0000h words: a record of zeros, which no
+        // adaptor ships with, is refused like one that fails its sum. The
+        // test run still sends its frames to 00 00 00 00 00 00, which the
+        // receiver takes as its own station address, so the loopbacks pass.
         {"dead EEPROM, DO low",
          dead_eeprom(false),
-         "Serial No 000000",
-         kSound,
-         {},
-         DataItem::Panel,
-         false},
+         kNoDataStatus,
+         with(kSound, EepromRow, "Fail"),
+         {EepromRow},
+         DataItem::CorrectionFailed,
+         true},
         sound_record("slow EEPROM, valid record", with_fault(sim::AdaptorFault::EepromSlow),
                      kSound),
         {"slow EEPROM, corrupt record",

@@ -66,25 +66,19 @@ const Verdicts kSniCutOff = {"Pass",          "7",    "Pass - 32K",       "Pass"
                              "Bidirectional", "Pass", "Fail - Data error"};
 
 // Floating status lines read as DO = 0, so an EEPROM read over a pulled
-// cable gives 0000h words; a record of zeros passes the documented check
-// (byte 0 is 00h, the sum of zeros is the zero of word 63). Pulled at the
-// record check's first access, the EEPROM row therefore reads "Pass" for an
-// adaptor that was not there: the one pass the check cannot refuse.
+// cable gives 0000h words; that record of zeros is refused, so the EEPROM row
+// reads "Fail" whether the cable goes at the record check's first access or
+// in its middle.
 const Verdicts kZeroRecordRead = {
-    "Pass", "7", "Fail", "Pass", "Unidirectional", "Void - RAM failed", "Void - RAM failed"};
+    "Pass", "7", "Fail", "Fail", "Unidirectional", "Void - RAM failed", "Void - RAM failed"};
 
 std::vector<Outcome> outcomes() {
     const Verdicts none{};
     std::vector<Outcome> list = {
         {UnitDetection, Point::First, true, none, "Unit not detected", "No unit"},
         {UnitDetection, Point::Middle, true, none, "Unit not detected", "No unit"},
-        {RecordCheck, Point::First, false, kZeroRecordRead, "On LPT1", "Serial No 115203"},
-        {RecordCheck,
-         Point::Middle,
-         false,
-         {"Pass", "7", "Fail", "Fail", "Unidirectional", "Void - RAM failed", "Void - RAM failed"},
-         "On LPT1",
-         "No EEPROM data"},
+        {RecordCheck, Point::First, false, kZeroRecordRead, "On LPT1", "No EEPROM data"},
+        {RecordCheck, Point::Middle, false, kZeroRecordRead, "On LPT1", "No EEPROM data"},
     };
     const struct {
         TestRunPhase phase;
@@ -189,12 +183,7 @@ TEST(FaultInjection, CablePulledInEachPhaseOfTheTestRun) {
             EXPECT_EQ(shown, expected.verdicts);
             for (const Span& span : kSpans) {
                 if (expected.phase <= span.last) {
-                    const bool zero_record = expected.phase == RecordCheck &&
-                                             expected.point == Point::First &&
-                                             span.row == EepromRow;
-                    if (!zero_record) {
-                        EXPECT_FALSE(claims_pass(shown[span.row])) << span.row;
-                    }
+                    EXPECT_FALSE(claims_pass(shown[span.row])) << span.row;
                 } else {
                     EXPECT_EQ(shown[span.row], kSound[span.row]) << span.row;
                 }
