@@ -82,7 +82,10 @@ uint8_t probe_unit() {
 
 uint8_t detect_unit() {
     adaptor_link.unit_base = 0;
-    for (uint8_t i = 0; i < lpt_port_count; ++i) {
+    // Every position of the table is walked: a BIOS word of 0 or a port that
+    // failed the census's read-back leaves a hole, and a working port may
+    // stand behind it, past the count of working ports.
+    for (uint8_t i = 0; i < kLptPositions; ++i) {
         const uint16_t base = lpt_ports[i].base;
         if (base == 0) continue;
         use_port(base);
@@ -93,7 +96,7 @@ uint8_t detect_unit() {
         if (probe_unit() != ProbeNoAnswer) {
             adaptor_link.unit_base = base;
             format_text(menu_items[Menu::AdaptorTests].status, kStatusTextSize, kFoundOnPortFormat,
-                        i + 1);
+                        lpt_ports[i].number);
             return 1;
         }
     }

@@ -91,9 +91,9 @@ void take_port_census() {
         lpt_ports[i].base = word;
         ++lpt_port_count;
     }
-    // Ports behind the first hole are not classified and stay Standard.
-    for (uint8_t i = 0; i < kLptPositions && lpt_ports[i].base != 0; ++i) {
-        lpt_ports[i].type = classify_port(lpt_ports[i].base);
+    // Every working port is classified, those behind a hole as well.
+    for (uint8_t i = 0; i < kLptPositions; ++i) {
+        if (lpt_ports[i].base != 0) lpt_ports[i].type = classify_port(lpt_ports[i].base);
     }
     char* status = menu_items[Menu::ParallelPorts].status;
     if (lpt_port_count == 0) {

@@ -31,6 +31,19 @@ sim::MachineConfig with(const char* name, void (*change)(sim::MachineConfig&)) {
     return config;
 }
 
+// LPT1 at `first` (0: the BIOS word is 0), the adaptor on LPT2 at 0278h.
+sim::MachineConfig behind_a_hole(uint16_t first, bool first_reads_back) {
+    sim::MachineConfig config = preset("default");
+    sim::LptConfig hole;
+    hole.base = first;
+    hole.reads_back = first_reads_back;
+    sim::LptConfig adaptor_port;
+    adaptor_port.base = 0x278;
+    config.lpt = {hole, adaptor_port};
+    config.adaptor.lpt = 2;
+    return config;
+}
+
 std::vector<DetectionCase> detection_cases() {
     return {
         {"Type I on LPT1", preset("default"), 1, 0x378, LinkMode::Mode1, "On LPT1", ""},
@@ -48,6 +61,12 @@ std::vector<DetectionCase> detection_cases() {
          with("two-ports", [](sim::MachineConfig& c) { c.adaptor.present = false; }), 0, 0,
          LinkMode::Mode1, "Unit not detected", "No unit"},
         {"no ports", preset("no-ports"), 0, 0, LinkMode::Mode1, "Unit not detected", "No unit"},
+        // Behind a hole in the BIOS table: a word of 0, or a port that fails
+        // the read-back; the count of working ports is 1 in both.
+        {"on LPT2 behind a BIOS word of 0", behind_a_hole(0x000, true), 1, 0x278, LinkMode::Mode1,
+         "On LPT2", ""},
+        {"on LPT2 behind a port that fails the read-back", behind_a_hole(0x3BC, false), 1, 0x278,
+         LinkMode::Mode1, "On LPT2", ""},
     };
 }
 

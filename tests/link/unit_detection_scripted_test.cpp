@@ -156,23 +156,36 @@ TEST_F(DetectionTest, TheAdaptorOnTheSecondEntryIsReportedAsLpt2) {
     EXPECT_GT(accesses_to(kLpt1), 0u);
 }
 
-TEST_F(DetectionTest, HolesAreSkippedAndEntriesPastTheCountNeverProbed) {
-    // A hole at LPT1 inside the count of 2: LPT2 is probed, LPT3 is not,
-    // though it is non-zero and would answer.
+TEST_F(DetectionTest, HolesAreSkippedAndEveryEntryBehindThemIsWalked) {
+    // A hole at LPT1 and two working ports behind it: the count is 2, but
+    // the adaptor on LPT3, the third position, is found all the same and
+    // named by its BIOS position.
     lpt_ports[0].base = 0;
     lpt_port_count = 2;
     peripherals[2].answer_mode1(0x21);
     peripherals[2].answer_mode1(0x21);
-    EXPECT_EQ(detect_unit(), 0);
+    EXPECT_EQ(detect_unit(), 1);
+    EXPECT_EQ(adaptor_link.unit_base, kLpt3);
+    EXPECT_STREQ(menu_items[2].status, "On LPT3");
     EXPECT_EQ(accesses_to(kLpt1), 0u);
     EXPECT_GT(accesses_to(kLpt2), 0u);
-    EXPECT_EQ(accesses_to(kLpt3), 0u);
-    // After a failed walk the port fields hold the last port tried.
-    EXPECT_EQ(adaptor_link.data_port, kLpt2);
-    EXPECT_EQ(adaptor_link.control_port, kLpt2 + 2);
+}
+
+TEST_F(DetectionTest, AFailedWalkBehindAHoleEndsOnTheLastPortTried) {
+    lpt_ports[1].base = 0;
+    lpt_port_count = 2;
+    EXPECT_EQ(detect_unit(), 0);
+    EXPECT_GT(accesses_to(kLpt1), 0u);
+    EXPECT_EQ(accesses_to(kLpt2), 0u);
+    EXPECT_GT(accesses_to(kLpt3), 0u);
+    EXPECT_EQ(adaptor_link.data_port, kLpt3);
+    EXPECT_EQ(adaptor_link.control_port, kLpt3 + 2);
+    EXPECT_STREQ(menu_items[2].status, "Unit not detected");
 }
 
 TEST_F(DetectionTest, NoPortsTouchesNoPort) {
+    // What the census leaves when no port works: four holes.
+    for (uint8_t i = 0; i < kLptPositions; ++i) lpt_ports[i].base = 0;
     lpt_port_count = 0;
     EXPECT_EQ(detect_unit(), 0);
     EXPECT_TRUE(bench.trace().empty());
