@@ -49,6 +49,7 @@ struct Choice {
 constexpr uint16_t kMinYear = 1980;  // the PC clock's and DOS's first year
 constexpr uint16_t kMaxYear = 2099;
 constexpr size_t kMaxLptEntries = 4;  // BIOS data area words 08h-0Eh
+constexpr int64_t kMaxEbdaKb = 255;   // its size byte at EBDA:0000
 constexpr uint32_t kMaxSerial = 999999;
 constexpr int64_t kMaxEepromCycleUs = 100000000;  // 100 s
 constexpr int64_t kMaxPlugMoment = int64_t{1} << 53;
@@ -226,8 +227,8 @@ private:
         read_keys(
             table, "[pc]",
             {"model", "model_byte", "submodel_byte", "model_table", "cpu", "mhz", "khz", "dos",
-             "memory_kb", "video", "keyboard", "date", "ps2_port_mode", "printer_extension",
-             "printer_bios", "video_mode", "text_rows"},
+             "memory_kb", "ebda_kb", "boot_program_kb", "video", "keyboard", "date",
+             "ps2_port_mode", "printer_extension", "printer_bios", "video_mode", "text_rows"},
             [&](const std::string& key, const toml::node& node) {
                 const std::string what = "pc." + key;
                 if (key == "model") {
@@ -265,6 +266,10 @@ private:
                     read_dos(node, pc);
                 } else if (key == "memory_kb") {
                     if (auto v = integer_in(node, what, 64, 640)) pc.memory_kb = *v;
+                } else if (key == "ebda_kb") {
+                    if (auto v = integer_in(node, what, 0, kMaxEbdaKb)) pc.ebda_kb = *v;
+                } else if (key == "boot_program_kb") {
+                    if (auto v = integer_in(node, what, 0, 576)) pc.boot_program_kb = *v;
                 } else if (key == "video") {
                     const auto video =
                         choice_of(node, what, {{"colour", 0}, {"color", 0}, {"mono", 1}});
@@ -726,8 +731,8 @@ MachineFileResult parse_over(const sim::MachineConfig& base, const std::string& 
     const std::string problem = sim::machine_config_problem(result.config);
     if (!problem.empty()) {
         int line = 0;
-        if (const auto* adaptor = root.get("adaptor"))
-            line = static_cast<int>(adaptor->source().begin.line);
+        const char* table = problem.rfind("pc.", 0) == 0 ? "pc" : "adaptor";
+        if (const auto* node = root.get(table)) line = static_cast<int>(node->source().begin.line);
         result.error = InputError{source, line, problem};
     }
     return result;

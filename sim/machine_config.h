@@ -36,7 +36,14 @@ struct PcConfig {
     uint16_t mhz = 33;
     uint8_t dos_major = 6;
     uint8_t dos_minor = 22;
+    // The RAM below 640 KB. An extended BIOS data area of ebda_kb takes the
+    // top of it (40:0Eh holds its segment); a boot-time program (a disk
+    // manager, a boot-sector virus) may have taken boot_program_kb more below
+    // that, lowering 40:13h while the EBDA stays put. INT 12h reports what is
+    // left: memory_kb - ebda_kb - boot_program_kb.
     uint16_t memory_kb = 640;
+    uint16_t ebda_kb = 0;  // 0: no EBDA, 40:0Eh is LPT4's word
+    uint16_t boot_program_kb = 0;
     VideoKind video = VideoKind::Colour;
     KeyboardKind keyboard = KeyboardKind::Enhanced;
     CalendarTime power_on_time{};
@@ -57,6 +64,17 @@ struct PcConfig {
     // cpu_clock_khz().
     uint32_t khz = 0;
 };
+
+// What INT 12h reports: the conventional memory below the EBDA and below
+// what a boot-time program took.
+inline uint16_t reported_memory_kb(const PcConfig& pc) {
+    return static_cast<uint16_t>(pc.memory_kb - pc.ebda_kb - pc.boot_program_kb);
+}
+// The EBDA's segment, at the top of the RAM below 640 KB; 0 without one.
+inline uint16_t ebda_segment(const PcConfig& pc) {
+    constexpr uint16_t kParagraphsPerKb = 64;
+    return pc.ebda_kb == 0 ? 0 : static_cast<uint16_t>((pc.memory_kb - pc.ebda_kb) * kParagraphsPerKb);
+}
 
 // The processor clock in kHz: `khz` when given, else `mhz` x 1000.
 inline uint32_t cpu_clock_khz(const PcConfig& pc) {

@@ -66,6 +66,15 @@ bool SimulatedPc::adaptor_plugged() const {
 }
 
 std::string machine_config_problem(const MachineConfig& config) {
+    constexpr uint16_t kLeastReportedMemoryKb = 64;
+    const PcConfig& pc = config.pc;
+    if (pc.ebda_kb + pc.boot_program_kb + kLeastReportedMemoryKb > pc.memory_kb) {
+        return "pc.memory_kb less pc.ebda_kb and pc.boot_program_kb must leave INT 12h at least " +
+               std::to_string(kLeastReportedMemoryKb) + " KB";
+    }
+    if (pc.ebda_kb != 0 && config.lpt.size() > 3) {
+        return "pc.ebda_kb: 40:0Eh holds the EBDA's segment, so at most three lpt entries";
+    }
     std::vector<PortRange> ranges;
     for (const BoardPortRange& board : kBoardPorts) ranges.push_back({board.first, board.last, board.owner});
     if (describes_ps2(config)) {

@@ -13,6 +13,9 @@ constexpr uint32_t kAddressMask = kMemoryBytes - 1;  // A20 off: addresses wrap 
 constexpr uint16_t kBdaSegment = 0x0040;
 constexpr uint16_t kBdaLptBases = 0x08;  // 4 words: LPT1..LPT4 base ports
 constexpr uint8_t kBdaLptCount = 4;
+// word: the EBDA's segment on machines that have one, in place of LPT4's base
+constexpr uint16_t kBdaEbdaSegment = 0x0E;
+constexpr uint16_t kEbdaSizeKb = 0x00;  // byte at EBDA:0000: the area's size in KB
 constexpr uint16_t kBdaEquipment = 0x10;      // word: equipment list (INT 11h)
 constexpr uint16_t kBdaMemoryKb = 0x13;       // word: conventional memory (INT 12h)
 constexpr uint16_t kBdaKeyboardFlags = 0x17;  // byte: shift states

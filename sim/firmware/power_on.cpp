@@ -126,7 +126,13 @@ void install_bios_data(const MachineConfig& config, MemoryWriter& bda, uint8_t* 
              static_cast<uint16_t>(kEquipmentDiskette |
                                    (mono ? kEquipmentVideoMono : kEquipmentVideoColour80) |
                                    (printers << kEquipmentPrinterShift)));
-    bda.word(kBdaSegment, kBdaMemoryKb, pc.memory_kb);
+    if (pc.ebda_kb != 0) {
+        // The BIOS moved its extended data area to the top of RAM and keeps
+        // the segment where LPT4's base would be.
+        bda.word(kBdaSegment, kBdaEbdaSegment, ebda_segment(pc));
+        bda.byte(ebda_segment(pc), kEbdaSizeKb, static_cast<uint8_t>(pc.ebda_kb));
+    }
+    bda.word(kBdaSegment, kBdaMemoryKb, reported_memory_kb(pc));
 
     keyboard_ring_clear(memory);
     bda.byte(kBdaSegment, kBdaKeyboardFlags, 0);

@@ -52,10 +52,14 @@ const uint16_t kColourVideoSegment = 0xB800;
 const uint16_t kInterruptTableSegment = 0x0000;
 const uint16_t kBytesPerVector = 4;  // offset word, then segment word
 const uint16_t kParagraphsPerKb = 64;
+const uint16_t kConventionalMemoryEndSegment = 0xA000;  // video memory from here up
 
 // --- BIOS data area (segment 0040h) -----------------------------------------
 const uint16_t kBiosDataSegment = 0x0040;
 const uint16_t kBdaLptTable = 0x08;         // four words, LPT1 first
+// The last of them, 40:0Eh, is where a BIOS with an extended BIOS data area
+// keeps that area's segment instead of LPT4's base.
+const uint8_t kBdaEbdaSegmentPosition = 3;
 const uint16_t kBdaVideoMode = 0x49;        // byte
 const uint16_t kBdaVideoColumns = 0x4A;     // word
 const uint16_t kBdaVideoPageOffset = 0x4E;  // word

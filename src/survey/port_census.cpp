@@ -27,12 +27,18 @@ const uint8_t kControlDataInput = 0xEB;
 // Direction bit 5 clear, interrupt enable (bit 4) set, bits 0, 1 and 3 set.
 const uint8_t kControlDataOutput = 0x1B;
 
-// On a machine with an extended BIOS data area the last LPT word holds that
-// area's segment, which sits just above the conventional memory INT 12h
-// reports; writing to it as an I/O port could disturb whatever decodes that
-// address, so such a word is passed over.
-bool is_extended_bios_data_segment(uint16_t word) {
-    return word == static_cast<uint16_t>(machine_info.conventional_kb * kParagraphsPerKb);
+// A BIOS that keeps an extended BIOS data area puts its segment in the last
+// word of the table, 40:0Eh, and the area lies in RAM above the memory INT 12h
+// reports and below the video memory at A000h. It is not always right at that
+// figure: a boot-time program may have lowered INT 12h further while the
+// area stayed where it was. Such a word is no port address; writing 00h to
+// it would reach whatever decodes its low ten bits on the ISA bus (9FC0h is
+// 03C0h, the VGA attribute controller), so it is passed over.
+bool holds_extended_bios_data_segment(uint8_t position, uint16_t word) {
+    if (position != kBdaEbdaSegmentPosition) return false;
+    const uint32_t reported_top =
+        static_cast<uint32_t>(machine_info.conventional_kb) * kParagraphsPerKb;
+    return word >= reported_top && word < kConventionalMemoryEndSegment;
 }
 
 }  // namespace
@@ -86,7 +92,7 @@ void take_port_census() {
         lpt_ports[i].base = 0;
         lpt_ports[i].type = Standard;
         const uint16_t word = peek_word(kBiosDataSegment, static_cast<uint16_t>(kBdaLptTable + 2 * i));
-        if (word == 0 || is_extended_bios_data_segment(word)) continue;
+        if (word == 0 || holds_extended_bios_data_segment(i, word)) continue;
         if (!port_reads_back_zero(word)) continue;
         lpt_ports[i].base = word;
         ++lpt_port_count;

@@ -41,6 +41,8 @@ cpu = "8088"
 mhz = 4.77
 dos = "3.30"
 memory_kb = 512
+ebda_kb = 4
+boot_program_kb = 2
 video = "mono"
 keyboard = "standard"
 date = 1994-02-03T04:05:06
@@ -93,6 +95,8 @@ lsl_multiplex = 0xFF
     EXPECT_EQ(c.pc.dos_major, 3);
     EXPECT_EQ(c.pc.dos_minor, 30);
     EXPECT_EQ(c.pc.memory_kb, 512);
+    EXPECT_EQ(c.pc.ebda_kb, 4);
+    EXPECT_EQ(c.pc.boot_program_kb, 2);
     EXPECT_EQ(c.pc.video, sim::VideoKind::Mono);
     EXPECT_EQ(c.pc.keyboard, sim::KeyboardKind::Standard);
     EXPECT_EQ(c.pc.power_on_time.year, 1994);
@@ -187,6 +191,13 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
         {"[pc]\nmhz = \"fast\"\n", 2, "pc.mhz must be a number"},
         {"[pc]\nmemory_kb = 1024\n", 2, "pc.memory_kb must be 64 to 640, not 1024"},
         {"[pc]\nmemory_kb = 640.0\n", 2, "pc.memory_kb must be a whole number"},
+        {"[pc]\nebda_kb = 256\n", 2, "pc.ebda_kb must be 0 to 255, not 256"},
+        {"[pc]\nboot_program_kb = -1\n", 2, "pc.boot_program_kb must be 0 to 576"},
+        {"[pc]\nmemory_kb = 128\nebda_kb = 60\nboot_program_kb = 5\n", 1,
+         "pc.memory_kb less pc.ebda_kb and pc.boot_program_kb must leave INT 12h at least 64"},
+        {"[[lpt]]\n[[lpt]]\nbase=0x278\n[[lpt]]\nbase=0x3BC\n[[lpt]]\nbase=0x2BC\n[pc]\n"
+         "ebda_kb = 1\n",
+         8, "pc.ebda_kb: 40:0Eh holds the EBDA's segment, so at most three lpt entries"},
         {"[pc]\ndos = \"six\"\n", 2, "pc.dos must be a DOS version"},
         {"[pc]\nvideo = \"vga\"\n", 2, "pc.video must be one of"},
         {"[pc]\nkeyboard = 101\n", 2, "pc.keyboard must be a quoted text"},

@@ -66,6 +66,33 @@ TEST(PowerOnState, LptWordsFollowTheConfigurationInOrderWithHoles) {
     EXPECT_EQ(bda_word(m, 0x10) >> 14, 2);
 }
 
+// An extended BIOS data area at the top of the RAM below 640 KB: its segment
+// in 40:0Eh, its size in KB in its first byte, and INT 12h's word 40:13h
+// below it, and further below when a boot-time program took memory.
+TEST(PowerOnState, ExtendedBiosDataAreaAndTheMemoryBelowIt) {
+    struct Case {
+        uint16_t memory_kb, ebda_kb, boot_program_kb;
+        uint16_t segment_word, reported_kb;
+    };
+    const Case cases[] = {
+        {640, 0, 0, 0x0000, 640}, {640, 1, 0, 0x9FC0, 639}, {640, 1, 1, 0x9FC0, 638},
+        {512, 4, 16, 0x7F00, 492}, {640, 0, 2, 0x0000, 638},
+    };
+    for (const Case& c : cases) {
+        MachineConfig config;
+        config.pc.memory_kb = c.memory_kb;
+        config.pc.ebda_kb = c.ebda_kb;
+        config.pc.boot_program_kb = c.boot_program_kb;
+        Machine m{config};
+        sim::install_firmware(m);
+        EXPECT_EQ(bda_word(m, 0x0E), c.segment_word) << c.ebda_kb << " " << c.boot_program_kb;
+        EXPECT_EQ(bda_word(m, 0x13), c.reported_kb) << c.ebda_kb << " " << c.boot_program_kb;
+        if (c.ebda_kb != 0) {
+            EXPECT_EQ(m.memory()[linear(c.segment_word, 0)], c.ebda_kb);
+        }
+    }
+}
+
 TEST(PowerOnState, KeyboardRingIsEmptyAndStandard) {
     Machine m{MachineConfig{}};
     sim::install_firmware(m);

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
+#include "support/port_trace.h"
 #include "support/system_harness.h"
 #include "survey/cpu_identification.h"
 #include "survey/date_text.h"
@@ -235,17 +236,57 @@ TEST(PortCensus, BidirectionalTestLeavesControlAt1Bh) {
     EXPECT_EQ(inb(0x37A) & 0x3F, 0x1B);
 }
 
-// The word at 40:0Eh holding the extended BIOS data area's segment (just
-// above 639 KB of conventional memory) is not taken for a port.
-TEST(PortCensus, ExtendedBiosDataSegmentIsPassedOver) {
-    sim::MachineConfig config = test_support::preset("no-adaptor");
-    config.pc.memory_kb = 639;
-    OnMachine pc(config);
-    survey_machine();
-    poke_word(0x40, 0x0E, 639 * 64);
-    take_port_census();
-    EXPECT_EQ(lpt_port_count, 1);
-    EXPECT_EQ(lpt_ports[3].base, 0);
+// The extended BIOS data area's segment in 40:0Eh is passed over when it
+// lies from INT 12h's figure up to A000h, also when a boot-time program took
+// memory below the area; no other word is taken for it, and no port at the
+// segment's address is ever touched.
+TEST(PortCensus, ExtendedBiosDataSegmentIsPassedOverOnlyIn40_0Eh) {
+    struct Case {
+        const char* what;
+        uint16_t memory_kb, ebda_kb, boot_program_kb;
+        std::vector<sim::LptConfig> ports;
+        uint8_t count;
+        uint16_t bases[4];
+        uint16_t never_touched;  // a port that must see no access (0: none)
+    };
+    const Case cases[] = {
+        {"1 KB EBDA at 9FC0h, INT 12h 639 KB", 640, 1, 0, {port_at(0x378)}, 1,
+         {0x378, 0, 0, 0}, 0x9FC0},
+        {"a boot program took 1 KB below the EBDA: INT 12h 638 KB, EBDA still at 9FC0h", 640,
+         1, 1, {port_at(0x378)}, 1, {0x378, 0, 0, 0}, 0x9FC0},
+        {"4 KB EBDA on a 512 KB board at 7F00h, 16 KB taken below it", 512, 4, 16,
+         {port_at(0x378), port_at(0x278)}, 2, {0x378, 0x278, 0, 0}, 0x7F00},
+        {"no EBDA: a fourth port in 40:0Eh is counted", 640, 0, 0,
+         {port_at(0x378), port_at(0x278), port_at(0x3BC), port_at(0x2BC)}, 4,
+         {0x378, 0x278, 0x3BC, 0x2BC}, 0},
+        {"a word of A000h or more in 40:0Eh is no EBDA", 640, 0, 0,
+         {port_at(0x378), port_at(0), port_at(0), port_at(0xA000)}, 2,
+         {0x378, 0, 0, 0xA000}, 0},
+        {"the EBDA's segment in 40:0Ah is taken as a port address", 640, 1, 0,
+         {port_at(0x378), port_at(0x9FC0)}, 2, {0x378, 0x9FC0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::MachineConfig config = test_support::preset("no-adaptor");
+        config.pc.memory_kb = c.memory_kb;
+        config.pc.ebda_kb = c.ebda_kb;
+        config.pc.boot_program_kb = c.boot_program_kb;
+        config.lpt = c.ports;
+        OnMachine pc(config);
+        survey_machine();
+        test_support::TraceRecorder recorder(pc.machine());
+        pc.machine().set_port_tracer(&recorder);
+        take_port_census();
+        pc.machine().set_port_tracer(nullptr);
+        EXPECT_EQ(lpt_port_count, c.count);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(lpt_ports[i].base, c.bases[i]) << "entry " << i;
+        if (c.never_touched != 0) {
+            for (const test_support::PortAccess& a : recorder.accesses) {
+                EXPECT_FALSE(a.port >= c.never_touched && a.port <= c.never_touched + 2)
+                    << std::hex << a.port;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// Machine files that set up the survey's edge cases, each run through the
+// whole program: an extended BIOS data area with memory taken below it.
+#include <fstream>
+
+#include "scenario_support.h"
+
+namespace scenario {
+namespace {
+
+class SurveyMachineFiles : public ScenarioTest {
+protected:
+    // Writes `text` as a machine file beside the snapshots and returns its path.
+    std::string machine_file(const std::string& name, const std::string& text) {
+        const std::string path = snap_dir_ + "/" + name + ".toml";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string read_file(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+// The Computer panel shows what INT 12h reports below the EBDA, and the
+// census neither counts the segment in 40:0Eh as a fourth port nor sends a
+// single access to it, also when a boot-time program took memory below it.
+TEST_F(SurveyMachineFiles, ExtendedBiosDataAreaAndMemoryTakenBelowIt) {
+    struct Case {
+        const char* keys;
+        const char* memory;
+    };
+    const Case cases[] = {
+        {"ebda_kb = 1\n", "639 K"},
+        {"ebda_kb = 1\nboot_program_kb = 1\n", "638 K"},
+        {"memory_kb = 512\nebda_kb = 4\nboot_program_kb = 16\n", "492 K"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string machine = machine_file("ebda", std::string("[pc]\n") + c.keys);
+        host::HostOptions options;
+        options.machine = machine;
+        options.keys = "Enter snap:computer Esc Down Enter snap:ports Esc Esc";
+        options.snap_dir = snap_dir_;
+        options.trace_path = snap_dir_ + "/trace.txt";
+        const host::RunOutcome outcome = host::run_host(options);
+        ASSERT_EQ(outcome.exit_status, 1);
+        const host::ScreenSnapshot& computer = snapshot(outcome, "computer");
+        EXPECT_EQ(text_at(computer, 12, 42, 6), std::string(c.memory) + " ");
+        const host::ScreenSnapshot& ports = snapshot(outcome, "ports");
+        EXPECT_EQ(text_at(ports, 7, 12, 42), "1 parallel port was found on this machine.");
+        EXPECT_EQ(text_at(ports, 15, 29, 14), "Does not exist");
+        // Trace lines read "<time> in|out <port> <value>"; no port of the
+        // EBDA's segment (9FC0h or 7F00h) and no 10-bit alias of it (3C0h,
+        // 300h) is ever addressed.
+        const std::string trace = read_file(options.trace_path);
+        ASSERT_FALSE(trace.empty());
+        for (const char* port : {" 9FC0 ", " 7F00 ", " 03C0 ", " 0300 "}) {
+            EXPECT_EQ(trace.find(port), std::string::npos) << port;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scenario
