@@ -50,6 +50,9 @@ constexpr uint16_t kMinYear = 1980;  // the PC clock's and DOS's first year
 constexpr uint16_t kMaxYear = 2099;
 constexpr size_t kMaxLptEntries = 4;  // BIOS data area words 08h-0Eh
 constexpr int64_t kMaxEbdaKb = 255;   // its size byte at EBDA:0000
+// The processor clocks a machine file may give: 1 to 1000 MHz.
+constexpr uint32_t kMinClockHz = 1000000;
+constexpr uint32_t kMaxClockHz = 1000000000;
 constexpr uint32_t kMaxSerial = 999999;
 constexpr int64_t kMaxEepromCycleUs = 100000000;  // 100 s
 constexpr int64_t kMaxPlugMoment = int64_t{1} << 53;
@@ -253,15 +256,13 @@ private:
                                                 {"386", 3},
                                                 {"80386", 3},
                                                 {"486", 4},
-                                                {"80486", 4}});
+                                                {"80486", 4},
+                                                {"pentium", 5}});
                     if (cpu) pc.cpu = static_cast<sim::CpuClass>(*cpu);
                 } else if (key == "mhz") {
-                    read_mhz(node, pc);
+                    read_clock(node, "pc.mhz", "33 or 4.77", 1000000, pc);
                 } else if (key == "khz") {
-                    if (auto v = integer_in(node, what, 1000, 255000)) {
-                        pc.khz = static_cast<uint32_t>(*v);
-                        pc.mhz = static_cast<uint16_t>((*v + 500) / 1000);
-                    }
+                    read_clock(node, "pc.khz", "5690 or 5689.6", 1000, pc);
                 } else if (key == "dos") {
                     read_dos(node, pc);
                 } else if (key == "memory_kb") {
@@ -356,23 +357,32 @@ private:
                                 excerpt(*text) + "\"");
     }
 
-    void read_mhz(const toml::node& node, sim::PcConfig& pc) {
-        double mhz = 0;
+    // The processor clock, in the unit of `hz_per_unit` (MHz or kHz), whole
+    // or with a fraction, from 1 to 1000 MHz; kept to the Hz.
+    void read_clock(const toml::node& node, const std::string& what, const char* example,
+                    uint32_t hz_per_unit, sim::PcConfig& pc) {
+        double value = 0;
         if (const auto* whole = node.as_integer()) {
-            mhz = static_cast<double>(whole->get());
+            value = static_cast<double>(whole->get());
         } else if (const auto* fraction = node.as_floating_point()) {
-            mhz = fraction->get();
+            value = fraction->get();
         } else {
-            fail(line_of(node), "pc.mhz must be a number such as 33 or 4.77");
+            fail(line_of(node), what + " must be a number such as " + example);
             return;
         }
-        if (!(mhz >= 1.0 && mhz <= 255.0)) {
-            fail(line_of(node), "pc.mhz must be 1 to 255");
+        const double hz = value * hz_per_unit;
+        if (!(hz >= kMinClockHz && hz <= kMaxClockHz)) {
+            const auto in_units = [hz_per_unit](uint32_t clock_hz) {
+                return std::to_string(clock_hz / hz_per_unit);
+            };
+            fail(line_of(node), what + " must be " + in_units(kMinClockHz) + " to " +
+                                    in_units(kMaxClockHz));
             return;
         }
-        const auto khz = static_cast<uint32_t>(std::lround(mhz * 1000.0));
-        pc.mhz = static_cast<uint16_t>((khz + 500) / 1000);
-        pc.khz = khz % 1000 == 0 ? 0 : khz;
+        const auto exact_hz = static_cast<uint32_t>(std::llround(hz));
+        pc.mhz = static_cast<uint16_t>((exact_hz + 500000) / 1000000);
+        pc.khz = exact_hz % 1000000 == 0 ? 0 : (exact_hz + 500) / 1000;
+        pc.hz = exact_hz % 1000 == 0 ? 0 : exact_hz;
     }
 
     // "6.22": major and the two digits of the minor version, as DOS reports

@@ -10,10 +10,10 @@ namespace sim {
 
 namespace {
 
-constexpr uint64_t kPicosecondsPerMillisecond = 1000000000ULL;
-// The largest clock count whose picoseconds x kHz, plus a remainder below
-// the clock rate in kHz (under 2^32), still fit 64 bits.
-constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerMillisecond;
+// The largest clock count whose picoseconds x Hz, plus a remainder below
+// the clock rate in Hz (under 2^32), still fit 64 bits: about 1.8e7 clocks,
+// more than any timed sequence of the system takes in one go.
+constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerSecond;
 // Resident software goes below the program, above DOS's own structures.
 constexpr uint16_t kResidentAreaStart = 0x0300;
 constexpr uint16_t kResidentAreaEnd = 0x1000;
@@ -53,11 +53,11 @@ Machine::Machine(const MachineConfig& config)
       crtc_(clock_, crtc_port_for(config.pc.video)) {
     std::fill(ports_.get(), ports_.get() + kPortCount, unclaimed_.get());
     bus_access_ps_ = config_.pc.bus_access_ps;
-    const uint32_t khz = cpu_clock_khz(config_.pc);
-    khz_ = khz == 0 ? 1 : khz;
+    const uint32_t hz = cpu_clock_hz(config_.pc);
+    hz_ = hz == 0 ? 1 : hz;
     port_access_ps_ =
         bus_access_ps_ + static_cast<uint64_t>(cpu_timing(config_.pc.cpu).port_instruction_cycles) *
-                             kPicosecondsPerMillisecond / khz_;
+                             kPicosecondsPerSecond / hz_;
     next_resident_segment_ = kResidentAreaStart;
 
     attach_ports(kPitChannel0Port, 4, &pit_);
@@ -247,20 +247,20 @@ void Machine::skip_to_next_event() {
 }
 
 void Machine::spend_cycles(uint64_t cycles) {
-    // One clock lasts 1e9 / kHz picoseconds; the remainder carries over so
+    // One clock lasts 1e12 / Hz picoseconds; the remainder carries over so
     // that many short sequences add up exactly.
     // Every memory access comes here, so the common short sequence takes a
-    // 64-bit division; only a count past about 1.8e10 clocks needs 128 bits.
+    // 64-bit division; only a count past about 1.8e7 clocks needs 128 bits.
     if (cycles <= kMaxCyclesIn64Bits) {
-        const uint64_t total = cycles * kPicosecondsPerMillisecond + cycle_remainder_;
-        cycle_remainder_ = total % khz_;
-        advance_ps(total / khz_);
+        const uint64_t total = cycles * kPicosecondsPerSecond + cycle_remainder_;
+        cycle_remainder_ = total % hz_;
+        advance_ps(total / hz_);
         return;
     }
     const unsigned __int128 total =
-        static_cast<unsigned __int128>(cycles) * kPicosecondsPerMillisecond + cycle_remainder_;
-    cycle_remainder_ = static_cast<uint64_t>(total % khz_);
-    advance_ps(static_cast<uint64_t>(total / khz_));
+        static_cast<unsigned __int128>(cycles) * kPicosecondsPerSecond + cycle_remainder_;
+    cycle_remainder_ = static_cast<uint64_t>(total % hz_);
+    advance_ps(static_cast<uint64_t>(total / hz_));
 }
 
 void Machine::set_time_observer(TimeObserver* observer, uint64_t interval_ps) {
@@ -311,6 +311,7 @@ uint8_t Machine::probe_alignment_flag_sticks() {
         case CpuClass::I386:
             return 0;  // EFLAGS bit 18 does not exist on the 386
         case CpuClass::I486:
+        case CpuClass::Pentium:
             return 1;
         default:
             record_fault(FaultKind::InvalidInstruction,

@@ -11,7 +11,7 @@
 //
 // Time: every port access costs one bus cycle (config.pc.bus_access_ps) and
 // the few processor clocks of its IN or OUT instruction; every
-// processor-level sequence costs its clock count at cpu_clock_khz. The timer
+// processor-level sequence costs its clock count at cpu_clock_hz. The timer
 // tick (IRQ 0 from PIT channel 0) increments the BIOS tick count at 0040:006C
 // while the interrupt flag is on; one that falls due while it is off waits,
 // like the 8259's request latch, until it is on again.
@@ -199,7 +199,7 @@ public:
     // vector; returns false (and logs a fault) when the call would have run
     // through an empty vector or into a routine no firmware installed.
     bool interrupt(uint8_t number, CpuRegisters& regs);
-    // Processor cycles at the machine's clock, cpu_clock_khz (timed sequences).
+    // Processor cycles at the machine's clock, cpu_clock_hz (timed sequences).
     void spend_cycles(uint64_t cycles);
 
     // The processor probes of machine identification, answered for the
@@ -336,8 +336,8 @@ private:
 
     uint64_t bus_access_ps_ = 0;
     uint64_t port_access_ps_ = 0;   // bus cycle + port_instruction_cycles
-    uint32_t khz_ = 1;              // processor clock
-    uint64_t cycle_remainder_ = 0;  // ps x kHz carried between spend_cycles calls
+    uint32_t hz_ = 1;               // processor clock
+    uint64_t cycle_remainder_ = 0;  // ps x Hz carried between spend_cycles calls
     PortTracer* tracer_ = nullptr;
     KeyFeeder* key_feeder_ = nullptr;
     TimeObserver* time_observer_ = nullptr;

@@ -9,7 +9,9 @@
 
 namespace sim {
 
-enum class CpuClass : uint8_t { I8088, I80188, I286, I386, I486 };
+// Pentium: what the identification takes for a 486 (the alignment flag
+// sticks), with the Pentium's own clock counts.
+enum class CpuClass : uint8_t { I8088, I80188, I286, I386, I486, Pentium };
 enum class VideoKind : uint8_t { Colour, Mono };
 enum class KeyboardKind : uint8_t { Enhanced, Standard };
 enum class Ps2PortMode : uint8_t { Compatible, Extended };
@@ -63,6 +65,9 @@ struct PcConfig {
     // PC/XT's 4.77 MHz is 4770); 0 means mhz x 1000. Read it through
     // cpu_clock_khz().
     uint32_t khz = 0;
+    // Finer still, for clocks whose kHz are not whole (a slow clock tuned so
+    // that the speed run's 16-bit count wraps exactly); 0 means khz x 1000.
+    uint32_t hz = 0;
 };
 
 // What INT 12h reports: the conventional memory below the EBDA and below
@@ -76,9 +81,15 @@ inline uint16_t ebda_segment(const PcConfig& pc) {
     return pc.ebda_kb == 0 ? 0 : static_cast<uint16_t>((pc.memory_kb - pc.ebda_kb) * kParagraphsPerKb);
 }
 
-// The processor clock in kHz: `khz` when given, else `mhz` x 1000.
+// The processor clock in Hz: `hz` when given, else `khz` x 1000, else `mhz`
+// x 1 000 000.
+inline uint32_t cpu_clock_hz(const PcConfig& pc) {
+    if (pc.hz != 0) return pc.hz;
+    return pc.khz != 0 ? pc.khz * 1000u : static_cast<uint32_t>(pc.mhz) * 1000000u;
+}
+// The processor clock in whole kHz, rounded.
 inline uint32_t cpu_clock_khz(const PcConfig& pc) {
-    return pc.khz != 0 ? pc.khz : static_cast<uint32_t>(pc.mhz) * 1000u;
+    return (cpu_clock_hz(pc) + 500u) / 1000u;
 }
 
 struct LptConfig {

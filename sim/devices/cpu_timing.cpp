@@ -13,6 +13,9 @@ constexpr CpuTiming kTimings[] = {
     {24, 9, 23, 7, 80, 5, 24, 6},        // 80286
     {25, 9, 26, 8, 80, 4, 24, 4},        // 80386
     {25, 4, 12, 3, 50, 1, 12, 4},        // 80486
+    // The Pentium's DIV r16 takes 25 clocks and the MOV before it one more
+    // (DIV pairs with nothing); DEC and JNZ pair, the NOPs pair two by two.
+    {26, 1, 8, 1, 40, 1, 10, 4},  // Pentium
 };
 }  // namespace
 

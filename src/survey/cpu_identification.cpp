@@ -52,26 +52,27 @@ uint16_t time_division_passes(DivisionForm::Value form, uint8_t passes) {
     return static_cast<uint16_t>(0 - remaining);
 }
 
-// A difference of 0 would divide by zero, and one so small that the whole
-// MHz do not fit 16 bits comes from a processor too fast for the method. Both
-// record 255 MHz, the highest speed the 8-bit field can show, rather than a
-// wrapped number. Any other speed is kept as measured (a clock of 256 MHz or
-// more still shows modulo 256 in the 8-bit field).
+// A difference of 0 would divide by zero, and a very small one comes from a
+// processor too fast for the method; both record the fastest figure the
+// texts can show rather than a wrapped number, as does any speed of more
+// than four digits. Every other speed is kept as measured, 256 MHz and more
+// included. (A slow clock that lets the 16-bit count wrap still gives a
+// wrong figure: a processor of these classes is not that slow.)
 uint16_t mhz_from_tick_difference(uint8_t cpu_type, uint16_t difference) {
-    const uint16_t kFastestShown = 255;
-    if (difference == 0) return kFastestShown;
+    if (difference == 0) return kFastestShownMhz;
     const uint32_t tenths = kSpeedTable[cpu_type].speed_constant / difference;
     const uint32_t mhz = (tenths + 5) / 10;
-    if (mhz > 0xFFFF) return kFastestShown;
+    if (mhz > kFastestShownMhz) return kFastestShownMhz;
     return static_cast<uint16_t>(mhz);
 }
 
-uint16_t measure_cpu_speed() {
-    const uint8_t cpu_type = identify_cpu();
-    const uint8_t passes = kSpeedTable[cpu_type].passes;
+CpuSpeed measure_cpu_speed() {
+    CpuSpeed speed;
+    speed.cpu_type = identify_cpu();
+    const uint8_t passes = kSpeedTable[speed.cpu_type].passes;
     const uint16_t full = time_division_passes(DivisionForm::Full, passes);
     const uint16_t short_form = time_division_passes(DivisionForm::Short, passes);
     const uint16_t difference = static_cast<uint16_t>(full - short_form);
-    const uint16_t mhz = mhz_from_tick_difference(cpu_type, difference);
-    return make_word(cpu_type, low_byte(mhz));
+    speed.mhz = mhz_from_tick_difference(speed.cpu_type, difference);
+    return speed;
 }

@@ -14,9 +14,9 @@ namespace {
 
 void survey_machine() {
     machine_info = MachineInfo();
-    const uint16_t speed = measure_cpu_speed();
-    machine_info.cpu_type = high_byte(speed);
-    machine_info.cpu_mhz = low_byte(speed);
+    const CpuSpeed speed = measure_cpu_speed();
+    machine_info.cpu_type = speed.cpu_type;
+    machine_info.cpu_mhz = speed.mhz;
 
     ClockReading now = ClockReading();
     read_clock(now);

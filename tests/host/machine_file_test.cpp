@@ -135,6 +135,33 @@ lsl_multiplex = 0xFF
     EXPECT_EQ(c.network.lsl_multiplex, 0xFF);
 }
 
+// The processor clock in MHz or kHz, whole or not, from 1 to 1000 MHz, kept
+// to the Hz; and every processor the file can name.
+TEST(MachineFile, ProcessorClocksAndClasses) {
+    struct Case {
+        const char* text;
+        sim::CpuClass cpu;
+        uint32_t hz;
+    };
+    const Case cases[] = {
+        {"cpu = \"386\"\nmhz = 33\n", sim::CpuClass::I386, 33000000},
+        {"cpu = \"8086\"\nmhz = 4.77\n", sim::CpuClass::I8088, 4770000},
+        {"cpu = \"80186\"\nkhz = 2676\n", sim::CpuClass::I80188, 2676000},
+        {"cpu = \"286\"\nkhz = 5689.6\n", sim::CpuClass::I286, 5689600},
+        {"cpu = \"486\"\nkhz = 300000\n", sim::CpuClass::I486, 300000000},
+        {"cpu = \"486\"\nmhz = 1000\n", sim::CpuClass::I486, 1000000000},
+        {"cpu = \"pentium\"\nkhz = 1000000\n", sim::CpuClass::Pentium, 1000000000},
+        {"khz = 1000\n", sim::CpuClass::I386, 1000000},
+    };
+    for (const Case& c : cases) {
+        const MachineFileResult result = parse(std::string("[pc]\n") + c.text);
+        ASSERT_FALSE(result.error) << c.text << describe(*result.error);
+        EXPECT_EQ(result.config.pc.cpu, c.cpu) << c.text;
+        EXPECT_EQ(sim::cpu_clock_hz(result.config.pc), c.hz) << c.text;
+        EXPECT_EQ(result.config.pc.mhz, (c.hz + 500000) / 1000000) << c.text;
+    }
+}
+
 TEST(MachineFile, ModelBytesDosNumbersAndNoPorts) {
     const MachineFileResult result = parse(
         "lpt = []\n[pc]\nmodel_byte = 0xF8\nsubmodel_byte = 0x19\ndos = 5\n[adaptor]\npresent = "
@@ -187,7 +214,10 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
         {"[pc]\ncpu = \"386\"\nspeed = 3\n", 3, "unknown key 'speed' in [pc]"},
         {"colour = true\n", 1, "unknown key 'colour' at the top level"},
         {"[pc]\ncpu = \"68000\"\n", 2, "pc.cpu must be one of \"8088\""},
-        {"[pc]\nmhz = 0\n", 2, "pc.mhz must be 1 to 255"},
+        {"[pc]\nmhz = 0\n", 2, "pc.mhz must be 1 to 1000"},
+        {"[pc]\nmhz = 1000.001\n", 2, "pc.mhz must be 1 to 1000"},
+        {"[pc]\nkhz = 999\n", 2, "pc.khz must be 1000 to 1000000"},
+        {"[pc]\nkhz = \"fast\"\n", 2, "pc.khz must be a number such as 5690 or 5689.6"},
         {"[pc]\nmhz = \"fast\"\n", 2, "pc.mhz must be a number"},
         {"[pc]\nmemory_kb = 1024\n", 2, "pc.memory_kb must be 64 to 640, not 1024"},
         {"[pc]\nmemory_kb = 640.0\n", 2, "pc.memory_kb must be a whole number"},

@@ -57,10 +57,18 @@ TEST(CpuSpeed, TickDifferencesToWholeMegahertz) {
         {Cpu386, 4520, 82},
         {Cpu386, 11100, 34},  // 33.5 rounds up
         {Cpu486, 11300, 33},
-        // Too fast for the method: the fastest the 8-bit field shows.
-        {Cpu386, 0, 255},
-        {Cpu386, 5, 255},
-        {Cpu386, 6, 62145},  // still fits 16 bits: kept as measured
+        // 256 MHz and more are shown as measured, not modulo 256.
+        {Cpu486, 1456, 256},
+        {Cpu486, 1243, 300},
+        {Cpu486, 373, 1000},
+        {Cpu386, 38, 9812},
+        // Too fast for four digits, or no difference at all: the fastest
+        // figure shown.
+        {Cpu386, 37, 9999},
+        {Cpu386, 6, 9999},
+        {Cpu386, 5, 9999},
+        {Cpu386, 0, 9999},
+        {Cpu8088, 0, 9999},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mhz_from_tick_difference(c.cpu, c.difference), c.mhz)
@@ -68,28 +76,50 @@ TEST(CpuSpeed, TickDifferencesToWholeMegahertz) {
     }
 }
 
-TEST(CpuSpeed, MeasuredOnSimulatedProcessorsOfEveryClass) {
+// The whole measurement on the simulated processors: every class with its
+// own clock counts, clocks of 256 MHz and more, the 16-bit wrap of a slow
+// clock, and a clock tuned so that the count wraps exactly once and the
+// difference is 0.
+TEST(CpuSpeed, MeasuredOnSimulatedProcessors) {
     struct Case {
+        const char* what;
         sim::CpuClass cpu;
-        uint32_t khz;
+        uint32_t hz;
         uint8_t type;
-        uint8_t mhz;
+        uint16_t mhz;
     };
     const Case cases[] = {
-        {sim::CpuClass::I8088, 4770, Cpu8088, 5},  {sim::CpuClass::I80188, 8000, Cpu80188, 8},
-        {sim::CpuClass::I286, 12000, Cpu286, 12},  {sim::CpuClass::I386, 33000, Cpu386, 33},
-        {sim::CpuClass::I486, 66000, Cpu486, 66},
+        {"PC/XT", sim::CpuClass::I8088, 4770000, Cpu8088, 5},
+        {"80188", sim::CpuClass::I80188, 8000000, Cpu80188, 8},
+        {"286", sim::CpuClass::I286, 12000000, Cpu286, 12},
+        {"386", sim::CpuClass::I386, 33000000, Cpu386, 33},
+        {"486", sim::CpuClass::I486, 66000000, Cpu486, 66},
+        {"486 at 256 MHz", sim::CpuClass::I486, 256000000, Cpu486, 256},
+        {"486 at 300 MHz", sim::CpuClass::I486, 300000000, Cpu486, 300},
+        // 372.9 ticks, counted as 372: one tick is a quarter per cent here.
+        {"486 at 1000 MHz", sim::CpuClass::I486, 1000000000, Cpu486, 1002},
+        // A later processor is a 486 to the identification; its division
+        // pair takes 26 clocks where the 486 constant counts 25, so it shows
+        // 25/26 of its clock.
+        {"Pentium at 100 MHz", sim::CpuClass::Pentium, 100000000, Cpu486, 96},
+        {"Pentium at 1000 MHz", sim::CpuClass::Pentium, 1000000000, Cpu486, 961},
+        // 93217 ticks wrap to 27681: 13 MHz instead of 4.
+        {"386 at 4 MHz wraps the count", sim::CpuClass::I386, 4000000, Cpu386, 13},
+        {"8088 at 2 MHz wraps the count", sim::CpuClass::I8088, 2000000, Cpu8088, 8},
+        {"386 at 5689.59 kHz: a difference of 65536 ticks, that is 0", sim::CpuClass::I386,
+         5689590, Cpu386, kFastestShownMhz},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         sim::MachineConfig config = test_support::preset();
         config.pc.cpu = c.cpu;
-        config.pc.khz = c.khz;
+        config.pc.hz = c.hz;
         OnMachine pc(config);
-        const uint16_t speed = measure_cpu_speed();
-        EXPECT_EQ(high_byte(speed), c.type) << c.khz;
-        EXPECT_EQ(low_byte(speed), c.mhz) << c.khz;
+        const CpuSpeed speed = measure_cpu_speed();
+        EXPECT_EQ(speed.cpu_type, c.type);
+        EXPECT_EQ(speed.mhz, c.mhz);
         // The run leaves channel 2's gate closed and the speaker data off.
-        EXPECT_EQ(inb(0x61) & 0x03, 0) << c.khz;
+        EXPECT_EQ(inb(0x61) & 0x03, 0);
     }
 }
 
