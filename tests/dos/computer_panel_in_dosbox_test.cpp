@@ -60,4 +60,28 @@ TEST(ComputerPanelInDosbox, ShowsTheEmulatedPcAndTheSpeedItsCycleRateGives) {
         << menu.row_text(1);
 }
 
+// At cycle rates of 20480 and more the same arithmetic gives 256 MHz and
+// more: the status text and the panel show the figure whole, as measured.
+TEST(ComputerPanelInDosbox, FastCycleRatesShowTheirWholeFigure) {
+    for (const int cycles : {20480, 21000}) {
+        SCOPED_TRACE(cycles);
+        dos_test::DosboxSettings settings;
+        settings.cycles = std::to_string(cycles);
+        const dos_test::DosboxRun run =
+            dos_test::run_in_dosbox({"SCRNCAP", "KEYSTUFF ENTER ESC ESC"}, "KORVEDIA", settings);
+        ASSERT_EQ(run.errorlevel, 1);
+        ASSERT_EQ(run.screens.size(), 3u);
+        const std::string speed = panel_value(run.screens[1], 10);
+        std::smatch mhz;
+        ASSERT_TRUE(std::regex_match(speed, mhz, std::regex("([0-9]+) MHz"))) << speed;
+        const int expected = cycles * 25 / 2000;
+        const int measured = std::atoi(mhz[1].str().c_str());
+        EXPECT_GE(measured, expected - 1);
+        EXPECT_LE(measured, expected + 1);
+        EXPECT_NE(run.screens[0].row_text(8).find("486 " + mhz[1].str() + " Mhz"),
+                  std::string::npos)
+            << run.screens[0].dump();
+    }
+}
+
 }  // namespace

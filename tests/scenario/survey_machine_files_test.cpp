@@ -1,5 +1,6 @@
 // Machine files that set up the survey's edge cases, each run through the
-// whole program: an extended BIOS data area with memory taken below it.
+// whole program: an extended BIOS data area with memory taken below it, and
+// processor clocks across the whole range of the speed measurement.
 #include <fstream>
 
 #include "scenario_support.h"
@@ -58,6 +59,40 @@ TEST_F(SurveyMachineFiles, ExtendedBiosDataAreaAndMemoryTakenBelowIt) {
         for (const char* port : {" 9FC0 ", " 7F00 ", " 03C0 ", " 0300 "}) {
             EXPECT_EQ(trace.find(port), std::string::npos) << port;
         }
+    }
+}
+
+// The Computer item's status text and the Computer panel for clocks given in
+// MHz or kHz: 256 MHz and more without wrapping, a later processor taken for
+// a 486, the wrap of a slow clock's count, and a clock whose count wraps
+// exactly once, so that the tick difference is 0.
+TEST_F(SurveyMachineFiles, ProcessorClocksAcrossTheSpeedRange) {
+    struct Case {
+        const char* keys;
+        const char* status;
+        const char* speed;
+    };
+    const Case cases[] = {
+        {"cpu = \"486\"\nkhz = 256000\n", "486 256 Mhz", "256 MHz"},
+        {"cpu = \"486\"\nmhz = 300\n", "486 300 Mhz", "300 MHz"},
+        {"cpu = \"pentium\"\nmhz = 100\n", "486 96 Mhz", "96 MHz"},
+        {"cpu = \"386\"\nkhz = 4000\n", "386 13 Mhz", "13 MHz"},
+        {"cpu = \"386\"\nkhz = 5689.59\n", "386 9999 Mhz", "9999 MHz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string machine = machine_file("clock", std::string("[pc]\n") + c.keys);
+        const host::RunOutcome outcome = run(machine, "snap:menu Enter snap:computer Esc Esc");
+        ASSERT_EQ(outcome.exit_status, 1);
+        // The status text is centred in the item box: column 19 - length / 2.
+        const std::string status = c.status;
+        const int column = item_place(1).column + 11 - static_cast<int>(status.size()) / 2;
+        EXPECT_EQ(text_at(snapshot(outcome, "menu"), item_place(1).row + 3, column - 1,
+                          static_cast<int>(status.size()) + 2),
+                  " " + status + " ");
+        const std::string speed = c.speed;
+        EXPECT_EQ(text_at(snapshot(outcome, "computer"), 10, 42, static_cast<int>(speed.size()) + 1),
+                  speed + " ");
     }
 }
 
