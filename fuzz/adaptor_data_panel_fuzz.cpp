@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/record_oracle.h"
 #include "fuzz/support/screen.h"
 #include "fuzz/support/system_run.h"
 #include "panels/panel.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr size_t kImageBytes = 128;
 constexpr size_t kImageWords = 64;
-constexpr size_t kChecksumWord = 63;
 constexpr int kDataRows = 7;           // user name to physical address
 constexpr int kValueCells = 20;        // the longest text, a 20-character name
 constexpr int kTabsToAdaptorData = 3;  // item 1 to item 4
@@ -44,13 +44,7 @@ sim::MachineConfig machine_with(const uint8_t* image) {
 }
 
 bool record_passes(const uint8_t* image) {
-    uint16_t sum = 0;
-    for (size_t i = 0; i < kChecksumWord; ++i) {
-        sum = static_cast<uint16_t>(sum + ((image[2 * i] << 8) | image[2 * i + 1]));
-    }
-    const uint16_t checksum =
-        static_cast<uint16_t>((image[2 * kChecksumWord] << 8) | image[2 * kChecksumWord + 1]);
-    return image[0] == 0 && sum == checksum;
+    return fuzz::record_image_passes_check(image);
 }
 
 Screens run_with(const uint8_t* image) {

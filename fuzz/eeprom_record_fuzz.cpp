@@ -9,8 +9,9 @@
 // digits of bytes 13-15.
 //
 // The record read through the simulated adaptor's EEPROM: the reader gets
-// exactly the image, check_record answers 1 exactly when byte 0 is 00h and
-// word 63 is the sum of words 0-62, and the Adaptor Data status is
+// exactly the image, check_record answers 1 exactly when byte 0 is 00h,
+// word 63 is the sum of words 0-62 and the record is not all zero bytes, and
+// the Adaptor Data status is
 // "No EEPROM data" or "Serial No " and the digits, within its buffer.
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "eeprom/adaptor_record.h"
 #include "eeprom/record_texts.h"
 #include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/record_oracle.h"
 #include "link/adaptor_link.h"
 #include "link/unit_detection.h"
 #include "platform/sim_pc.h"
@@ -166,9 +168,7 @@ void check_through_eeprom(const uint8_t* image) {
     for (size_t i = 0; i < words.size(); ++i) words[i] = image_word(image, i);
     pc->adaptor_model->load_eeprom_words(words);
 
-    uint16_t sum = 0;
-    for (size_t i = 0; i < kChecksumWord; ++i) sum = static_cast<uint16_t>(sum + words[i]);
-    const uint8_t expected_valid = image[kRecordPresentByte] == 0 && sum == words[kChecksumWord];
+    const uint8_t expected_valid = fuzz::record_image_passes_check(image) ? 1 : 0;
 
     sim_pc::attach_machine(&pc->machine);
     try {

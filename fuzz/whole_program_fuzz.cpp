@@ -59,6 +59,7 @@
 
 #include "eeprom/adaptor_record.h"
 #include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/record_oracle.h"
 #include "fuzz/support/screen.h"
 #include "host/machine_file.h"
 #include "platform/sim_pc.h"
@@ -386,11 +387,7 @@ bool reprogramming_shown(const fuzz::Screen& screen) {
 }
 
 bool record_passes_check(const sim::EepromWords& words) {
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 63; ++i) sum = static_cast<uint16_t>(sum + words[i]);
-    bool all_zero = true;
-    for (uint16_t word : words) all_zero = all_zero && word == 0;
-    return (words[0] >> 8) == 0 && !all_zero && words[63] == sum;
+    return fuzz::record_words_pass_check(words.data());
 }
 // The record the system has built in record_image, as EEPROM words.
 sim::EepromWords record_image_words() {

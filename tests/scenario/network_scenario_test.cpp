@@ -1,7 +1,5 @@
 // The Network panel on machines with different network software loaded,
 // described by presets and by machine files.
-#include <fstream>
-
 #include "scenario_support.h"
 
 namespace scenario {
@@ -10,10 +8,7 @@ namespace {
 class NetworkScenario : public ScenarioTest {
 protected:
     std::string machine_file(const std::string& name, const std::string& network_keys) {
-        const std::string path = snap_dir_ + "/" + name + ".toml";
-        std::ofstream file(path);
-        file << "[network]\n" << network_keys;
-        return path;
+        return write_machine_file(name, "[network]\n" + network_keys);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ protected:
         options.snap_dir = snap_dir_;
         options.dos_arguments = std::move(dos_arguments);
         return host::run_host(options);
+    }
+
+    // Writes `text` as the machine file `name`.toml beside the snapshots and
+    // returns its path, for run().
+    std::string write_machine_file(const std::string& name, const std::string& text) const {
+        const std::string path = snap_dir_ + "/" + name + ".toml";
+        std::ofstream(path) << text;
+        return path;
     }
 
     // The snapshot of that name; fails the test when the run did not take it.

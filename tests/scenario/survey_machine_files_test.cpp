@@ -10,13 +10,6 @@ namespace {
 
 class SurveyMachineFiles : public ScenarioTest {
 protected:
-    // Writes `text` as a machine file beside the snapshots and returns its path.
-    std::string machine_file(const std::string& name, const std::string& text) {
-        const std::string path = snap_dir_ + "/" + name + ".toml";
-        std::ofstream(path) << text;
-        return path;
-    }
-
     std::string read_file(const std::string& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -38,7 +31,7 @@ TEST_F(SurveyMachineFiles, ExtendedBiosDataAreaAndMemoryTakenBelowIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        const std::string machine = machine_file("ebda", std::string("[pc]\n") + c.keys);
+        const std::string machine = write_machine_file("ebda", std::string("[pc]\n") + c.keys);
         host::HostOptions options;
         options.machine = machine;
         options.keys = "Enter snap:computer Esc Down Enter snap:ports Esc Esc";
@@ -81,7 +74,7 @@ TEST_F(SurveyMachineFiles, ProcessorClocksAcrossTheSpeedRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        const std::string machine = machine_file("clock", std::string("[pc]\n") + c.keys);
+        const std::string machine = write_machine_file("clock", std::string("[pc]\n") + c.keys);
         const host::RunOutcome outcome = run(machine, "snap:menu Enter snap:computer Esc Esc");
         ASSERT_EQ(outcome.exit_status, 1);
         // The status text is centred in the item box: column 19 - length / 2.
