@@ -50,7 +50,7 @@ struct PreparedRun {
     std::optional<KeyScript> script;
     std::optional<PsfFont> font;
     std::unique_ptr<TraceFile> trace;
-    CommandWords dos_words;  // the DOS command line, as the utility gets it
+    CommandWords dos_words{};  // the DOS command line, as the utility gets it
 };
 
 // The files the run writes, as the user named them.
