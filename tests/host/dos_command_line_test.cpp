@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "host/run.h"
+#include "program_test_support.h"
 
 namespace host {
 namespace {
@@ -17,13 +17,6 @@ std::vector<std::string> words_of(const std::vector<std::string>& arguments) {
     std::string problem;
     EXPECT_TRUE(dos_command_words(arguments, "KORVEDIA", words, problem)) << problem;
     return std::vector<std::string>(words.argv, words.argv + words.argc);
-}
-
-ProgramResult run(std::vector<std::string> words) {
-    words.insert(words.begin(), "korvedia");
-    std::vector<const char*> argv;
-    for (const std::string& word : words) argv.push_back(word.c_str());
-    return run_program(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(DosCommandLine, ArgumentsAreJoinedIntoOneTailAndSplitAsDosDoes) {
@@ -49,7 +42,7 @@ TEST(DosCommandLine, ATailLongerThanDosPassesIsRefused) {
     EXPECT_TRUE(dos_command_words({std::string(125, 'x')}, "KORVEDIA", words, problem));
     EXPECT_FALSE(dos_command_words({std::string(126, 'x')}, "KORVEDIA", words, problem));
     EXPECT_EQ(problem, "the DOS arguments make a command tail of 127 characters; DOS passes at most 126");
-    const ProgramResult result = run({"--keys", "Esc", "--", std::string(200, 'x')});
+    const ProgramResult result = run_korvedia({"--keys", "Esc", "--", std::string(200, 'x')});
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.standard_error,
               "korvedia: the DOS arguments make a command tail of 201 characters; DOS passes at "
@@ -61,7 +54,7 @@ TEST(DosCommandLine, ATailLongerThanDosPassesIsRefused) {
 TEST(DosCommandLine, TheUsageTextNeedsNoTerminal) {
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"--", "/?"}, {"--", "/B /?"}, {"-x"}, {"/B", "-"}}) {
-        const ProgramResult result = run(arguments);
+        const ProgramResult result = run_korvedia(arguments);
         EXPECT_EQ(result.exit_status, 1) << arguments.back() << ": " << result.standard_error;
         EXPECT_TRUE(result.standard_error.empty()) << result.standard_error;
         EXPECT_NE(result.standard_output.find("usage  : KORVEDIA [/B] [/?]"), std::string::npos)

@@ -14,17 +14,16 @@
 
 #include "host/key_script.h"
 #include "host/machine_file.h"
-#include "host/run.h"
 #include "host/toml_nesting.h"
+#include "program_test_support.h"
 
 namespace host {
 namespace {
 
-class InputFileTest : public ::testing::Test {
+class InputFileTest : public ProgramFilesTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvedia-input-XXXXXX";
-        directory_ = ::mkdtemp(pattern);
+        ProgramFilesTest::SetUp();
         // A FIFO that nobody writes: opening it for reading the ordinary way
         // would wait for a writer forever. The alarm ends a test that blocks.
         ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
@@ -33,12 +32,7 @@ protected:
     }
     void TearDown() override {
         ::alarm(0);
-        std::system(("rm -rf " + directory_).c_str());
-    }
-    std::string path(const std::string& name) const { return directory_ + "/" + name; }
-    void write(const std::string& name, const std::string& contents) {
-        std::ofstream file(path(name), std::ios::binary);
-        file << contents;
+        ProgramFilesTest::TearDown();
     }
     // A file of `size` bytes that takes no room on the disk.
     void write_sparse(const std::string& name, off_t size) {
@@ -47,13 +41,6 @@ protected:
         ASSERT_EQ(::ftruncate(fd, size), 0);
         ::close(fd);
     }
-    ProgramResult run(std::vector<std::string> words) {
-        words.insert(words.begin(), "korvedia");
-        std::vector<const char*> argv;
-        for (const std::string& word : words) argv.push_back(word.c_str());
-        return run_program(static_cast<int>(argv.size()), argv.data());
-    }
-    std::string directory_;
 };
 
 TEST_F(InputFileTest, OnlyRegularFilesWithinTheCapAreRead) {

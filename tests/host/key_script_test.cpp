@@ -92,9 +92,9 @@ TEST(KeyScript, MistakesNameTheWordAndTheProblem) {
         {"F0", "--keys: word 1 \"F0\": not a key or command"},
         {"F13", "--keys: word 1 \"F13\": not a key or command"},
         {"\xE2\x82\xAC", "--keys: word 1 \"\xE2\x82\xAC\": this character cannot be typed"},
-        // Overlong forms of '/' and of the light shade (B0h), and a surrogate.
+        // Overlong forms of '/' in two, three and four bytes, and a surrogate.
         {"\xC0\xAF", "--keys: word 1 \"\xC0\xAF\": not valid UTF-8"},
-        {"\xE0\x82\x91", "--keys: word 1 \"\xE0\x82\x91\": not valid UTF-8"},
+        {"\xE0\x80\xAF", "--keys: word 1 \"\xE0\x80\xAF\": not valid UTF-8"},
         {"\"a\xF0\x80\x80\xAF" "b\"",
          "--keys: word 1 \"\"a\xF0\x80\x80\xAF" "b\"\": the quoted string is not valid UTF-8"},
         {"\"\xED\xA0\x80\"", "--keys: word 1 \"\"\xED\xA0\x80\"\": the quoted string is not valid UTF-8"},

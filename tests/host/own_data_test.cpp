@@ -15,40 +15,12 @@
 #include <vector>
 
 #include "host/output_files.h"
-#include "host/run.h"
+#include "program_test_support.h"
 
 namespace host {
 namespace {
 
-class OwnDataTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/korvedia-own-XXXXXX";
-        directory_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::system(("rm -rf " + directory_).c_str()); }
-
-    std::string path(const std::string& name) const { return directory_ + "/" + name; }
-    void write(const std::string& name, const std::string& contents) {
-        std::ofstream file(path(name), std::ios::binary);
-        file << contents;
-    }
-    std::string read(const std::string& name) {
-        std::ifstream file(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
-    static std::vector<const char*> argv_of(std::vector<std::string>& words) {
-        words.insert(words.begin(), "korvedia");
-        std::vector<const char*> argv;
-        for (const std::string& word : words) argv.push_back(word.c_str());
-        return argv;
-    }
-    ProgramResult run(std::vector<std::string> words) {
-        const std::vector<const char*> argv = argv_of(words);
-        return run_program(static_cast<int>(argv.size()), argv.data());
-    }
-    std::string directory_;
-};
+using OwnDataTest = ProgramFilesTest;
 
 TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
     const std::string image(128, '\x5A');

@@ -9,32 +9,12 @@
 #include <iterator>
 #include <vector>
 
-#include "host/run.h"
+#include "program_test_support.h"
 
 namespace host {
 namespace {
 
-class RunErrorsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/korvedia-errors-XXXXXX";
-        directory_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::system(("rm -rf " + directory_).c_str()); }
-
-    std::string path(const std::string& name) const { return directory_ + "/" + name; }
-    void write(const std::string& name, const std::string& contents) {
-        std::ofstream file(path(name), std::ios::binary);
-        file << contents;
-    }
-    ProgramResult run(std::vector<std::string> words) {
-        words.insert(words.begin(), "korvedia");
-        std::vector<const char*> argv;
-        for (const std::string& word : words) argv.push_back(word.c_str());
-        return run_program(static_cast<int>(argv.size()), argv.data());
-    }
-    std::string directory_;
-};
+using RunErrorsTest = ProgramFilesTest;
 
 TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
     write("bad-line.toml", "[pc]\ncpu = \"386\"\nturbo = true\n");
