@@ -231,7 +231,7 @@ private:
             table, "[pc]",
             {"model", "model_byte", "submodel_byte", "model_table", "cpu", "mhz", "khz", "dos",
              "memory_kb", "ebda_kb", "boot_program_kb", "video", "keyboard", "date",
-             "ps2_port_mode", "printer_extension", "printer_bios", "video_mode", "text_rows"},
+             "ps2_port_mode", "printer_extension", "bios", "video_mode", "text_rows"},
             [&](const std::string& key, const toml::node& node) {
                 const std::string what = "pc." + key;
                 if (key == "model") {
@@ -285,9 +285,9 @@ private:
                     if (mode) pc.ps2_port_mode = static_cast<sim::Ps2PortMode>(*mode);
                 } else if (key == "printer_extension") {
                     if (auto v = bool_of(node, what)) pc.printer_extension = *v;
-                } else if (key == "printer_bios") {
+                } else if (key == "bios") {
                     const auto bios = choice_of(node, what, {{"ibm", 0}, {"dosbox", 1}});
-                    if (bios) pc.printer_bios = static_cast<sim::PrinterBios>(*bios);
+                    if (bios) pc.bios = static_cast<sim::BiosKind>(*bios);
                 } else if (key == "video_mode") {
                     video_mode_node = &node;
                     read_video_mode(node, pc);

@@ -16,10 +16,10 @@ enum class VideoKind : uint8_t { Colour, Mono };
 enum class KeyboardKind : uint8_t { Enhanced, Standard };
 enum class Ps2PortMode : uint8_t { Compatible, Extended };
 enum class EepromContents : uint8_t { Valid, Blank, Corrupt, Zero, Image };
-// Whose INT 17h the BIOS has: the IBM PC/AT's, or DOSBox's, whose vector
-// points at the emulator's callback stub and which ends the emulator on a
-// function it does not know.
-enum class PrinterBios : uint8_t { Ibm, Dosbox };
+// Whose BIOS services the machine has: the IBM PC/AT's, or DOSBox's, whose
+// vectors point at the emulator's callback stubs and whose INT 17h ends the
+// emulator on a function it does not know.
+enum class BiosKind : uint8_t { Ibm, Dosbox };
 
 struct CalendarTime {
     uint16_t year = 1993;
@@ -51,7 +51,7 @@ struct PcConfig {
     CalendarTime power_on_time{};
     Ps2PortMode ps2_port_mode = Ps2PortMode::Compatible;
     bool printer_extension = false;  // INT 17h AH=E2h answers AH=FFh
-    PrinterBios printer_bios = PrinterBios::Ibm;
+    BiosKind bios = BiosKind::Ibm;
     // The display mode DOS left when the program starts. A colour display
     // can be in any mode of the VGA BIOS (0-6, 0Dh-13h); a mono display is
     // always in mode 7 and ignores these. `text_rows` (25, 28 or 50, the

@@ -83,9 +83,6 @@ constexpr uint16_t kRomVideoParameters = 0xF0A4;     // INT 1Dh points at data
 constexpr uint16_t kRomDisketteParameters = 0xEFC7;  // INT 1Eh points at data
 constexpr uint16_t kRomConfigTable = 0xE6F5;         // system configuration table
 constexpr uint16_t kRomModelByte = 0xFFFE;           // the model byte of old BIOSes
-// DOSBox's INT 17h entry: its vector points here, at STI, the emulator's
-// callback instruction FE 38 with callback number 0011h, and IRET.
-constexpr uint16_t kRomDosboxPrinter = 0x1220;
 // Entry points of the DOS services (INT 20h to 2Fh), one IRET each, 4 bytes
 // apart, in an unused stretch of the ROM.
 constexpr uint16_t kRomDosEntries = 0xD000;

@@ -88,7 +88,7 @@ bool bios_printer_service(Machine& machine, CpuRegisters& regs) {
             return true;
         }
         case 0xE2:
-            if (machine.config().pc.printer_bios == PrinterBios::Dosbox) {
+            if (machine.config().pc.bios == BiosKind::Dosbox) {
                 return fatal_printer_function(machine, regs);
             }
             // Only BIOSes with the enhanced printer extension know this
@@ -97,7 +97,7 @@ bool bios_printer_service(Machine& machine, CpuRegisters& regs) {
                 set_reg_high(regs.ax, kPrinterExtensionPresent);
             return true;
         default:
-            if (machine.config().pc.printer_bios == PrinterBios::Dosbox) {
+            if (machine.config().pc.bios == BiosKind::Dosbox) {
                 return fatal_printer_function(machine, regs);
             }
             return unhandled_function(machine, kPrinterInterrupt, regs);

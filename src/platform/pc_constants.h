@@ -85,6 +85,7 @@ const uint8_t kVideoGetCursor = 0x03;
 const uint16_t kVideoScrollUpWholeWindow = 0x0600;  // AH=06h, AL=0 lines: clear
 const uint16_t kScreenLowerRight = 0x184F;          // DX: row 24, column 79
 
+const uint8_t kBiosEquipmentList = 0x11;  // AX = the equipment word
 const uint8_t kBiosMemorySize = 0x12;  // AX = conventional memory in KB
 
 const uint8_t kBiosSystemServices = 0x15;

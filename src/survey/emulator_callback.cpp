@@ -11,6 +11,11 @@ const uint8_t kCallbackModrm = 0x38;
 
 }  // namespace
 
+bool printer_service_is_emulated() {
+    return handler_is_emulator_callback(kBiosPrinterServices) ||
+           handler_is_emulator_callback(kBiosEquipmentList);
+}
+
 bool handler_is_emulator_callback(uint8_t number) {
     const uint16_t entry = static_cast<uint16_t>(number * kBytesPerVector);
     uint16_t offset = peek_word(kInterruptTableSegment, entry);

@@ -10,3 +10,9 @@
 // code. FE /7 is no instruction of the 8086 to the 486, so no BIOS handler
 // begins with it.
 bool handler_is_emulator_callback(uint8_t number);
+
+// True when the BIOS printer service is an emulator's: INT 17h leads to a
+// callback stub, or, should resident software have taken INT 17h over and
+// pass the calls it does not serve on to the emulator, INT 11h does (the
+// equipment list, a service no resident program takes over).
+bool printer_service_is_emulated();

@@ -59,7 +59,7 @@ bool port_reads_back_zero(uint16_t base) {
 bool bios_reports_enhanced_ports() {
     // DOSBox's INT 17h ends the emulator on a function it does not know, and
     // it has no extension to report.
-    if (handler_is_emulator_callback(kBiosPrinterServices)) return false;
+    if (printer_service_is_emulated()) return false;
     Regs regs;
     regs.ax = make_word(kPrinterExtensionCall, 0);
     regs.dx = 0;

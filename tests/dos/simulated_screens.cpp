@@ -27,6 +27,7 @@ std::vector<test_support::Screen> simulated_screens(bool mono, bool lpt1,
     config.pc.dos_major = 5;
     config.pc.dos_minor = 0;
     config.pc.video = mono ? sim::VideoKind::Mono : sim::VideoKind::Colour;
+    config.pc.bios = sim::BiosKind::Dosbox;
     config.lpt.clear();
     if (lpt1) {
         sim::LptConfig port;

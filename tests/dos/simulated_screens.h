@@ -11,7 +11,7 @@
 namespace dos_test {
 
 // Runs the system on a simulated PC as DOSBox presents it (PC/AT, 486,
-// DOS 5.00, 640 KB, no adaptor and no network software), with one
+// DOS 5.00, 640 KB, DOSBox's BIOS, no adaptor and no network software), with one
 // parallel port at 0378h whose data lines never turn around (DOSBox's
 // Disney Sound Source on LPT1) or none, and a colour or a mono display;
 // presses `keys` and gives the screen at every key read.

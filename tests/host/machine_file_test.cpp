@@ -187,21 +187,21 @@ TEST(MachineFile, AnEepromImageFileBesideTheMachineFile) {
     std::remove(image.c_str());
 }
 
-TEST(MachineFile, StartModeAndPrinterBiosKeys) {
+TEST(MachineFile, StartModeAndBiosKeys) {
     const MachineFileResult result = parse(R"(
 [pc]
 video_mode = 0x01
 text_rows = 50
-printer_bios = "dosbox"
+bios = "dosbox"
 )");
     ASSERT_FALSE(result.error) << describe(*result.error);
     EXPECT_EQ(result.config.pc.video_mode, 0x01);
     EXPECT_EQ(result.config.pc.text_rows, 50);
-    EXPECT_EQ(result.config.pc.printer_bios, sim::PrinterBios::Dosbox);
+    EXPECT_EQ(result.config.pc.bios, sim::BiosKind::Dosbox);
     const MachineFileResult standard = parse("");
     EXPECT_EQ(standard.config.pc.video_mode, 3);
     EXPECT_EQ(standard.config.pc.text_rows, 25);
-    EXPECT_EQ(standard.config.pc.printer_bios, sim::PrinterBios::Ibm);
+    EXPECT_EQ(standard.config.pc.bios, sim::BiosKind::Ibm);
 }
 
 TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
@@ -238,7 +238,7 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
         {"[pc]\nmodel = \"PC/AT\"\nmodel_byte = 0xFC\n", 3, "give pc.model or pc.model_byte"},
         {"[pc]\nmodel_byte = 0x100\n", 2, "pc.model_byte must be 0x0 to 0xFF, not 256"},
         {"[pc]\nprinter_extension = 1\n", 2, "pc.printer_extension must be true or false"},
-        {"[pc]\nprinter_bios = \"phoenix\"\n", 2, "pc.printer_bios must be one of \"ibm\""},
+        {"[pc]\nbios = \"phoenix\"\n", 2, "pc.bios must be one of \"ibm\""},
         {"[pc]\nvideo_mode = 7\n", 2, "pc.video_mode must be 0 to 6 or 0x0D to 0x13"},
         {"[pc]\nvideo_mode = 0x0A\n", 2, "pc.video_mode must be 0 to 6 or 0x0D to 0x13"},
         {"[pc]\nvideo_mode = 0x14\n", 2, "pc.video_mode must be 0x0 to 0x13"},

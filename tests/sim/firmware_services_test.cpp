@@ -147,12 +147,13 @@ TEST(SystemServices, PrinterExtensionAnswersOnlyWhenPresent) {
     }
 }
 
-// DOSBox's printer BIOS: the vector at the emulator's callback stub, and a
-// function it does not know ends the machine (DOSBox: "Unhandled INT 17
-// call E2"); the status call still answers.
-TEST(SystemServices, DosboxPrinterBiosEndsTheMachineOnUnknownFunctions) {
+// DOSBox's BIOS: the service vectors at the emulator's callback stubs, the
+// services still answering behind them; an INT 17h function DOSBox does not
+// know ends the machine (DOSBox: "Unhandled INT 17 call E2"), its status
+// call answers.
+TEST(SystemServices, DosboxBiosVectorsLeadToCallbackStubsAndItsInt17hEndsTheMachine) {
     MachineConfig config;
-    config.pc.printer_bios = sim::PrinterBios::Dosbox;
+    config.pc.bios = sim::BiosKind::Dosbox;
     Machine m{config};
     sim::install_firmware(m);
     const sim::FarPointer vector = m.vector(0x17);
@@ -161,6 +162,13 @@ TEST(SystemServices, DosboxPrinterBiosEndsTheMachineOnUnknownFunctions) {
     const uint8_t* stub = m.memory() + Machine::linear_address(0xF000, 0x1220);
     EXPECT_EQ(std::vector<uint8_t>(stub, stub + 6),
               (std::vector<uint8_t>{0xFB, 0xFE, 0x38, 0x11, 0x00, 0xCF}));
+    EXPECT_EQ(m.vector(0x11).offset, 0x1100);
+    const uint8_t* equipment = m.memory() + Machine::linear_address(0xF000, 0x1100);
+    EXPECT_EQ(std::vector<uint8_t>(equipment, equipment + 5),
+              (std::vector<uint8_t>{0xFE, 0x38, 0x08, 0x00, 0xCF}));
+    CpuRegisters equipment_regs = regs_ax(0x0000);
+    ASSERT_TRUE(m.interrupt(0x11, equipment_regs));
+    EXPECT_EQ(equipment_regs.ax, bda_word(m, 0x10));
 
     CpuRegisters regs = regs_ax(0x0200);
     ASSERT_TRUE(m.interrupt(0x17, regs));

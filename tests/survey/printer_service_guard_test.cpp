@@ -1,6 +1,7 @@
 // The census asks the BIOS for its printer extension (INT 17h AH=E2h) only
-// when the vector leads to BIOS code: DOSBox's printer BIOS, reached through
-// its callback stub, would end the emulator on that call.
+// when the printer service is BIOS code: DOSBox's, reached through its
+// callback stub, would end the emulator on that call, also when resident
+// software has taken INT 17h over and passes the call on.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -54,26 +55,44 @@ TEST(EmulatorCallback, HandlerBytesThatMarkTheEmulatorsOwnService) {
 
 struct GuardCase {
     const char* what;
-    sim::PrinterBios bios;
+    sim::BiosKind bios;
+    bool hooked;  // INT 17h taken over by resident code that passes calls on
     bool extension;
     size_t extension_calls;
     uint8_t first_type;
 };
 
+// A resident program's INT 17h entry: a far jump on to the BIOS's.
+void hook_printer_vector(sim::Machine& machine) {
+    const sim::FarPointer bios = machine.vector(0x17);
+    const uint8_t jump[] = {
+        0xEA, static_cast<uint8_t>(bios.offset & 0xFF), static_cast<uint8_t>(bios.offset >> 8),
+        static_cast<uint8_t>(bios.segment & 0xFF), static_cast<uint8_t>(bios.segment >> 8)};
+    for (size_t i = 0; i < sizeof jump; ++i) {
+        poke_byte(0x9000, static_cast<uint16_t>(i), jump[i]);
+    }
+    machine.set_vector(0x17, 0x9000, 0x0000);
+}
+
 // Two ports: both reach the extension rule, so a BIOS without the stub is
 // asked once for each, with AH=E2h and DX=0, as always.
 TEST(PrinterServiceGuard, DosboxBiosIsNeverAskedAndItsPortsAreClassifiedByTheLines) {
     const GuardCase cases[] = {
-        {"DOSBox's printer BIOS", sim::PrinterBios::Dosbox, false, 0, StandardBidirectional},
-        {"IBM BIOS without the extension", sim::PrinterBios::Ibm, false, 2, StandardBidirectional},
-        {"IBM BIOS with the extension", sim::PrinterBios::Ibm, true, 2, Enhanced},
+        {"DOSBox's BIOS", sim::BiosKind::Dosbox, false, false, 0, StandardBidirectional},
+        {"DOSBox's BIOS, INT 17h hooked", sim::BiosKind::Dosbox, true, false, 0,
+         StandardBidirectional},
+        {"IBM BIOS without the extension", sim::BiosKind::Ibm, false, false, 2,
+         StandardBidirectional},
+        {"IBM BIOS, INT 17h hooked", sim::BiosKind::Ibm, true, false, 2, StandardBidirectional},
+        {"IBM BIOS with the extension", sim::BiosKind::Ibm, false, true, 2, Enhanced},
     };
     for (const GuardCase& c : cases) {
         sim::MachineConfig config = test_support::preset("no-adaptor");
-        config.pc.printer_bios = c.bios;
+        config.pc.bios = c.bios;
         config.pc.printer_extension = c.extension;
         config.lpt = {port_at(0x378), port_at(0x278, 0)};
         OnMachine pc(config);
+        if (c.hooked) hook_printer_vector(pc.machine());
         PrinterCallLog log;
         pc.machine().hook_interrupt(0x17, &log);
         survey_machine();
@@ -91,11 +110,11 @@ TEST(PrinterServiceGuard, DosboxBiosIsNeverAskedAndItsPortsAreClassifiedByTheLin
     }
 }
 
-// The whole program on DOSBox's printer BIOS: it starts, counts the port
+// The whole program on DOSBox's BIOS: it starts, counts the port
 // and ends as usual, where the unguarded call would have ended the machine.
-TEST(PrinterServiceGuard, TheProgramRunsToItsEndOnDosboxsPrinterBios) {
+TEST(PrinterServiceGuard, TheProgramRunsToItsEndOnDosboxsBios) {
     sim::MachineConfig config = test_support::preset("no-adaptor");
-    config.pc.printer_bios = sim::PrinterBios::Dosbox;
+    config.pc.bios = sim::BiosKind::Dosbox;
     test_support::SystemRun run(config);
     test_support::Screen menu;
     const test_support::RunResult result =
