@@ -2,10 +2,9 @@
 #include "console/console.h"
 #include "console/scripts.h"
 #include "console/templates.h"
+#include "platform/pc_constants.h"
 
 namespace {
-
-const uint8_t kBackdropRows = 25;
 
 const uint8_t kPanelRow = 5;
 const uint8_t kPanelColumn = 4;
@@ -28,7 +27,7 @@ void draw_header_box(ColourIndex colour, uint8_t row, uint8_t column) {
 // next row, where the following run continues.
 void paint_backdrop() {
     uint16_t cell = cell_offset(0, 0);
-    for (uint8_t row = 0; row < kBackdropRows; ++row) {
+    for (uint8_t row = 0; row < kTextScreenRows; ++row) {
         cell = run_draw_script_at(backdrop_row_script, cell);
     }
 }

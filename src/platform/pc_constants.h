@@ -45,6 +45,12 @@ const uint16_t kDisplayStatusFromCrtc = 6;
 const uint16_t kMonoCrtcPort = 0x3B4;  // the BIOS data area's CRTC port on a monochrome adaptor
 const uint16_t kMonoDisplayStatusPort = 0x3BA;
 const uint8_t kDisplayRetraceBit = 0x01;
+// The BIOS video modes of the 80 x 25 text screen the program draws.
+const uint8_t kVideoMode80x25Grey = 2;
+const uint8_t kVideoMode80x25Colour = 3;
+const uint8_t kVideoModeMonochrome = 7;
+const uint8_t kTextScreenColumns = 80;
+const uint8_t kTextScreenRows = 25;
 const uint16_t kMonoVideoSegment = 0xB000;
 const uint16_t kColourVideoSegment = 0xB800;
 

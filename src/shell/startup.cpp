@@ -12,6 +12,7 @@
 #include "netdetect/network_info.h"
 #include "panels/panel_labels.h"
 #include "platform/pc.h"
+#include "platform/pc_constants.h"
 #include "shell/command_line.h"
 #include "shell/korvedia_main.h"
 #include "shell/menu.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const uint8_t kMonochromeTextMode = 7;
 const uint16_t kTitlePauseTicks = 27;  // about one and a half seconds
 
 // Row 24, 80 characters. The arrows are code page 437 glyphs; the right arrow
@@ -72,7 +72,7 @@ void init_menu_items() {
 }
 
 void show_title_screen() {
-    if (video_state.video_mode == kMonochromeTextMode) black_and_white = 1;
+    if (video_state.video_mode == kVideoModeMonochrome) black_and_white = 1;
     clear_screen(kBackdropColour);
     set_cursor(0, 0);
     format_text(text_scratch, kTextScratchSize, "%s%s", kProductTitle, kProductVersion);
