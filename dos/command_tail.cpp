@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr char kCarriageReturn = '\r';
+const char kCarriageReturn = '\r';
 
 bool is_separator(char c) {
     return c == ' ' || c == '\t';

@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-constexpr uint16_t kCommandTailCapacity = 128;  // text bytes after the length byte
-constexpr int kMaxCommandWords = 64;            // a 127-character tail has at most 64
+const uint16_t kCommandTailCapacity = 128;  // text bytes after the length byte
+const int kMaxCommandWords = 64;            // a 127-character tail has at most 64
 
 struct CommandWords {
     char text[kCommandTailCapacity + 1];     // the tail with each word zero-ended

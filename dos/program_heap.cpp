@@ -12,9 +12,9 @@ static_assert(sizeof(BlockHeader) == kHeapBlockHeaderBytes, "block header layout
 
 // Distinct marks rather than a 0/1 flag make a damaged block list easy to
 // recognise in a memory dump.
-constexpr uint16_t kBlockFree = 0x4652;  // "RF"
-constexpr uint16_t kBlockUsed = 0x5355;  // "US"
-constexpr uint16_t kAlignment = 4;
+const uint16_t kBlockFree = 0x4652;  // "RF"
+const uint16_t kBlockUsed = 0x5355;  // "US"
+const uint16_t kAlignment = 4;
 
 uint8_t* heap_begin = nullptr;
 uint8_t* heap_end = nullptr;
@@ -57,7 +57,7 @@ void heap_setup(uint8_t* start, uint8_t* end) {
 }
 
 void* heap_allocate(uint16_t bytes) {
-    uint32_t wanted = (static_cast<uint32_t>(bytes) + kAlignment - 1) & ~uint32_t{kAlignment - 1};
+    uint32_t wanted = (static_cast<uint32_t>(bytes) + kAlignment - 1) & ~static_cast<uint32_t>(kAlignment - 1);
     if (wanted == 0) wanted = kAlignment;
     for (uint8_t* place = heap_begin; place < heap_end; place = next_block(place)) {
         BlockHeader* header = header_at(place);
@@ -75,7 +75,7 @@ void* heap_allocate(uint16_t bytes) {
         header->state = kBlockUsed;
         return place + kHeapBlockHeaderBytes;
     }
-    return nullptr;
+    return static_cast<void*>(nullptr);
 }
 
 void heap_release(void* block) {

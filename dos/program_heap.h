@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 // Bytes in front of every block: its size and whether it is in use.
-constexpr uint16_t kHeapBlockHeaderBytes = 4;
+const uint16_t kHeapBlockHeaderBytes = 4;
 
 // Makes [start, end) one free block; a range too small for a block header
 // leaves the heap empty, so that every request fails.

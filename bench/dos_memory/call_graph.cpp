@@ -1,182 +1,172 @@
 #include "call_graph.h"
 
-#include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace dos_memory {
 
 namespace {
 
-constexpr const char kIndirectCall[] = "__indirect_call";
+const uint32_t kLoadAddress = 0x100;
 
-// With -ffunction-sections each function has its code in .text.<name> and
-// its jump tables in .rodata.<name>; the name those sections belong to (or
-// the symbol itself when it names no such section).
-std::string section_function(const std::string& name) {
-    for (const std::string prefix : {".text.", ".rodata."}) {
-        if (name.rfind(prefix, 0) == 0) return name.substr(prefix.size());
+// One disassembled instruction: address, mnemonic and operands (AT&T).
+struct Instruction {
+    uint32_t address;
+    std::string mnemonic;
+    std::string operands;
+};
+
+std::vector<Instruction> instructions_of(const std::string& disassembly) {
+    static const std::regex line_form(
+        R"(^\s*([0-9a-f]+):\t(?:[0-9a-f]{2} )+\s*\t(\S+)\s*(.*)$)");
+    std::vector<Instruction> found;
+    std::istringstream lines(disassembly);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (!std::regex_match(line, match, line_form)) continue;
+        found.push_back({static_cast<uint32_t>(std::stoul(match[1], nullptr, 16)), match[2],
+                         match[3]});
     }
-    return name;
+    return found;
 }
 
-// The text between `key` + opening quote and the closing quote; empty when
-// the key is not on the line.
-std::string quoted_after(const std::string& line, const std::string& key) {
-    const size_t start = line.find(key + " \"");
-    if (start == std::string::npos) return "";
-    const size_t from = start + key.size() + 2;
-    const size_t end = line.find('"', from);
-    return end == std::string::npos ? "" : line.substr(from, end - from);
+// Stack bytes one instruction adds as if nothing were popped.
+uint32_t pushed_bytes(const Instruction& instruction) {
+    const std::string& m = instruction.mnemonic;
+    if (m.rfind("push", 0) == 0) {
+        const bool wide = m == "pushl" || m == "pushfl" || instruction.operands.rfind("%e", 0) == 0;
+        return wide ? 4 : 2;
+    }
+    if (m == "lcall") return 4;
+    static const std::regex sub_sp(R"(^\$0x([0-9a-f]+),%sp$)");
+    std::smatch match;
+    if (m == "sub" && std::regex_match(instruction.operands, match, sub_sp)) {
+        return static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+    }
+    return 0;
 }
 
-// A node's label runs to the quote that closes the node ("\" }" or
-// "\" shape"); signatures hold no quotes.
-std::string node_label(const std::string& line) {
-    const std::string key = "label: \"";
-    const size_t from = line.find(key);
-    if (from == std::string::npos) return "";
-    const size_t start = from + key.size();
-    const size_t end = line.find('"', start);
-    return end == std::string::npos ? "" : line.substr(start, end - start);
-}
-
-// "<signature>\n<file:line:column>\n<N> bytes (<kind>)", with literal "\n".
-void read_label(const std::string& label, FunctionNode& node) {
-    const size_t first_break = label.find("\\n");
-    node.label = label.substr(0, first_break);
-    const size_t bytes_at = label.rfind(" bytes (");
-    if (bytes_at == std::string::npos) return;
-    const size_t number_start = label.rfind("\\n", bytes_at);
-    if (number_start == std::string::npos) return;
-    node.frame_bytes = static_cast<uint32_t>(
-        std::stoul(label.substr(number_start + 2, bytes_at - number_start - 2)));
-    const std::string kind = label.substr(bytes_at + 8);
-    node.bounded = kind.rfind("static", 0) == 0 || kind.find("bounded") != std::string::npos;
-    node.defined = true;
-}
-
-bool is_absolute_relocation(const std::string& type) {
-    return type == "R_386_16" || type == "R_386_32";
+bool direct_target(const std::string& operands, uint32_t& target) {
+    static const std::regex direct(R"(^0x([0-9a-f]+)$)");
+    std::smatch match;
+    if (!std::regex_match(operands, match, direct)) return false;
+    target = static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+    return true;
 }
 
 }  // namespace
 
-bool CallGraph::add_callgraph_file(const std::string& path, std::string& source) {
-    std::ifstream file(path);
-    if (!file) return false;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.rfind("graph:", 0) == 0) {
-            source = quoted_after(line, "title:");
-        } else if (line.rfind("node:", 0) == 0) {
-            const std::string title = quoted_after(line, "title:");
-            if (title == kIndirectCall) continue;
-            FunctionNode read;
-            read_label(node_label(line), read);
-            FunctionNode& node = nodes_[title];
-            if (node.label.empty()) node.label = read.label;
-            if (read.defined) {
-                node.label = read.label;
-                node.frame_bytes = read.frame_bytes;
-                node.bounded = read.bounded;
-                node.defined = true;
-            }
-        } else if (line.rfind("edge:", 0) == 0) {
-            const std::string from = quoted_after(line, "sourcename:");
-            const std::string to = quoted_after(line, "targetname:");
-            FunctionNode& caller = nodes_[from];
-            if (to == kIndirectCall) {
-                caller.calls_indirectly = true;
-            } else {
-                caller.callees.push_back(to);
+void CallGraph::add_image(const LinkMap& map, const std::string& disassembly) {
+    const uint32_t code_end = map.segment_address("_TEXT") + map.segment_bytes("_TEXT");
+    std::map<uint32_t, std::string> starts;
+    for (const LinkMap::Symbol& symbol : map.symbols) {
+        if (symbol.address >= kLoadAddress && symbol.address < code_end) {
+            starts.emplace(symbol.address, symbol.name);
+        }
+    }
+    for (const Instruction& instruction : instructions_of(disassembly)) {
+        const auto owner_at = starts.upper_bound(instruction.address);
+        if (owner_at == starts.begin()) continue;
+        const uint32_t owner = std::prev(owner_at)->first;
+        Routine& routine = routines_[owner];
+        if (routine.name.empty()) {
+            routine.name = std::prev(owner_at)->second;
+            routine.frame_bytes = 2;  // the return address
+        }
+        routine.frame_bytes += pushed_bytes(instruction);
+        const std::string& m = instruction.mnemonic;
+        uint32_t target = 0;
+        if (m == "call" || m == "jmp") {
+            if (direct_target(instruction.operands, target)) {
+                const bool inside = target >= owner &&
+                                    (owner_at == starts.end() || target < owner_at->first);
+                if (!inside && starts.count(target) != 0) {
+                    routine.callees.push_back(target);
+                } else if (m == "call") {
+                    routine.frame_bytes += 2;
+                }
+            } else if (m == "call") {
+                routine.calls_indirectly = true;
             }
         }
     }
-    return true;
 }
 
-void CallGraph::add_relocations(const std::string& source, const std::string& relocations) {
-    std::istringstream lines(relocations);
+void CallGraph::add_address_references(const LinkMap& map, const std::string& module,
+                                       const std::string& listing) {
+    static const std::regex reference(R"(offset (.*?)(\+0x[0-9a-f]+)?\s*$)");
+    std::istringstream lines(listing);
     std::string line;
-    std::string section;  // the section whose relocations follow
     while (std::getline(lines, line)) {
-        const size_t records = line.find("RELOCATION RECORDS FOR [");
-        if (records != std::string::npos) {
-            const size_t from = records + 24;
-            section = line.substr(from, line.find(']', from) - from);
-            continue;
+        std::smatch match;
+        if (!std::regex_search(line, match, reference)) continue;
+        const std::string name = match[1];
+        bool found = false;
+        uint32_t address = 0;
+        for (const LinkMap::Symbol& symbol : map.symbols) {
+            if (symbol.name != name || routines_.count(symbol.address) == 0) continue;
+            if (!found || symbol.module == module) address = symbol.address;
+            found = true;
         }
-        std::istringstream fields(line);
-        std::string offset;
-        std::string type;
-        std::string value;
-        if (!(fields >> offset >> type >> value) || !is_absolute_relocation(type)) continue;
-        const std::string symbol = section_function(value);
-        // A function's jump tables (in its own .rodata.<name> or in its
-        // code) point into the function itself.
-        if (symbol == section_function(section)) continue;
-        references_.push_back({source, symbol});
+        if (!found) continue;
+        bool known = false;
+        for (const uint32_t taken : address_taken_) known = known || taken == address;
+        if (!known) address_taken_.push_back(address);
     }
 }
 
-std::vector<std::string> CallGraph::address_taken() const {
-    std::vector<std::string> taken;
-    for (const AddressReference& reference : references_) {
-        // A function local to its file is titled "<source>:<name>".
-        for (const std::string& title :
-             {reference.source + ":" + reference.symbol, reference.symbol}) {
-            const auto found = nodes_.find(title);
-            if (found == nodes_.end() || !found->second.defined) continue;
-            bool known = false;
-            for (const std::string& t : taken) known = known || t == title;
-            if (!known) taken.push_back(title);
-            break;
-        }
-    }
-    return taken;
-}
-
-void CallGraph::visit(const std::string& title, const std::vector<std::string>& indirect_targets,
-                      std::map<std::string, Depth>& done, std::map<std::string, bool>& on_path,
-                      Chain& chain) const {
-    if (done.count(title) != 0) return;
-    const auto found = nodes_.find(title);
-    if (found == nodes_.end() || !found->second.defined) {
-        chain.problems.push_back("no frame size for " +
-                                 (found == nodes_.end() ? title : found->second.label));
-        done[title] = Depth{};
-        return;
-    }
-    const FunctionNode& node = found->second;
-    if (!node.bounded) chain.problems.push_back("frame of run-time size in " + node.label);
-    on_path[title] = true;
-    std::vector<std::string> callees = node.callees;
-    if (node.calls_indirectly) {
-        callees.insert(callees.end(), indirect_targets.begin(), indirect_targets.end());
+void CallGraph::visit(uint32_t at, std::map<uint32_t, Depth>& done,
+                      std::map<uint32_t, bool>& on_path, Chain& chain) const {
+    if (done.count(at) != 0) return;
+    const Routine& routine = routines_.at(at);
+    on_path[at] = true;
+    std::vector<uint32_t> callees = routine.callees;
+    if (routine.calls_indirectly) {
+        callees.insert(callees.end(), address_taken_.begin(), address_taken_.end());
     }
     Depth deepest;
-    for (const std::string& callee : callees) {
+    for (const uint32_t callee : callees) {
+        if (routines_.count(callee) == 0) continue;
         if (on_path[callee]) {
-            chain.problems.push_back("recursion: " + node.label + " calls " +
-                                     nodes_.at(callee).label);
+            chain.problems.push_back("recursion: " + routine.name + " reaches " +
+                                     routines_.at(callee).name);
             continue;
         }
-        visit(callee, indirect_targets, done, on_path, chain);
-        if (done[callee].bytes > deepest.bytes) deepest = Depth{done[callee].bytes, callee};
+        visit(callee, done, on_path, chain);
+        if (deepest.leaf || done[callee].bytes > deepest.bytes) {
+            deepest.bytes = done[callee].bytes;
+            deepest.next = callee;
+            deepest.leaf = false;
+        }
     }
-    on_path[title] = false;
-    done[title] = Depth{node.frame_bytes + deepest.bytes, deepest.next};
+    on_path[at] = false;
+    Depth depth = deepest;
+    depth.bytes = routine.frame_bytes + deepest.bytes;
+    done[at] = depth;
 }
 
 CallGraph::Chain CallGraph::deepest_chain(const std::string& entry) const {
     Chain chain;
-    std::map<std::string, Depth> done;
-    std::map<std::string, bool> on_path;
-    visit(entry, address_taken(), done, on_path, chain);
-    chain.bytes = done[entry].bytes;
-    for (std::string at = entry; !at.empty(); at = done[at].next) {
-        const auto found = nodes_.find(at);
-        chain.functions.push_back(found == nodes_.end() ? at : found->second.label);
+    uint32_t start = 0;
+    bool found = false;
+    for (const auto& routine : routines_) {
+        if (routine.second.name == entry) {
+            start = routine.first;
+            found = true;
+        }
+    }
+    if (!found) {
+        chain.problems.push_back("no routine " + entry);
+        return chain;
+    }
+    std::map<uint32_t, Depth> done;
+    std::map<uint32_t, bool> on_path;
+    visit(start, done, on_path, chain);
+    chain.bytes = done[start].bytes;
+    for (uint32_t at = start;; at = done[at].next) {
+        chain.routines.push_back(routines_.at(at).name);
+        if (done[at].leaf) break;
     }
     return chain;
 }

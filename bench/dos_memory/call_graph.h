@@ -1,11 +1,16 @@
-// The call graph of the DOS build, as g++ -fcallgraph-info=su writes it
-// beside each object (one .ci file per object, VCG text), with each
-// function's frame size, and the deepest chain of frames from an entry.
+// The call graph of a .COM image and the deepest chain of stack frames from
+// its entry, from the image's own code: objdump's 8086 disassembly of the
+// code segment, cut into routines at the addresses the link map gives them
+// (statics included).
 //
-// Indirect calls (the link's held register operations, the reprogramming
-// screen's steps, ...) may reach any function whose address is taken; the
-// objects' absolute relocations (R_386_16, R_386_32) against a function
-// say which functions those are.
+// A routine's frame is bounded from above: its return address, every push
+// and every SUB SP in it as if none were ever taken back, and the return
+// address of each call to code inside it. A direct call or a jump to
+// another routine is an edge; an indirect near call may reach any routine
+// whose address is taken, which wdis of each object shows as an "offset"
+// operand (in the code or in a table of the data). The far call into an interrupt
+// handler is counted with its flags and return address; what the handler
+// itself pushes is the firmware's share.
 #pragma once
 
 #include <cstdint>
@@ -13,54 +18,47 @@
 #include <string>
 #include <vector>
 
+#include "link_map.h"
+
 namespace dos_memory {
 
-struct FunctionNode {
-    std::string label;         // the demangled signature
-    uint32_t frame_bytes = 0;  // return address included
-    bool bounded = true;       // false: the frame grows by a run-time amount
-    bool defined = false;      // a node with a frame (not only called)
+struct Routine {
+    std::string name;
+    uint32_t frame_bytes = 0;
     bool calls_indirectly = false;
-    std::vector<std::string> callees;  // node titles
+    std::vector<uint32_t> callees;  // routine addresses
 };
 
 class CallGraph {
 public:
-    // Adds the functions and calls of one .ci file; false when it cannot be
-    // read. Returns the graph's title (the source file) in `source`.
-    bool add_callgraph_file(const std::string& path, std::string& source);
-    // Notes the functions that `relocations` (objdump -r of the object
-    // compiled from `source`) refer to by absolute address; a function's
-    // references into its own section (its jump tables) do not count.
-    void add_relocations(const std::string& source, const std::string& relocations);
+    // `disassembly`: objdump -D -b binary -mi8086 --adjust-vma=0x100 of the
+    // code.
+    void add_image(const LinkMap& map, const std::string& disassembly);
+    // The routines whose address `listing` (wdis of the object `module`)
+    // takes; a static routine is looked for in its own module first.
+    void add_address_references(const LinkMap& map, const std::string& module,
+                                const std::string& listing);
 
     struct Chain {
         uint32_t bytes = 0;
-        std::vector<std::string> functions;  // labels, from the entry down
-        std::vector<std::string> problems;   // recursion, unbounded frames, unknown callees
+        std::vector<std::string> routines;  // from the entry down
+        std::vector<std::string> problems;  // recursion, an unknown entry
     };
-    // The deepest stack any call chain from `entry` (a node title) reaches.
     Chain deepest_chain(const std::string& entry) const;
 
-    const std::map<std::string, FunctionNode>& nodes() const { return nodes_; }
+    const std::map<uint32_t, Routine>& routines() const { return routines_; }
 
 private:
     struct Depth {
         uint32_t bytes = 0;
-        std::string next;  // the callee on the deepest path, empty at a leaf
+        uint32_t next = 0;  // the callee on the deepest path; 0 at a leaf
+        bool leaf = true;
     };
-    void visit(const std::string& title, const std::vector<std::string>& indirect_targets,
-               std::map<std::string, Depth>& done, std::map<std::string, bool>& on_path,
+    void visit(uint32_t at, std::map<uint32_t, Depth>& done, std::map<uint32_t, bool>& on_path,
                Chain& chain) const;
-    // The defined functions whose address is taken somewhere.
-    std::vector<std::string> address_taken() const;
 
-    struct AddressReference {
-        std::string source;  // the file it is made in
-        std::string symbol;  // a function's name, or the name of its section
-    };
-    std::map<std::string, FunctionNode> nodes_;
-    std::vector<AddressReference> references_;
+    std::map<uint32_t, Routine> routines_;     // by start address
+    std::vector<uint32_t> address_taken_;
 };
 
 }  // namespace dos_memory

@@ -2,71 +2,71 @@
 // how much of its one 64 KB segment the program can need at the most, from
 // the bottom (program segment prefix, code, constants, data, zeroed data,
 // the heap's two 4096-byte save buffers and the loopback frame) and from
-// the top (the stack of the deepest call chain the compiler's call graph
-// allows, plus what firmware and interrupts put on the same stack). Prints
-// the report and writes it to a file; fails only when its inputs cannot be
-// read.
+// the top (the stack of the deepest call chain of the image's code, plus
+// what firmware and interrupts put on the same stack). Prints the report
+// and writes it to a file. Fails when its inputs cannot be read, and when
+// code, data, heap and the stack's reserve do not fit the segment (the
+// program could not run).
 //
-//   dos_memory_report --nm NM --objdump OBJDUMP --elf KORVEDIA.elf
-//       --com KORVEDIA.COM --out REPORT --entry com_entry OBJECT...
-//
-// Each OBJECT compiled from C++ has its call graph beside it (x.cpp.o,
-// x.cpp.ci, from -fcallgraph-info=su).
+//   dos_memory_report --objdump OBJDUMP --wdis WDIS --com KORVEDIA.COM
+//       --map KORVEDIA.map --out REPORT [--entry com_entry_]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "call_graph.h"
-#include "segment_layout.h"
+#include "link_map.h"
 
 namespace {
 
 using dos_memory::CallGraph;
-using dos_memory::SegmentLayout;
+using dos_memory::LinkMap;
 
 // DOS loads a .COM behind the 256-byte program segment prefix.
-constexpr uint32_t kPspBytes = 0x100;
-constexpr uint32_t kSegmentBytes = 0x10000;
+const uint32_t kPspBytes = 0x100;
+const uint32_t kSegmentBytes = 0x10000;
+// The start-up code puts the stack's top this far below the segment's end.
+const uint32_t kTopOfStackGap = 2;
+// What the heap must hold: the two 4096-byte screen-save buffers and the
+// 64-byte loopback frame, each behind its 4-byte block header; and what
+// the heap leaves below the top for the stack (kStackReserveBytes).
+const uint32_t kHeapBlockHeaderBytes = 4;
+const uint32_t kHeapNeededBytes = 2 * (4096 + kHeapBlockHeaderBytes) + (64 + kHeapBlockHeaderBytes);
+const uint32_t kStackReserveBytes = 4096;
 // BIOS services run on the caller's stack (DOS switches to its own for most
 // INT 21h functions), and the timer interrupt may arrive on top of the
 // deepest service call: the usual allowance a DOS program keeps for them.
-constexpr uint32_t kFirmwareStackAllowance = 512;
+const uint32_t kFirmwareStackAllowance = 512;
 // What the program must leave over, and the largest file it may be.
-constexpr uint32_t kSpareTarget = 4096;
-constexpr uint32_t kComSizeTarget = 48 * 1024;
+const long kSpareTarget = 8 * 1024;
+const long kComSizeTarget = 24 * 1024;
 
 struct Arguments {
-    std::string nm;
     std::string objdump;
-    std::string elf;
+    std::string wdis;
     std::string com;
+    std::string map;
     std::string out;
-    std::string entry = "com_entry";
-    std::vector<std::string> objects;
+    std::string entry = "com_entry_";
 };
 
 bool parse_arguments(int argc, char** argv, Arguments& args) {
     const std::map<std::string, std::string*> options = {
-        {"--nm", &args.nm},   {"--objdump", &args.objdump}, {"--elf", &args.elf},
-        {"--com", &args.com}, {"--out", &args.out},         {"--entry", &args.entry},
+        {"--objdump", &args.objdump}, {"--wdis", &args.wdis},   {"--com", &args.com},
+        {"--map", &args.map},         {"--out", &args.out},     {"--entry", &args.entry},
     };
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        const auto option = options.find(word);
-        if (option == options.end()) {
-            args.objects.push_back(word);
-        } else if (i + 1 < argc) {
-            *option->second = argv[++i];
-        } else {
-            return false;
-        }
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const auto option = options.find(argv[i]);
+        if (option == options.end()) return false;
+        *option->second = argv[i + 1];
     }
-    return !args.nm.empty() && !args.objdump.empty() && !args.elf.empty() && !args.com.empty() &&
-           !args.out.empty();
+    return argc % 2 == 1 && !args.objdump.empty() && !args.wdis.empty() && !args.com.empty() &&
+           !args.map.empty() && !args.out.empty();
 }
 
 // What a tool printed on standard output; false when it could not run.
@@ -83,23 +83,20 @@ std::string quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-long file_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    return file ? static_cast<long>(file.tellg()) : -1;
+bool read_file(const std::string& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
 }
 
-// "x.cpp.o" -> "x.cpp.ci"
-std::string callgraph_path(const std::string& object) {
-    const size_t dot = object.rfind(".o");
-    return (dot == std::string::npos ? object : object.substr(0, dot)) + ".ci";
-}
-
-// The signature without its parameter list, for the chain's one line.
-std::string short_name(const std::string& label) {
-    const size_t paren = label.find('(');
-    std::string name = label.substr(0, paren);
-    const size_t space = name.rfind(' ');
-    return space == std::string::npos ? name : name.substr(space + 1);
+// The routine's name without its return type and parameter list.
+std::string short_name(const std::string& name) {
+    const size_t paren = name.find('(');
+    std::string head = name.substr(0, paren);
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    const size_t space = head.rfind(' ');
+    return space == std::string::npos ? head : head.substr(space + 1);
 }
 
 std::string against(long value, long target, bool at_most) {
@@ -116,46 +113,55 @@ std::string against(long value, long target, bool at_most) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!parse_arguments(argc, argv, args)) {
-        std::cerr << "usage: dos_memory_report --nm NM --objdump OBJDUMP --elf ELF --com COM "
-                     "--out REPORT [--entry NAME] OBJECT...\n";
+        std::cerr << "usage: dos_memory_report --objdump OBJDUMP --wdis WDIS --com COM --map MAP "
+                     "--out REPORT [--entry NAME]\n";
         return 2;
     }
-
-    SegmentLayout layout;
-    std::string sections;
-    std::string symbols;
-    if (!run_tool(quoted(args.objdump) + " -h " + quoted(args.elf), sections) ||
-        !run_tool(quoted(args.nm) + " " + quoted(args.elf), symbols)) {
-        std::cerr << "dos_memory_report: cannot read " << args.elf << "\n";
+    std::string map_text;
+    std::string image_bytes;
+    if (!read_file(args.map, map_text)) {
+        std::cerr << "dos_memory_report: cannot read " << args.map << "\n";
         return 1;
     }
-    dos_memory::read_section_table(sections, layout);
-    dos_memory::read_symbols(symbols, layout);
-    const long com_bytes = file_bytes(args.com);
-    if (com_bytes < 0) {
+    if (!read_file(args.com, image_bytes)) {
         std::cerr << "dos_memory_report: cannot read " << args.com << "\n";
         return 1;
     }
-
+    const LinkMap map = dos_memory::read_link_map(map_text);
+    const uint32_t code_end = map.segment_address("_TEXT") + map.segment_bytes("_TEXT");
+    uint32_t heap_start = 0;
+    if (code_end <= kPspBytes || !map.symbol_address("_heap_start", heap_start)) {
+        std::cerr << "dos_memory_report: no code segment or no _heap_start in " << args.map << "\n";
+        return 1;
+    }
+    std::string disassembly;
+    char bounds[96];
+    std::snprintf(bounds, sizeof bounds, " --start-address=0x%x --stop-address=0x%x ", kPspBytes,
+                  code_end);
+    if (!run_tool(quoted(args.objdump) + " -D -b binary -mi8086 --insn-width=16 --adjust-vma=0x100" +
+                      bounds + quoted(args.com),
+                  disassembly)) {
+        std::cerr << "dos_memory_report: cannot disassemble " << args.com << "\n";
+        return 1;
+    }
     CallGraph graph;
-    for (const std::string& object : args.objects) {
-        std::string source;
-        if (!graph.add_callgraph_file(callgraph_path(object), source)) continue;  // assembly
-        std::string relocations;
-        if (!run_tool(quoted(args.objdump) + " -r " + quoted(object), relocations)) {
-            std::cerr << "dos_memory_report: cannot read " << object << "\n";
+    graph.add_image(map, disassembly);
+    for (const std::string& object : map.objects) {
+        std::string listing;
+        if (!run_tool(quoted(args.wdis) + " " + quoted(object), listing)) {
+            std::cerr << "dos_memory_report: cannot disassemble " << object << "\n";
             return 1;
         }
-        graph.add_relocations(source, relocations);
+        graph.add_address_references(map, object, listing);
     }
     const CallGraph::Chain chain = graph.deepest_chain(args.entry);
 
-    const uint32_t heap_start = layout.symbol("heap_start");
-    const uint32_t heap_bytes = layout.symbol("heap_needed_bytes");
-    const uint32_t stack_top = kSegmentBytes - layout.symbol("TOP_OF_STACK_GAP");
+    const long com_bytes = static_cast<long>(image_bytes.size());
+    const uint32_t stack_top = kSegmentBytes - kTopOfStackGap;
     const uint32_t stack_bytes = chain.bytes + kFirmwareStackAllowance;
-    const long spare =
-        static_cast<long>(stack_top) - static_cast<long>(stack_bytes) - (heap_start + heap_bytes);
+    const long spare = static_cast<long>(stack_top) - static_cast<long>(stack_bytes) -
+                       static_cast<long>(heap_start + kHeapNeededBytes);
+    const uint32_t constants = map.segment_bytes("CONST") + map.segment_bytes("CONST2");
 
     std::ostringstream report;
     report << "KORVEDIA.COM: " << com_bytes << " bytes ("
@@ -167,14 +173,14 @@ int main(int argc, char** argv) {
         report << line;
     };
     row("program segment prefix", kPspBytes);
-    row("code (.text)", layout.section(".text"));
-    row("constants (.rodata)", layout.section(".rodata"));
-    row("initialised data (.data)", layout.section(".data"));
-    row("zeroed data (.bss)", layout.section(".bss"));
-    row("alignment between the sections", static_cast<long>(heap_start) - kPspBytes -
-                                              layout.section(".text") - layout.section(".rodata") -
-                                              layout.section(".data") - layout.section(".bss"));
-    row("heap: two save buffers, loopback frame", heap_bytes);
+    row("code (_TEXT)", code_end - kPspBytes);
+    row("constants (CONST, CONST2)", constants);
+    row("initialised data (_DATA)", map.segment_bytes("_DATA"));
+    row("zeroed data (_BSS)", map.segment_bytes("_BSS"));
+    row("alignment between the segments",
+        static_cast<long>(heap_start) - static_cast<long>(code_end) - constants -
+            map.segment_bytes("_DATA") - map.segment_bytes("_BSS"));
+    row("heap: two save buffers, loopback frame", kHeapNeededBytes);
     row("stack: deepest call chain", chain.bytes);
     row("stack: firmware and interrupts (allowance)", kFirmwareStackAllowance);
     row("above the stack's top", kSegmentBytes - stack_top);
@@ -182,17 +188,22 @@ int main(int argc, char** argv) {
     report << "In use at the most: " << static_cast<long>(kSegmentBytes) - spare << " of "
            << kSegmentBytes << "; stack to spare beyond the deepest use: " << spare << " ("
            << against(spare, kSpareTarget, false) << ")\n";
-    report << "Deepest call chain (an indirect call counted as reaching any function whose "
+    report << "Deepest call chain (an indirect call counted as reaching any routine whose "
               "address is taken):\n ";
-    for (size_t i = 0; i < chain.functions.size(); ++i) {
-        report << (i == 0 ? " " : " > ") << short_name(chain.functions[i]);
+    for (size_t i = 0; i < chain.routines.size(); ++i) {
+        report << (i == 0 ? " " : " > ") << short_name(chain.routines[i]);
     }
     report << "\n";
-    for (const std::string& problem : chain.problems)
-        report << "  not bounded: " << problem << "\n";
+    for (const std::string& problem : chain.problems) report << "  not bounded: " << problem << "\n";
 
     std::cout << report.str();
     std::ofstream out(args.out);
     out << report.str();
-    return out ? 0 : 1;
+    if (!out) return 1;
+    if (heap_start + kHeapNeededBytes + kStackReserveBytes > kSegmentBytes) {
+        std::cerr << "dos_memory_report: code, data, heap and stack do not fit the program's "
+                     "64 KB segment\n";
+        return 1;
+    }
+    return 0;
 }

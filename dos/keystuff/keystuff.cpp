@@ -7,17 +7,19 @@
 // Exit code 0 when every key went in, 1 for a name it does not know (no key
 // is stuffed then), 2 when the buffer filled up (the BIOS buffer holds 15
 // keys).
-#include "../com_entry.h"
-#include "../command_tail.h"
+#include <stddef.h>
+
+#include "com_entry.h"
+#include "command_tail.h"
 #include "platform/pc.h"
 
 namespace {
 
-constexpr uint8_t kKeyboardServices = 0x16;
-constexpr uint8_t kKeyboardStoreKey = 0x05;  // CH scan code, CL character; AL 1 = full
-constexpr uint8_t kExitDone = 0;
-constexpr uint8_t kExitUnknownKey = 1;
-constexpr uint8_t kExitBufferFull = 2;
+const uint8_t kKeyboardServices = 0x16;
+const uint8_t kKeyboardStoreKey = 0x05;  // CH scan code, CL character; AL 1 = full
+const uint8_t kExitDone = 0;
+const uint8_t kExitUnknownKey = 1;
+const uint8_t kExitBufferFull = 2;
 
 struct NamedKey {
     const char* name;
@@ -59,7 +61,8 @@ bool same_name(const char* word, const char* name) {
 
 // The key word as scan code and character; 0 when the name is unknown.
 uint16_t key_of(const char* word) {
-    for (const NamedKey& key : kNamedKeys) {
+    for (size_t i = 0; i < sizeof kNamedKeys / sizeof kNamedKeys[0]; ++i) {
+        const NamedKey& key = kNamedKeys[i];
         if (same_name(word, key.name)) return make_word(key.scan, key.character);
     }
     if (word[0] != 0 && word[1] == 0) {
@@ -77,7 +80,7 @@ void say(const char* text) {
     write_stdout(text, length);
 }
 
-[[noreturn]] void fail(const char* why, const char* word, uint8_t exit_code) {
+NO_RETURN void fail(const char* why, const char* word, uint8_t exit_code) {
     say("KEYSTUFF: ");
     say(why);
     say(word);
@@ -87,11 +90,8 @@ void say(const char* text) {
 
 }  // namespace
 
-extern "C" const char processor_refusal[] =
-    "KEYSTUFF needs a 386 or later processor in this build.\r\n";
-
 extern "C" void com_entry() {
-    split_command_tail(psp_command_tail, "KEYSTUFF", command_words);
+    split_command_tail(psp_command_tail(), "KEYSTUFF", command_words);
     // Every name is checked before the first key goes in, so that a typing
     // error leaves the buffer as it was.
     for (int i = 1; i < command_words.argc; ++i) {

@@ -1,43 +1,238 @@
-// The PC services on a real PC, for the .COM program built with g++ -m16.
+// The PC services on a real PC, for KORVEDIA.COM built by Open Watcom for
+// the 8086.
 //
-// The program runs in real mode in one 64 KB segment: CS = DS = ES = SS, and
+// The program runs in real mode in one 64 KB segment: CS = DS = SS, and
 // every pointer of the system is an offset into that segment. The compiler
-// emits 32-bit instructions with operand-size prefixes (a 386 is required,
-// which the start-up code checks), and assumes ES = DS and a clear direction
-// flag at all times. Memory outside the program is reached through FS, which
-// the compiler never uses.
+// treats ES as free and keeps the direction flag clear. Every instruction
+// here is an 8086 instruction, except in the two processor probes that
+// identify_cpu calls only once the processor has shown itself a 286 or later
+// (SGDT) and a 386 or later (EFLAGS).
 #include "platform/pc.h"
+
 #include "platform/pc_constants.h"
 #include "program_heap.h"
 
 namespace {
 
-// The registers as the interrupt handler receives and leaves them; the
-// assembly below addresses the fields by these offsets.
+// The registers as the interrupt handler receives and leaves them, and the
+// handler's address; the code below addresses the fields by these offsets.
 struct InterruptFrame {
-    uint16_t ax;     // +0
-    uint16_t bx;     // +2
-    uint16_t cx;     // +4
-    uint16_t dx;     // +6
-    uint16_t si;     // +8
-    uint16_t di;     // +10
-    uint16_t es;     // +12
-    uint16_t flags;  // +14
+    uint16_t ax;              // +0
+    uint16_t bx;              // +2
+    uint16_t cx;              // +4
+    uint16_t dx;              // +6
+    uint16_t si;              // +8
+    uint16_t di;              // +10
+    uint16_t es;              // +12
+    uint16_t flags;           // +14
+    uint16_t handler_offset;  // +16
+    uint16_t handler_segment; // +18
 };
-static_assert(sizeof(InterruptFrame) == 16, "the assembly relies on this layout");
+static_assert(sizeof(InterruptFrame) == 20, "the interrupt call relies on this layout");
 
-// The handler's address, offset then segment, as a far indirect call reads
-// it; and the register frame of the call in progress. Both are globals so
-// that the assembly can reach them by absolute address, whatever the handler
-// does to the other segment registers.
-uint16_t handler_address[2] = {0, 0};
-InterruptFrame interrupt_frame = {0, 0, 0, 0, 0, 0, 0, 0};
+uint8_t port_in(uint16_t port);
+#pragma aux port_in = "in al, dx" __parm [__dx] __value [__al] __modify exact [__al]
 
-uint16_t data_segment() {
-    uint16_t segment;
-    asm volatile("movw %%ds, %0" : "=r"(segment));
-    return segment;
-}
+void port_out(uint16_t port, uint8_t value);
+#pragma aux port_out = "out dx, al" __parm [__dx] [__al] __modify exact []
+
+void disable_interrupts();
+#pragma aux disable_interrupts = "cli" __modify exact []
+
+void enable_interrupts();
+#pragma aux enable_interrupts = "sti" __modify exact []
+
+uint16_t read_flags();
+#pragma aux read_flags = \
+    "pushf"              \
+    "pop ax"             \
+    __value [__ax] __modify exact [__ax]
+
+uint16_t data_segment();
+#pragma aux data_segment = "mov ax, ds" __value [__ax] __modify exact [__ax]
+
+uint8_t far_read_byte(uint16_t segment, uint16_t offset);
+#pragma aux far_read_byte = \
+    "mov es, dx"            \
+    "mov al, es:[bx]"       \
+    __parm [__dx] [__bx] __value [__al] __modify exact [__al __es]
+
+uint16_t far_read_word(uint16_t segment, uint16_t offset);
+#pragma aux far_read_word = \
+    "mov es, dx"            \
+    "mov ax, es:[bx]"       \
+    __parm [__dx] [__bx] __value [__ax] __modify exact [__ax __es]
+
+void far_write_byte(uint16_t segment, uint16_t offset, uint8_t value);
+#pragma aux far_write_byte = \
+    "mov es, dx"             \
+    "mov es:[bx], al"        \
+    __parm [__dx] [__bx] [__al] __modify exact [__es]
+
+void far_write_word(uint16_t segment, uint16_t offset, uint16_t value);
+#pragma aux far_write_word = \
+    "mov es, dx"             \
+    "mov es:[bx], ax"        \
+    __parm [__dx] [__bx] [__ax] __modify exact [__es]
+
+// The call runs as INT would: the flags are pushed, interrupts disabled and
+// the handler entered through a far call to its address, so that its IRET
+// (or RETF 2) comes back here; one routine thus serves every vector. The
+// handler may change any register, DS included: the frame's offset and the
+// program's DS wait on the stack, whose segment the handler gives back.
+void call_through_vector(InterruptFrame* frame);
+#pragma aux call_through_vector = \
+    "push bp"                     \
+    "push ds"                     \
+    "push bx"                     \
+    "push word ptr [bx+18]"       \
+    "push word ptr [bx+16]"       \
+    "mov bp, sp"                  \
+    "pushf"                       \
+    "pop ax"                      \
+    "and ax, 0FFFEh"              \
+    "or ax, [bx+14]"              \
+    "push ax"                     \
+    "popf"                        \
+    "mov es, [bx+12]"             \
+    "mov ax, [bx+0]"              \
+    "mov cx, [bx+4]"              \
+    "mov dx, [bx+6]"              \
+    "mov si, [bx+8]"              \
+    "mov di, [bx+10]"             \
+    "mov bx, [bx+2]"              \
+    "pushf"                       \
+    "cli"                         \
+    "call dword ptr ss:[bp]"      \
+    "pushf"                       \
+    "push bx"                     \
+    "mov bp, sp"                  \
+    "mov ds, ss:[bp+10]"          \
+    "mov bx, ss:[bp+8]"           \
+    "mov [bx+0], ax"              \
+    "pop ax"                      \
+    "mov [bx+2], ax"              \
+    "mov [bx+4], cx"              \
+    "mov [bx+6], dx"              \
+    "mov [bx+8], si"              \
+    "mov [bx+10], di"             \
+    "mov [bx+12], es"             \
+    "pop ax"                      \
+    "mov [bx+14], ax"             \
+    "add sp, 6"                   \
+    "pop ds"                      \
+    "pop bp"                      \
+    "cld"                         \
+    __parm [__bx] __modify [__ax __bx __cx __dx __si __di __es]
+
+// The 8086 family stores SP after decrementing it; later processors store
+// the value SP had before the push.
+uint8_t push_sp_decrements();
+#pragma aux push_sp_decrements = \
+    "push sp"                    \
+    "pop ax"                     \
+    "mov dx, sp"                 \
+    "sub ax, dx"                 \
+    "neg ax"                     \
+    "sbb al, al"                 \
+    "neg al"                     \
+    __value [__al] __modify exact [__ax __dx]
+
+// The 8086 shifts by the whole count, the 80186 by the count modulo 32.
+uint16_t shift_left_by_32();
+#pragma aux shift_left_by_32 = \
+    "mov ax, 1"                \
+    "mov cl, 32"               \
+    "shl ax, cl"               \
+    __value [__ax] __modify exact [__ax __cx]
+
+// The 16-bit form of SGDT stores the limit and a 24-bit base; the 286 fills
+// the sixth byte with ones, the 386 and later with zeros. A 286 instruction:
+// run only once PUSH SP has shown a processor newer than the 80186.
+void store_gdtr(uint8_t* table);
+#pragma aux store_gdtr = \
+    ".286p"              \
+    "sgdt [bx]"          \
+    __parm [__bx] __modify exact []
+
+// The 386 cannot set the alignment-check flag (EFLAGS bit 18), the 486 can.
+// The flags are written back as first read. The stack is aligned down to a
+// multiple of 4 meanwhile, so that setting the flag cannot make a stack
+// access fault on a machine with alignment checking enabled. 386
+// instructions: run only once SGDT has shown a processor newer than the 286.
+uint8_t alignment_flag_sticks();
+#pragma aux alignment_flag_sticks = \
+    ".386"                          \
+    "mov edx, esp"                  \
+    "and esp, 0FFFFFFFCh"           \
+    "pushfd"                        \
+    "pop eax"                       \
+    "mov ecx, eax"                  \
+    "or eax, 40000h"                \
+    "push eax"                      \
+    "popfd"                         \
+    "pushfd"                        \
+    "pop eax"                       \
+    "push ecx"                      \
+    "popfd"                         \
+    "mov esp, edx"                  \
+    "shr eax, 18"                   \
+    "and al, 1"                     \
+    __value [__al] __modify exact [__ax __cx __dx]
+
+// A division pair: AX <- BX (AAAAh), then DX:AX / SI (5555h), quotient 2,
+// remainder 0, so DX stays 0. The pass counter is CL. The full pass is too
+// long for a short conditional jump, which the 8086 has only.
+#define DIVISION_PAIR "mov ax, bx" "div si"
+#define TEN_DIVISION_PAIRS                                                                  \
+    DIVISION_PAIR DIVISION_PAIR DIVISION_PAIR DIVISION_PAIR DIVISION_PAIR DIVISION_PAIR     \
+        DIVISION_PAIR DIVISION_PAIR DIVISION_PAIR DIVISION_PAIR
+
+void full_division_passes(uint8_t passes, uint16_t dividend, uint16_t divisor);
+#pragma aux full_division_passes =                                                       \
+    "xor dx, dx"                                                                         \
+    "next_pass:"                                                                         \
+    TEN_DIVISION_PAIRS TEN_DIVISION_PAIRS TEN_DIVISION_PAIRS TEN_DIVISION_PAIRS          \
+    TEN_DIVISION_PAIRS TEN_DIVISION_PAIRS TEN_DIVISION_PAIRS TEN_DIVISION_PAIRS          \
+    TEN_DIVISION_PAIRS TEN_DIVISION_PAIRS DIVISION_PAIR                                  \
+    "dec cl"                                                                             \
+    "jz passes_done"                                                                     \
+    "jmp next_pass"                                                                      \
+    "passes_done:"                                                                       \
+    __parm [__cl] [__bx] [__si] __modify exact [__ax __cx __dx]
+
+void short_division_passes(uint8_t passes, uint16_t dividend, uint16_t divisor);
+#pragma aux short_division_passes = \
+    "xor dx, dx"                    \
+    "next_pass:"                    \
+    DIVISION_PAIR                   \
+    "dec cl"                        \
+    "jnz next_pass"                 \
+    __parm [__cl] [__bx] [__si] __modify exact [__ax __cx __dx]
+
+void nops_and_loop(uint16_t passes);
+#pragma aux nops_and_loop = \
+    "jcxz loop_done"        \
+    "next_loop:"            \
+    "nop"                   \
+    "nop"                   \
+    "nop"                   \
+    "nop"                   \
+    "nop"                   \
+    "loop next_loop"        \
+    "loop_done:"            \
+    __parm [__cx] __modify exact [__cx]
+
+void jump_to_next();
+#pragma aux jump_to_next = \
+    "jmp short next"       \
+    "next:"                \
+    __modify exact []
+
+void halt();
+#pragma aux halt = "hlt" __modify exact []
+
+InterruptFrame interrupt_frame;
 
 uint16_t dos_call(uint8_t function, uint16_t low_byte_value, Regs& regs) {
     regs.ax = make_word(function, static_cast<uint8_t>(low_byte_value));
@@ -50,102 +245,71 @@ uint16_t dos_call(uint8_t function, uint16_t low_byte_value, Regs& regs) {
 // --- I/O ports ---------------------------------------------------------------
 
 uint8_t inb(uint16_t port) {
-    uint8_t value;
-    asm volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
-    return value;
+    return port_in(port);
 }
 
 void outb(uint16_t port, uint8_t value) {
-    asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port) : "memory");
+    port_out(port, value);
 }
 
 // --- Processor interrupt flag -----------------------------------------------
 
 void interrupts_off() {
-    asm volatile("cli" : : : "memory");
+    disable_interrupts();
 }
 
 void interrupts_on() {
-    asm volatile("sti" : : : "memory");
+    enable_interrupts();
 }
 
 uint8_t save_interrupts() {
-    uint16_t flags;
-    asm volatile("pushfw\n\tpopw %0" : "=r"(flags));
-    return (flags & kFlagInterrupt) != 0 ? 1 : 0;
+    return (read_flags() & kFlagInterrupt) != 0 ? 1 : 0;
 }
 
 void restore_interrupts(uint8_t saved) {
     if (saved != 0) {
-        interrupts_on();
+        enable_interrupts();
     } else {
-        interrupts_off();
+        disable_interrupts();
     }
 }
 
 // --- Memory outside the program (segment:offset) -----------------------------
-// The offset goes into a 32-bit register with its upper half zero, since the
-// compiled code forms 32-bit effective addresses.
+// A word at offset FFFFh wraps to offset 0 of the same segment on the 8086,
+// but faults on a 386 in real mode; it is taken as two bytes on every
+// processor.
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    const uint32_t at = offset;
-    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %b0"
-                 : "=q"(value)
-                 : "r"(segment), "r"(at)
-                 : "memory");
-    return value;
+    return far_read_byte(segment, offset);
 }
 
-// A word at offset FFFFh wraps to offset 0 of the same segment on the 8086,
-// but faults on a 386 in real mode; it is read as two bytes.
 uint16_t peek_word(uint16_t segment, uint16_t offset) {
     if (offset == 0xFFFF) {
-        return make_word(peek_byte(segment, 0), peek_byte(segment, offset));
+        return make_word(far_read_byte(segment, 0), far_read_byte(segment, offset));
     }
-    uint16_t value;
-    const uint32_t at = offset;
-    asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %w0"
-                 : "=r"(value)
-                 : "r"(segment), "r"(at)
-                 : "memory");
-    return value;
+    return far_read_word(segment, offset);
 }
 
 void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
-    const uint32_t at = offset;
-    asm volatile("movw %w0, %%fs\n\tmovb %b2, %%fs:(%k1)"
-                 :
-                 : "r"(segment), "r"(at), "q"(value)
-                 : "memory");
+    far_write_byte(segment, offset, value);
 }
 
 void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
     if (offset == 0xFFFF) {
-        poke_byte(segment, offset, low_byte(value));
-        poke_byte(segment, 0, high_byte(value));
+        far_write_byte(segment, offset, low_byte(value));
+        far_write_byte(segment, 0, high_byte(value));
         return;
     }
-    const uint32_t at = offset;
-    asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%k1)"
-                 :
-                 : "r"(segment), "r"(at), "r"(value)
-                 : "memory");
+    far_write_word(segment, offset, value);
 }
 
 // --- BIOS and DOS services ---------------------------------------------------
 
-// The call runs as INT would: the flags are pushed, interrupts disabled and
-// the handler entered through a far call to the address in the interrupt
-// table, so that its IRET (or RETF 2) comes back here. One routine thus
-// serves every vector number. The handler may change any register; all
-// 32-bit registers are saved around it, and DS and ES are set back to the
-// program's segment (which equals CS) before the compiled code goes on.
 void call_interrupt(uint8_t number, Regs& regs) {
     const uint16_t vector_offset = static_cast<uint16_t>(number * kBytesPerVector);
-    handler_address[0] = peek_word(kInterruptTableSegment, vector_offset);
-    handler_address[1] =
-        peek_word(kInterruptTableSegment, static_cast<uint16_t>(vector_offset + 2));
+    interrupt_frame.handler_offset = far_read_word(kInterruptTableSegment, vector_offset);
+    interrupt_frame.handler_segment =
+        far_read_word(kInterruptTableSegment, static_cast<uint16_t>(vector_offset + 2));
     interrupt_frame.ax = regs.ax;
     interrupt_frame.bx = regs.bx;
     interrupt_frame.cx = regs.cx;
@@ -155,42 +319,7 @@ void call_interrupt(uint8_t number, Regs& regs) {
     interrupt_frame.es = regs.es;
     interrupt_frame.flags = regs.carry != 0 ? kFlagCarry : 0;
 
-    asm volatile(
-        "pushal\n\t"
-        "movw %c[frame]+12, %%es\n\t"
-        "movw %c[frame]+0, %%ax\n\t"
-        "movw %c[frame]+2, %%bx\n\t"
-        "movw %c[frame]+4, %%cx\n\t"
-        "movw %c[frame]+6, %%dx\n\t"
-        "movw %c[frame]+8, %%si\n\t"
-        "movw %c[frame]+10, %%di\n\t"
-        // The carry goes in as the service expects it (a few read it).
-        "pushfw\n\t"
-        "popw %%bp\n\t"
-        "andw $0xFFFE, %%bp\n\t"
-        "orw %c[frame]+14, %%bp\n\t"
-        "pushw %%bp\n\t"
-        "popfw\n\t"
-        "pushfw\n\t"
-        "cli\n\t"
-        "lcallw *%c[handler]\n\t"
-        "pushfw\n\t"
-        "movw %%ax, %%cs:%c[frame]+0\n\t"
-        "movw %%bx, %%cs:%c[frame]+2\n\t"
-        "movw %%cx, %%cs:%c[frame]+4\n\t"
-        "movw %%dx, %%cs:%c[frame]+6\n\t"
-        "movw %%si, %%cs:%c[frame]+8\n\t"
-        "movw %%di, %%cs:%c[frame]+10\n\t"
-        "movw %%es, %%cs:%c[frame]+12\n\t"
-        "popw %%cs:%c[frame]+14\n\t"
-        "movw %%cs, %%ax\n\t"
-        "movw %%ax, %%ds\n\t"
-        "movw %%ax, %%es\n\t"
-        "cld\n\t"
-        "popal"
-        :
-        : [frame] "i"(&interrupt_frame), [handler] "i"(&handler_address)
-        : "memory", "cc");
+    call_through_vector(&interrupt_frame);
 
     regs.ax = interrupt_frame.ax;
     regs.bx = interrupt_frame.bx;
@@ -253,7 +382,7 @@ void write_stdout(const char* bytes, uint16_t length) {
 void end_process(uint8_t exit_code) {
     Regs regs;
     dos_call(kDosExit, exit_code, regs);
-    for (;;) asm volatile("hlt");
+    for (;;) halt();
 }
 
 // The date is read before and after the time; when midnight passed in
@@ -280,107 +409,40 @@ void read_clock(ClockReading& now) {
 
 // --- Processor probes of machine identification -------------------------------
 
-// The 8086 family stores SP after decrementing it; later processors store
-// the value SP had before the push.
 uint8_t probe_push_sp_decrements() {
-    uint16_t pushed;
-    uint16_t after;
-    asm volatile("pushw %%sp\n\tpopw %0\n\tmovw %%sp, %1" : "=r"(pushed), "=r"(after));
-    return pushed != after ? 1 : 0;
+    return push_sp_decrements();
 }
 
 uint16_t probe_shift_left_by_32() {
-    uint16_t value;
-    asm volatile("movw $1, %%ax\n\tmovb $32, %%cl\n\tshlw %%cl, %%ax" : "=a"(value) : : "cx", "cc");
-    return value;
+    return shift_left_by_32();
 }
 
-// The 16-bit form of SGDT stores the limit and a 24-bit base; the 286 fills
-// the sixth byte with ones, the 386 and later with zeros.
 uint8_t probe_gdtr_sixth_byte() {
     uint8_t table[6] = {0, 0, 0, 0, 0, 0};
-    asm volatile("sgdtw %0" : "=m"(table));
+    store_gdtr(table);
     return table[5];
 }
 
-// The 386 cannot set the alignment-check flag, the 486 can. The stack is
-// aligned down to a multiple of 4 for the test, so that setting the flag
-// cannot make a stack access fault on a machine with alignment checking
-// enabled.
 uint8_t probe_alignment_flag_sticks() {
-    uint32_t stuck;
-    asm volatile(
-        "movl %%esp, %%edx\n\t"
-        "andl $0xFFFFFFFC, %%esp\n\t"
-        "pushfl\n\t"
-        "popl %%eax\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "orl %[ac], %%eax\n\t"
-        "pushl %%eax\n\t"
-        "popfl\n\t"
-        "pushfl\n\t"
-        "popl %%eax\n\t"
-        "andl %[ac], %%eax\n\t"
-        "jz 1f\n\t"
-        "pushl %%ecx\n\t"
-        "popfl\n"
-        "1:\n\t"
-        "movl %%edx, %%esp"
-        : "=&a"(stuck)
-        : [ac] "i"(kEflagsAlignmentCheck)
-        : "ecx", "edx", "cc");
-    return stuck != 0 ? 1 : 0;
+    return alignment_flag_sticks();
 }
 
 // --- Timed instruction sequences ----------------------------------------------
 
-// A division pair: AX <- BX (AAAAh), then DX:AX / SI (5555h), quotient 2,
-// remainder 0, so DX stays 0. The pass counter is CL.
 void run_division_passes(uint8_t passes, uint8_t full) {
     const uint16_t dividend = 0xAAAA;
     const uint16_t divisor = 0x5555;
     if (full != 0) {
-        asm volatile(
-            "xorw %%dx, %%dx\n"
-            "1:\n\t"
-            ".rept 101\n\t"
-            "movw %%bx, %%ax\n\t"
-            "divw %%si\n\t"
-            ".endr\n\t"
-            "decb %%cl\n\t"
-            "jnz 1b"
-            : "+c"(passes)
-            : "b"(dividend), "S"(divisor)
-            : "ax", "dx", "cc");
+        full_division_passes(passes, dividend, divisor);
     } else {
-        asm volatile(
-            "xorw %%dx, %%dx\n"
-            "1:\n\t"
-            "movw %%bx, %%ax\n\t"
-            "divw %%si\n\t"
-            "decb %%cl\n\t"
-            "jnz 1b"
-            : "+c"(passes)
-            : "b"(dividend), "S"(divisor)
-            : "ax", "dx", "cc");
+        short_division_passes(passes, dividend, divisor);
     }
 }
 
-// ECX holds the count with its upper half zero, so LOOP counts the same
-// whether it uses CX or ECX.
 void nop_loop(uint16_t passes) {
-    uint32_t count = passes;
-    asm volatile(
-        "jcxz 2f\n"
-        "1:\n\t"
-        "nop\n\tnop\n\tnop\n\tnop\n\tnop\n\t"
-        "loop 1b\n"
-        "2:"
-        : "+c"(count)
-        :
-        : "cc");
+    nops_and_loop(passes);
 }
 
 void minimal_pause() {
-    asm volatile("jmp 1f\n1:");
+    jump_to_next();
 }

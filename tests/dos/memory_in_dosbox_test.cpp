@@ -10,8 +10,10 @@
 
 namespace {
 
+// 32 KB: the image and its zeroed data take some 25 KB and the stack's
+// reserve 4 KB, which leaves the heap less than the two 4 KB buffers.
 TEST(MemoryInDosbox, TooSmallABlockGivesTheMemoryMessage) {
-    const dos_test::DosboxRun run = dos_test::run_in_dosbox({"MEMHOLD 40", "SCRNCAP"}, "KORVEDIA");
+    const dos_test::DosboxRun run = dos_test::run_in_dosbox({"MEMHOLD 32", "SCRNCAP"}, "KORVEDIA");
     EXPECT_EQ(run.errorlevel, 1);
     EXPECT_EQ(run.standard_output,
               "\r\n\r\nInsufficient memory. Clear out some of your applications\r\n"

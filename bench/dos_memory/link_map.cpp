@@ -1,0 +1,74 @@
+#include "link_map.h"
+
+#include <regex>
+#include <sstream>
+
+namespace dos_memory {
+
+namespace {
+
+uint32_t hex_value(const std::string& text) {
+    return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+// A real-mode address seg:off as a linear offset from DGROUP's start.
+uint32_t linear(const std::string& segment, const std::string& offset) {
+    return hex_value(segment) * 16 + hex_value(offset);
+}
+
+}  // namespace
+
+uint32_t LinkMap::segment_bytes(const std::string& name) const {
+    const auto found = segments.find(name);
+    return found == segments.end() ? 0 : found->second.bytes;
+}
+
+uint32_t LinkMap::segment_address(const std::string& name) const {
+    const auto found = segments.find(name);
+    return found == segments.end() ? 0 : found->second.address;
+}
+
+bool LinkMap::symbol_address(const std::string& name, uint32_t& address) const {
+    for (const Symbol& symbol : symbols) {
+        if (symbol.name == name) {
+            address = symbol.address;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Segment rows: name, class, group, seg:off, size; symbol rows: seg:off
+// (marked + or * when referenced only locally or not at all, s when
+// static), then the name; module rows: "Module: file(member)".
+LinkMap read_link_map(const std::string& text) {
+    static const std::regex segment_line(
+        R"(^(\S+)\s+(\S+)\s+(\S+)\s+([0-9a-f]{4}):([0-9a-f]{4})\s+([0-9a-f]{8})\s*$)");
+    static const std::regex symbol_line(R"(^([0-9a-f]{4}):([0-9a-f]{4})[+*s]?\s+(.+?)\s*$)");
+    static const std::regex module_line(R"(^Module: ([^(]+)\((.*)\)\s*$)");
+    LinkMap map;
+    std::istringstream lines(text);
+    std::string line;
+    std::string module;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (std::regex_match(line, match, segment_line)) {
+            LinkMap::Segment& segment = map.segments[match[1]];
+            segment.address = linear(match[4], match[5]);
+            segment.bytes = hex_value(match[6]);
+        } else if (std::regex_match(line, match, module_line)) {
+            const bool library_member = match[1] != match[2];
+            module = library_member ? match[1].str() + "(" + match[2].str() + ")" : match[1].str();
+            if (!library_member) map.objects.push_back(module);
+        } else if (std::regex_match(line, match, symbol_line)) {
+            LinkMap::Symbol symbol;
+            symbol.address = linear(match[1], match[2]);
+            symbol.name = match[3];
+            symbol.module = module;
+            map.symbols.push_back(symbol);
+        }
+    }
+    return map;
+}
+
+}  // namespace dos_memory
