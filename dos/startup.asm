@@ -19,7 +19,7 @@ PSP_MEMORY_TOP      equ 2           ; first paragraph past the program's block
 PARAGRAPHS_IN_SEGMENT equ 1000h
 TOP_OF_STACK_GAP    equ 2           ; keeps SP below 10000h and word-aligned
 
-DGROUP  group   _TEXT, CONST, CONST2, _DATA, _BSS, HEAP_BASE
+DGROUP  group   _TEXT, CONST, CONST2, _DATA, _BSS, HEAP_BASE, STACK
 
         extrn   com_entry_ : near
 
@@ -94,5 +94,10 @@ HEAP_BASE segment para public 'BSS'
         public  _heap_start
 _heap_start label byte
 HEAP_BASE ends
+
+; The stack is set up at the top of the segment, above the heap; this empty
+; segment only marks it for the linker.
+STACK   segment para stack 'STACK'
+STACK   ends
 
         end     _start

@@ -74,12 +74,17 @@ endfunction()
 # watcom_com_program(<name> SOURCES ...): <name>.COM and its link map
 # <name>.map, built by the custom target <name>_com. The start-up object
 # must come first: it holds offset 100h, where DOS enters.
+#
+# wlink links a raw image of the segment from offset 0, and the 256 bytes in
+# front of offset 100h are cut off: the linker's own .COM format writes
+# some constants wrongly (a different few bytes on every run), its raw
+# format writes them as the objects hold them.
 function(watcom_com_program name)
     cmake_parse_arguments(PARSE_ARGV 1 COM "" "" "SOURCES")
     string(TOLOWER ${name} target)
     set(objects)
     set(owners)
-    set(directives "format dos com\noption nodefaultlibs, quiet, statics\n")
+    set(directives "format raw bin\noption nodefaultlibs, quiet, statics\n")
     foreach(source IN LISTS COM_SOURCES)
         watcom_object(object owner ${source} ${target}_com)
         list(APPEND objects ${object})
@@ -90,12 +95,14 @@ function(watcom_com_program name)
     endforeach()
     string(APPEND directives "library '${WATCOM_CLIB}'\n")
     set(com ${CMAKE_CURRENT_BINARY_DIR}/${name}.COM)
+    set(raw ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
     set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     set(link_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.lnk)
     file(GENERATE OUTPUT ${link_file} CONTENT "${directives}")
     add_custom_command(
-        OUTPUT ${com} ${map}
-        COMMAND ${WATCOM_ENV} ${KORVEDIA_WLINK} name ${com} option map=${map} @${link_file}
+        OUTPUT ${com} ${map} ${raw}
+        COMMAND ${WATCOM_ENV} ${KORVEDIA_WLINK} name ${raw} option map=${map} @${link_file}
+        COMMAND dd if=${raw} of=${com} bs=256 skip=1 status=none
         DEPENDS ${objects} ${link_file}
         COMMENT "DOS (Watcom): linking ${name}.COM"
         VERBATIM)

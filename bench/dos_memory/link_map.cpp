@@ -11,9 +11,12 @@ uint32_t hex_value(const std::string& text) {
     return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
 }
 
-// A real-mode address seg:off as a linear offset from DGROUP's start.
-uint32_t linear(const std::string& segment, const std::string& offset) {
-    return hex_value(segment) * 16 + hex_value(offset);
+// An address as the map writes it, seg:off or linear, as an offset from
+// DGROUP's start.
+uint32_t linear(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return hex_value(text);
+    return hex_value(text.substr(0, colon)) * 16 + hex_value(text.substr(colon + 1));
 }
 
 }  // namespace
@@ -38,13 +41,15 @@ bool LinkMap::symbol_address(const std::string& name, uint32_t& address) const {
     return false;
 }
 
-// Segment rows: name, class, group, seg:off, size; symbol rows: seg:off
+// Segment rows: name, class, group, address, size; symbol rows: address
 // (marked + or * when referenced only locally or not at all, s when
-// static), then the name; module rows: "Module: file(member)".
+// static), then the name; module rows: "Module: file(member)". An address
+// is seg:off for a DOS format, eight hexadecimal digits for a raw image.
 LinkMap read_link_map(const std::string& text) {
     static const std::regex segment_line(
-        R"(^(\S+)\s+(\S+)\s+(\S+)\s+([0-9a-f]{4}):([0-9a-f]{4})\s+([0-9a-f]{8})\s*$)");
-    static const std::regex symbol_line(R"(^([0-9a-f]{4}):([0-9a-f]{4})[+*s]?\s+(.+?)\s*$)");
+        R"(^(\S+)\s+(\S+)\s+(\S+)\s+([0-9a-f]{4}:[0-9a-f]{4}|[0-9a-f]{8})\s+([0-9a-f]{8})\s*$)");
+    static const std::regex symbol_line(
+        R"(^([0-9a-f]{4}:[0-9a-f]{4}|[0-9a-f]{8})[+*s]?\s+(.+?)\s*$)");
     static const std::regex module_line(R"(^Module: ([^(]+)\((.*)\)\s*$)");
     LinkMap map;
     std::istringstream lines(text);
@@ -54,16 +59,16 @@ LinkMap read_link_map(const std::string& text) {
         std::smatch match;
         if (std::regex_match(line, match, segment_line)) {
             LinkMap::Segment& segment = map.segments[match[1]];
-            segment.address = linear(match[4], match[5]);
-            segment.bytes = hex_value(match[6]);
+            segment.address = linear(match[4]);
+            segment.bytes = hex_value(match[5]);
         } else if (std::regex_match(line, match, module_line)) {
             const bool library_member = match[1] != match[2];
             module = library_member ? match[1].str() + "(" + match[2].str() + ")" : match[1].str();
             if (!library_member) map.objects.push_back(module);
         } else if (std::regex_match(line, match, symbol_line)) {
             LinkMap::Symbol symbol;
-            symbol.address = linear(match[1], match[2]);
-            symbol.name = match[3];
+            symbol.address = linear(match[1]);
+            symbol.name = match[2];
             symbol.module = module;
             map.symbols.push_back(symbol);
         }

@@ -23,7 +23,9 @@ struct Regs {
     uint16_t es;
     uint8_t carry;  // carry flag on return: 1 = the service failed
 
-    Regs() : ax(0), bx(0), cx(0), dx(0), si(0), di(0), es(0), carry(0) {}
+    // All zero; out of line, since the 8086 build would repeat the stores at
+    // each of the many interrupt calls.
+    Regs();
 };
 
 inline uint8_t high_byte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }

@@ -247,16 +247,19 @@ TEST(LinkMapReader, ReadsSegmentsSymbolsAndModules) {
         "0000:0717+     char unsigned __near probe_gdtr_sixth_byte()\n"
         "0000:0720s     void __near <unique>::control( char unsigned )\n"
         "Module: /w/clibs.lib(i4d)\n"
-        "0000:4c00      __I4D\n");
+        "00004c00       __I4D\n"
+        "CONST2                 DATA           DGROUP         00005440        00000aea\n");
     EXPECT_EQ(map.segment_bytes("_TEXT"), 0x4cfeu);
     EXPECT_EQ(map.segment_bytes("XI"), 6u);
     EXPECT_EQ(map.segment_address("XI"), 0x5f34u);
     EXPECT_EQ(map.segment_bytes("YI"), 0u);
+    EXPECT_EQ(map.segment_address("CONST2"), 0x5440u);
     ASSERT_EQ(map.objects.size(), 1u);
     EXPECT_EQ(map.objects[0], "/b/x.cpp.obj");
     ASSERT_EQ(map.symbols.size(), 4u);
     EXPECT_EQ(map.symbols[2].name, "void __near <unique>::control( char unsigned )");
     EXPECT_EQ(map.symbols[3].module, "/w/clibs.lib(i4d)");
+    EXPECT_EQ(map.symbols[3].address, 0x4c00u);
     const Range probe = symbol_range(map, "char unsigned __near probe_gdtr_sixth_byte()");
     EXPECT_EQ(probe.begin, 0x717u);
     EXPECT_EQ(probe.end, 0x720u);
