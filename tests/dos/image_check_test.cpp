@@ -109,46 +109,107 @@ Range symbol_range(const LinkMap& map, const std::string& name) {
     return range;
 }
 
-// The tables inside the code of one object, at the addresses the link gave
-// them: wdis shows them as DB and DW lines; a routine that the map also
-// names tells where the object's code begins.
-std::vector<Range> code_tables(const LinkMap& map, const std::string& module,
-                               const std::string& listing) {
-    static const std::regex routine_line(R"(^([0-9A-F]{4})\t+([^\t]+):\s*$)");
-    static const std::regex data_line(R"(^([0-9A-F]{4})  ((?:[0-9A-F]{2} )+)\s*(DB\t.*|DW\t.*|[^\t]*)$)");
-    std::vector<Range> tables;
-    bool in_code = false;
-    bool placed = false;
-    long base = 0;
-    std::istringstream lines(listing);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("Segment: ", 0) == 0) {
-            in_code = line.rfind("Segment: _TEXT ", 0) == 0;
-            continue;
-        }
-        if (!in_code) continue;
-        std::smatch match;
-        if (!placed && std::regex_match(line, match, routine_line) &&
-            match[2].str().rfind("L$", 0) != 0) {
-            for (const LinkMap::Symbol& symbol : map.symbols) {
-                if (symbol.module == module && symbol.name == match[2].str()) {
-                    base = static_cast<long>(symbol.address) - std::stol(match[1], nullptr, 16);
-                    placed = true;
+// The bytes an object puts into the image outside its instructions, as
+// wdis shows them (DB and DW lines), at the addresses the link gave them.
+struct PlacedBytes {
+    std::string segment;
+    uint32_t address;
+    std::vector<uint8_t> bytes;
+    bool relocated;  // an address the linker fills in ("DW offset ...")
+};
+
+struct ObjectListing {
+    std::string module;
+    std::string text;  // wdis of the object
+};
+
+// A part of an object's listing: a segment, or a comdat (an inline
+// function, kept once for the whole program), by its place in the listing.
+typedef std::pair<std::string, int> PartKey;  // module, part number
+const uint32_t kDiscarded = 0xFFFFFFFF;
+
+// The linker lays each segment out from the objects' parts in link order,
+// each part at its own alignment, an object's comdats right behind its own
+// code; the result tells where each part begins. Where the map names a
+// symbol of a part, the two must agree.
+std::map<PartKey, uint32_t> part_bases(const LinkMap& map,
+                                       const std::vector<ObjectListing>& listings) {
+    static const std::regex segment_line(R"(^Segment: (\S+) (\S+) USE16 ([0-9A-F]{8}) bytes)");
+    static const std::regex comdat_line(R"(^Comdat: (.+) SEGMENT \S+ '(\S+)' ([0-9A-F]{8}) bytes)");
+    static const std::regex label_line(R"(^([0-9A-F]{4})\t+([^\t]+):\s*$)");
+    const std::map<std::string, uint32_t> alignment = {
+        {"BYTE", 1}, {"WORD", 2}, {"DWORD", 4}, {"PARA", 16}, {"PAGE", 256}};
+    std::map<PartKey, uint32_t> base;
+    std::map<std::string, uint32_t> next;  // by segment
+    // An inline function's comdat is kept from the first object that has
+    // it; one object may hold several comdats of the same name (member
+    // pointer thunks), all of them distinct.
+    std::map<std::string, std::string> comdat_owner;
+    const auto place = [&](const std::string& segment, uint32_t align, uint32_t bytes) {
+        if (next.count(segment) == 0) next[segment] = map.segment_address(segment);
+        const uint32_t at = (next[segment] + align - 1) / align * align;
+        next[segment] = at + bytes;
+        return at;
+    };
+    for (const ObjectListing& listing : listings) {
+        std::istringstream lines(listing.text);
+        std::string line;
+        int part = 0;
+        while (std::getline(lines, line)) {
+            std::smatch match;
+            if (std::regex_search(line, match, segment_line)) {
+                base[{listing.module, ++part}] =
+                    place(match[1], alignment.at(match[2]),
+                          static_cast<uint32_t>(std::stoul(match[3], nullptr, 16)));
+            } else if (std::regex_search(line, match, comdat_line)) {
+                const bool first =
+                    comdat_owner.emplace(match[1], listing.module).first->second == listing.module;
+                base[{listing.module, ++part}] =
+                    first ? place(match[2], 1, static_cast<uint32_t>(std::stoul(match[3], nullptr, 16)))
+                          : kDiscarded;
+            } else if (std::regex_match(line, match, label_line)) {
+                const uint32_t at = base[{listing.module, part}];
+                if (at == kDiscarded) continue;
+                const uint32_t laid_out = at + static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+                for (const LinkMap::Symbol& symbol : map.symbols) {
+                    if (symbol.module != listing.module || symbol.name != match[2].str()) continue;
+                    EXPECT_EQ(symbol.address, laid_out) << symbol.name << " in " << listing.module;
                 }
             }
-        } else if (std::regex_match(line, match, data_line)) {
-            const long offset = std::stol(match[1], nullptr, 16);
-            const long bytes = static_cast<long>(match[2].length() / 3);
-            tables.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(offset + bytes)});
         }
     }
-    EXPECT_TRUE(placed || tables.empty()) << "no routine of " << module << " found in the map";
-    for (Range& table : tables) {
-        table.begin = static_cast<uint32_t>(table.begin + base);
-        table.end = static_cast<uint32_t>(table.end + base);
+    return base;
+}
+
+std::vector<PlacedBytes> placed_bytes(const ObjectListing& listing,
+                                      const std::map<PartKey, uint32_t>& bases) {
+    static const std::regex part_line(R"(^(?:Segment: (\S+) |Comdat: .+ SEGMENT \S+ '(\S+)' ))");
+    static const std::regex data_line(
+        R"(^([0-9A-F]{4})  ((?:[0-9A-F]{2} ){1,16})\s*(DB\t.*|DW\t.*|[^\t]*)$)");
+    std::vector<PlacedBytes> found;
+    std::string segment;
+    int part = 0;
+    std::istringstream lines(listing.text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (std::regex_search(line, match, part_line)) {
+            segment = match[1].matched ? match[1].str() : match[2].str();
+            ++part;
+        } else if (std::regex_match(line, match, data_line)) {
+            const uint32_t at = bases.at({listing.module, part});
+            if (at == kDiscarded) continue;
+            PlacedBytes placed;
+            placed.segment = segment;
+            placed.address = at + static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+            std::istringstream hex(match[2]);
+            unsigned value = 0;
+            while (hex >> std::hex >> value) placed.bytes.push_back(static_cast<uint8_t>(value));
+            placed.relocated = match[3].str().find("offset") != std::string::npos;
+            found.push_back(placed);
+        }
     }
-    return tables;
+    return found;
 }
 
 // --- the checker itself, on a few hand-made lines ---------------------------
@@ -184,18 +245,30 @@ protected:
         map = dos_memory::read_link_map(read_text(base + ".map"));
         ASSERT_GT(map.segment_bytes("_TEXT"), 0u) << "no _TEXT in " << base << ".map";
         ASSERT_FALSE(map.objects.empty());
+        read_listings();
+    }
+    // wdis of every object, and where the link put each of their segments.
+    void read_listings() {
+        for (const std::string& module : map.objects) {
+            listings.push_back({module, tool_output(std::string(KORVEDIA_WDIS) + " '" + module + "'")});
+        }
+        bases = part_bases(map, listings);
     }
     std::string base;
     LinkMap map;
+    std::vector<ObjectListing> listings;
+    std::map<PartKey, uint32_t> bases;
 };
 
 TEST_P(ComImage, EveryInstructionOutsideTheGuardedProbesIsAn8086Instruction) {
     const uint32_t code_end = map.segment_address("_TEXT") + map.segment_bytes("_TEXT");
     std::vector<Range> tables;
-    for (const std::string& module : map.objects) {
-        const std::vector<Range> found =
-            code_tables(map, module, tool_output(std::string(KORVEDIA_WDIS) + " '" + module + "'"));
-        tables.insert(tables.end(), found.begin(), found.end());
+    for (const ObjectListing& listing : listings) {
+        for (const PlacedBytes& placed : placed_bytes(listing, bases)) {
+            if (placed.segment != "_TEXT") continue;
+            tables.push_back({placed.address,
+                              static_cast<uint32_t>(placed.address + placed.bytes.size())});
+        }
     }
     // SGDT runs once PUSH SP has shown a 286 or later; the EFLAGS probe once
     // SGDT has shown a 386 or later.
@@ -222,6 +295,33 @@ TEST_P(ComImage, EveryInstructionOutsideTheGuardedProbesIsAn8086Instruction) {
 
     // The probes themselves hold the newer instructions they exist for.
     EXPECT_FALSE(non_8086_lines(disassembly, {}, tables).empty());
+}
+
+// Every constant and table byte of every object stands in the file as the
+// object holds it (addresses the linker fills in left aside): the linker's
+// own .COM output once wrote some of them wrongly.
+TEST_P(ComImage, HoldsEveryConstantByteOfItsObjects) {
+    const std::string image = read_text(base + ".COM");
+    ASSERT_FALSE(image.empty());
+    size_t compared = 0;
+    size_t wrong = 0;
+    for (const ObjectListing& listing : listings) {
+        for (const PlacedBytes& placed : placed_bytes(listing, bases)) {
+            if (placed.relocated) continue;
+            for (size_t i = 0; i < placed.bytes.size(); ++i) {
+                const size_t at = placed.address + i - 0x100;
+                ASSERT_LT(at, image.size()) << listing.module << " " << placed.segment;
+                ++compared;
+                if (static_cast<uint8_t>(image[at]) == placed.bytes[i]) continue;
+                if (++wrong <= 8) {
+                    ADD_FAILURE() << listing.module << " " << placed.segment << ": byte at "
+                                  << std::hex << placed.address + i << "h differs";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(compared, 100u);
 }
 
 // A global initialised at run time goes into the XI table (destructors into
