@@ -13,7 +13,7 @@ namespace host {
 namespace {
 
 std::vector<std::string> words_of(const std::vector<std::string>& arguments) {
-    CommandWords words;
+    CommandWords words{};
     std::string problem;
     EXPECT_TRUE(dos_command_words(arguments, "KORVEDIA", words, problem)) << problem;
     return std::vector<std::string>(words.argv, words.argv + words.argc);
@@ -37,7 +37,7 @@ TEST(DosCommandLine, ArgumentsAreJoinedIntoOneTailAndSplitAsDosDoes) {
 }
 
 TEST(DosCommandLine, ATailLongerThanDosPassesIsRefused) {
-    CommandWords words;
+    CommandWords words{};
     std::string problem;
     EXPECT_TRUE(dos_command_words({std::string(125, 'x')}, "KORVEDIA", words, problem));
     EXPECT_FALSE(dos_command_words({std::string(126, 'x')}, "KORVEDIA", words, problem));
