@@ -41,8 +41,8 @@ TEST(NumberCheckInDosbox, EveryCaseReadsAsTheHostBuildWritesIt) {
     EXPECT_EQ(dos_lines[12], "4000000000");
     EXPECT_EQ(dos_lines[14], "ffffffff");
     EXPECT_EQ(dos_lines[20], "186 MHz");
-    EXPECT_EQ(dos_lines[21], "255 MHz");
-    EXPECT_EQ(dos_lines[22], "255 MHz");
+    EXPECT_EQ(dos_lines[21], "9999 MHz");
+    EXPECT_EQ(dos_lines[22], "9999 MHz");
     EXPECT_EQ(dos_lines[23], "6658 MHz");
 }
 
