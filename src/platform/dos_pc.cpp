@@ -201,13 +201,17 @@ void full_division_passes(uint8_t passes, uint16_t dividend, uint16_t divisor);
     "passes_done:"                                                                       \
     __parm [__cl] [__bx] [__si] __modify exact [__ax __cx __dx]
 
+// The same loop around one pair, so that the two forms differ by exactly
+// 100 pairs a pass.
 void short_division_passes(uint8_t passes, uint16_t dividend, uint16_t divisor);
 #pragma aux short_division_passes = \
     "xor dx, dx"                    \
     "next_pass:"                    \
     DIVISION_PAIR                   \
     "dec cl"                        \
-    "jnz next_pass"                 \
+    "jz passes_done"                \
+    "jmp next_pass"                 \
+    "passes_done:"                  \
     __parm [__cl] [__bx] [__si] __modify exact [__ax __cx __dx]
 
 void nops_and_loop(uint16_t passes);
