@@ -28,4 +28,7 @@ function(dos_memory_report name)
         VERBATIM)
     string(TOLOWER ${name} target)
     add_custom_target(${target}_memory_report ALL DEPENDS ${report})
+    # The .COM and its map are the link rule's outputs in ${target}_com: built
+    # there first, so that make never runs that rule a second time here.
+    add_dependencies(${target}_memory_report ${target}_com)
 endfunction()
