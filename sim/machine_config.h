@@ -99,6 +99,13 @@ struct LptConfig {
     bool open_collector = false;
     bool reads_back = true;
     bool printer = false;
+    // What the data latch holds when the program starts: the BIOS's printer
+    // initialisation leaves 00h; an earlier program may have left anything.
+    uint8_t power_on_data = 0x00;
+    // false: the BIOS table lists `base`, but no port answers there (a card
+    // pulled or reconfigured since the BIOS counted it): every register of
+    // the address reads the floating bus.
+    bool present = true;
 };
 
 enum class AdaptorFault : uint8_t {
