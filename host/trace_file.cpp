@@ -28,8 +28,8 @@ int write_line(char* out, size_t size, uint64_t time_ps, bool is_output, uint16_
                                 is_output ? "out" : "in", port, value);
 }
 
-int write_interrupt_line(char* out, size_t size, uint64_t time_ps, bool returning,
-                         uint8_t number, const sim::CpuRegisters& r) {
+int write_interrupt_line(char* out, size_t size, uint64_t time_ps, bool returning, uint8_t number,
+                         const sim::CpuRegisters& r) {
     const int time = write_time(out, size, time_ps);
     return time + std::snprintf(out + time, size - static_cast<size_t>(time),
                                 " %s %02X AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X "
@@ -47,8 +47,8 @@ int write_flag_line(char* out, size_t size, uint64_t time_ps, bool enabled) {
 int write_vector_line(char* out, size_t size, uint64_t time_ps, uint8_t number,
                       sim::FarPointer handler) {
     const int time = write_time(out, size, time_ps);
-    return time + std::snprintf(out + time, size - static_cast<size_t>(time),
-                                " vec %02X %04X:%04X", number, handler.segment, handler.offset);
+    return time + std::snprintf(out + time, size - static_cast<size_t>(time), " vec %02X %04X:%04X",
+                                number, handler.segment, handler.offset);
 }
 
 }  // namespace
@@ -105,8 +105,7 @@ void TraceFile::on_port_access(uint64_t time_ps, bool is_output, uint16_t port, 
     put_line(line, write_line(line, sizeof line - 1, time_ps, is_output, port, value));
 }
 
-void TraceFile::on_interrupt_call(uint64_t time_ps, uint8_t number,
-                                  const sim::CpuRegisters& regs) {
+void TraceFile::on_interrupt_call(uint64_t time_ps, uint8_t number, const sim::CpuRegisters& regs) {
     if (!file_) return;
     char line[kLineBytes];
     put_line(line, write_interrupt_line(line, sizeof line - 1, time_ps, false, number, regs));

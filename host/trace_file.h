@@ -29,7 +29,8 @@ public:
     TraceFile& operator=(const TraceFile&) = delete;
 
     void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override;
-    void on_interrupt_call(uint64_t time_ps, uint8_t number, const sim::CpuRegisters& regs) override;
+    void on_interrupt_call(uint64_t time_ps, uint8_t number,
+                           const sim::CpuRegisters& regs) override;
     void on_interrupt_return(uint64_t time_ps, uint8_t number,
                              const sim::CpuRegisters& regs) override;
     void on_interrupt_flag(uint64_t time_ps, bool enabled) override;

@@ -216,7 +216,8 @@ uint32_t Machine::tick_count() const {
 }
 
 void Machine::interrupts_on() {
-    if (!interrupts_enabled_ && tracer_ != nullptr) tracer_->on_interrupt_flag(clock_.now_ps(), true);
+    if (!interrupts_enabled_ && tracer_ != nullptr)
+        tracer_->on_interrupt_flag(clock_.now_ps(), true);
     firmware_interrupts_on();
 }
 

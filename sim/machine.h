@@ -132,8 +132,7 @@ public:
     // call (the BIOS waiting for a key with interrupts on) are not the
     // program's and are not reported.
     virtual void on_interrupt_flag(uint64_t /*time_ps*/, bool /*enabled*/) {}
-    virtual void on_vector_read(uint64_t /*time_ps*/, uint8_t /*number*/,
-                                FarPointer /*handler*/) {}
+    virtual void on_vector_read(uint64_t /*time_ps*/, uint8_t /*number*/, FarPointer /*handler*/) {}
 };
 
 // Software that has taken over an interrupt vector (network software, a

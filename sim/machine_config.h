@@ -122,10 +122,10 @@ enum class AdaptorFault : uint8_t {
     CarrierSenseWrong,   // TSR's carrier-sense-lost bit inverted in loopback
     // Faults of the serial network interface alone: the loopback inside the
     // controller passes, the one through the SNI fails.
-    SniNoRdc,        // while TCR selects the SNI loopback, remote DMA never ends
-    SniNoTransmit,   // the SNI gives no transmit clock: its transmission never ends
-    SniNoReceive,    // the SNI's decoder returns nothing: the frame never comes back
-    SniDataError,    // the SNI's decoder changes the payload's bits on the way back
+    SniNoRdc,       // while TCR selects the SNI loopback, remote DMA never ends
+    SniNoTransmit,  // the SNI gives no transmit clock: its transmission never ends
+    SniNoReceive,   // the SNI's decoder returns nothing: the frame never comes back
+    SniDataError,   // the SNI's decoder changes the payload's bits on the way back
 };
 
 // When a scheduled plug or unplug of the adaptor happens: after this many

@@ -76,7 +76,8 @@ std::string machine_config_problem(const MachineConfig& config) {
         return "pc.ebda_kb: 40:0Eh holds the EBDA's segment, so at most three lpt entries";
     }
     std::vector<PortRange> ranges;
-    for (const BoardPortRange& board : kBoardPorts) ranges.push_back({board.first, board.last, board.owner});
+    for (const BoardPortRange& board : kBoardPorts)
+        ranges.push_back({board.first, board.last, board.owner});
     if (describes_ps2(config)) {
         ranges.push_back({kPs2SetupPort, kPs2SetupPort, "the PS/2 setup register"});
         ranges.push_back({kPs2OptionPort, kPs2OptionPort, "the PS/2 option register"});

@@ -224,8 +224,8 @@ std::vector<Case> loopback_cases() {
             list.push_back(
                 sound_record(b.name, with_fault(b.fault), nic_fails(b.verdict), kLoopbacks));
         } else {
-            list.push_back(
-                sound_record(b.name, with_fault(b.fault), with(kSound, SniRow, b.verdict), {SniRow}));
+            list.push_back(sound_record(b.name, with_fault(b.fault),
+                                        with(kSound, SniRow, b.verdict), {SniRow}));
         }
     }
     // The third attempt goes through: the transmitter did work.

@@ -163,9 +163,10 @@ TEST_F(TraceScenario, NetworkChecksInTheirOrderWithEveryVectorReadBeforeItsCall)
 // A packet driver on DECnet's vector: the DECnet check reads the vector,
 // calls it, and the driver's driver_info answer (AL = 01h) is not DECnet's.
 TEST_F(TraceScenario, SoftwareOnVector69hIsCalledAndAnswersAsItself) {
-    const std::vector<TraceLine> trace = traced_run(
-        machine_file("packet-69h", "[network]\npacket_driver = true\npacket_driver_vector = 0x69\n"),
-        "Esc");
+    const std::vector<TraceLine> trace =
+        traced_run(machine_file("packet-69h",
+                                "[network]\npacket_driver = true\npacket_driver_vector = 0x69\n"),
+                   "Esc");
     size_t vector_read = trace.size();
     for (size_t i = 0; i < trace.size(); ++i) {
         if (trace[i].kind == "vec" && trace[i].number == 0x69 && trace[i].handler != "0000:0000")
@@ -194,8 +195,9 @@ TEST_F(TraceScenario, OneInt17hCallForEachPortThatReachesTheExtensionRule) {
         {"two-ports", 2},
         {"ps2", 0},       // the PS/2 rule decides first
         {"no-ports", 0},  // nothing to classify
-        {machine_file("extension", "[pc]\nprinter_extension = true\n[[lpt]]\nbase = 0x378\n"
-                                   "[[lpt]]\nbase = 0x278\n[[lpt]]\nbase = 0x3BC\n"),
+        {machine_file("extension",
+                      "[pc]\nprinter_extension = true\n[[lpt]]\nbase = 0x378\n"
+                      "[[lpt]]\nbase = 0x278\n[[lpt]]\nbase = 0x3BC\n"),
          3},
         // The type pass stops at the hole the listed address without a port
         // leaves, so the ports behind it are not classified.

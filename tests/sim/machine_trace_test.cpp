@@ -31,8 +31,7 @@ public:
     }
     void on_interrupt_flag(uint64_t, bool enabled) override { add(enabled ? "sti" : "cli"); }
     void on_vector_read(uint64_t, uint8_t number, FarPointer handler) override {
-        add("vec " + hex(number, 2) + " " + hex(handler.segment, 4) + ":" +
-            hex(handler.offset, 4));
+        add("vec " + hex(number, 2) + " " + hex(handler.segment, 4) + ":" + hex(handler.offset, 4));
     }
     std::vector<std::string> events;
 
@@ -98,8 +97,7 @@ TEST(MachineTrace, TheBiosKeyWaitIsNotAFlagChangeOfTheProgram) {
     m.set_port_tracer(nullptr);
     m.set_key_feeder(nullptr);
     EXPECT_FALSE(m.interrupts_enabled());
-    const std::vector<std::string> expected = {"int 16 AX=1000",
-                                               "iret 16 AX=1C0D ES=0000 BX=0000"};
+    const std::vector<std::string> expected = {"int 16 AX=1000", "iret 16 AX=1C0D ES=0000 BX=0000"};
     EXPECT_EQ(log.events, expected);
 }
 

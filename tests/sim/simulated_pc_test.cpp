@@ -9,8 +9,8 @@
 #include <string>
 
 #include "parallel_fake_peripheral.h"
-#include "support/builtin_machine.h"
 #include "sim/ps2/ps2_registers.h"
+#include "support/builtin_machine.h"
 
 namespace {
 

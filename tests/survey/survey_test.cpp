@@ -289,13 +289,19 @@ TEST(PortCensus, ReadBackSeesWhatTheMachineLeftAtEachAddress) {
     const Case cases[] = {
         {"left at 5Ah",
          left_at_5ah,
-         {{0, false, 0x378, 0x5A}, {0, true, 0x378, 0x00}, {0, false, 0x378, 0x00},
+         {{0, false, 0x378, 0x5A},
+          {0, true, 0x378, 0x00},
+          {0, false, 0x378, 0x00},
           {0, true, 0x378, 0x5A}},
          0x7F},
-        {"no port", nothing_there,
-         {{0, false, 0x378, 0xFF}, {0, true, 0x378, 0x00}, {0, false, 0x378, 0xFF}}, 0xFF},
-        {"no read buffer", no_read_buffer,
-         {{0, false, 0x378, 0xFF}, {0, true, 0x378, 0x00}, {0, false, 0x378, 0xFF}}, 0x7F},
+        {"no port",
+         nothing_there,
+         {{0, false, 0x378, 0xFF}, {0, true, 0x378, 0x00}, {0, false, 0x378, 0xFF}},
+         0xFF},
+        {"no read buffer",
+         no_read_buffer,
+         {{0, false, 0x378, 0xFF}, {0, true, 0x378, 0x00}, {0, false, 0x378, 0xFF}},
+         0x7F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
