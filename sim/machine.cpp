@@ -215,18 +215,20 @@ uint32_t Machine::tick_count() const {
            (bda[kBdaTickCount + 2] << 16) | (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
 }
 
-void Machine::interrupts_on() {
-    if (!interrupts_enabled_ && tracer_ != nullptr)
-        tracer_->on_interrupt_flag(clock_.now_ps(), true);
-    firmware_interrupts_on();
-}
-
 void Machine::firmware_interrupts_on() {
     interrupts_enabled_ = true;
-    if (tick_pending_) {
-        tick_pending_ = false;
-        service_timer_tick();
-    }
+    if (tick_pending_) take_pending_tick();
+}
+
+void Machine::take_pending_tick() {
+    tick_pending_ = false;
+    service_timer_tick();
+}
+
+void Machine::trace_interrupt_flag() {
+    if (interrupts_enabled_ == traced_flag_) return;
+    traced_flag_ = interrupts_enabled_;
+    tracer_->on_interrupt_flag(clock_.now_ps(), interrupts_enabled_);
 }
 
 void Machine::skip_to_next_event() {

@@ -208,12 +208,17 @@ public:
 
     // --- Processor ---
     // The program's CLI and STI; a change is reported to the tracer.
+    // Both run around every controller register access: without a tracer
+    // they are a store and two tests.
     void interrupts_off() {
-        if (!interrupts_enabled_) return;
         interrupts_enabled_ = false;
-        if (tracer_ != nullptr) tracer_->on_interrupt_flag(clock_.now_ps(), false);
+        if (tracer_ != nullptr) trace_interrupt_flag();
     }
-    void interrupts_on();
+    void interrupts_on() {
+        interrupts_enabled_ = true;
+        if (tick_pending_) take_pending_tick();
+        if (tracer_ != nullptr) trace_interrupt_flag();
+    }
     bool interrupts_enabled() const { return interrupts_enabled_; }
     // Software interrupt: the hooks of resident software first, then the
     // vector; returns false (and logs a fault) when the call would have run
@@ -293,7 +298,10 @@ public:
     bool keyboard_buffer_empty() const;
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
-    void set_port_tracer(PortTracer* tracer) { tracer_ = tracer; }
+    void set_port_tracer(PortTracer* tracer) {
+        tracer_ = tracer;
+        traced_flag_ = interrupts_enabled_;
+    }
     // For the keyboard services: true when a key waits in the buffer. When it
     // is empty the key feeder is asked (once, or until it delivers when
     // `blocking`); a blocking wait with nothing to come records a
@@ -345,6 +353,10 @@ private:
     bool dispatch_interrupt(uint8_t number, CpuRegisters& regs);
     // Sets the flag as the firmware does inside a call, unreported.
     void firmware_interrupts_on();
+    // The timer tick the 8259 held while interrupts were off.
+    void take_pending_tick();
+    // Tells the tracer of a change of the flag since it last heard of it.
+    void trace_interrupt_flag();
     uint64_t memory_read_key(uint32_t address, bool word);
     void note_memory_value(uint64_t key, uint16_t value);
 
@@ -376,6 +388,7 @@ private:
     uint64_t next_tick_ps_ = UINT64_MAX;  // next rising edge of channel 0
     bool interrupts_enabled_ = true;
     bool tick_pending_ = false;
+    bool traced_flag_ = true;  // the flag as the tracer last heard of it
     uint64_t poll_key_ = kNoPoll;  // last memory read: address and width
     uint16_t poll_value_ = 0;      // what it read
     uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)
