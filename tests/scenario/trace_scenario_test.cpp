@@ -199,12 +199,12 @@ TEST_F(TraceScenario, OneInt17hCallForEachPortThatReachesTheExtensionRule) {
                       "[pc]\nprinter_extension = true\n[[lpt]]\nbase = 0x378\n"
                       "[[lpt]]\nbase = 0x278\n[[lpt]]\nbase = 0x3BC\n"),
          3},
-        // The type pass stops at the hole the listed address without a port
-        // leaves, so the ports behind it are not classified.
+        // The listed address without a port is a hole, never classified; the
+        // port behind it is.
         {machine_file("nothing-at-lpt1",
                       "[[lpt]]\nbase = 0x3BC\npresent = false\n[[lpt]]\nbase = 0x378\n"
                       "[adaptor]\nlpt = 2\n"),
-         0},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);

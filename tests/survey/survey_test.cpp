@@ -192,7 +192,7 @@ TEST(PortCensus, TableOfMachines) {
          1,
          "1 parallel port",
          {0, 0x378, 0, 0},
-         {Standard, Standard, Standard, Standard}},
+         {Standard, StandardBidirectional, Standard, Standard}},
         {"two ports, one bi-directional",
          {port_at(0x378), port_at(0x278, 0)},
          2,
