@@ -441,7 +441,8 @@ private:
             const std::string where = "[[lpt]] " + std::to_string(ports.size() + 1);
             read_keys(
                 *table, where,
-                {"base", "input_mask", "input_value", "open_collector", "reads_back", "printer"},
+                {"base", "input_mask", "input_value", "open_collector", "reads_back", "printer",
+                 "power_on_data", "present"},
                 [&](const std::string& key, const toml::node& value) {
                     const std::string what = "lpt." + key;
                     if (key == "base") {
@@ -461,6 +462,10 @@ private:
                         if (auto v = bool_of(value, what)) port.reads_back = *v;
                     } else if (key == "printer") {
                         if (auto v = bool_of(value, what)) port.printer = *v;
+                    } else if (key == "power_on_data") {
+                        if (auto v = integer_in(value, what, 0, 0xFF, true)) port.power_on_data = *v;
+                    } else if (key == "present") {
+                        if (auto v = bool_of(value, what)) port.present = *v;
                     }
                 });
             if (error_) return;

@@ -126,7 +126,9 @@ std::string help_text() {
     app.add_option("--snap-dir", ignored.snap_dir, "where snapshots go (default: .)")
         ->type_name("DIR");
     app.add_flag("--snap-png", ignored.snap_png, "also write each snapshot as a PNG picture");
-    app.add_option("--trace", ignored.trace_path, "write every port access to FILE")
+    app.add_option("--trace", ignored.trace_path,
+                   "write every port access, interrupt call, interrupt flag change and vector "
+                   "read to FILE")
         ->type_name("FILE");
     app.add_flag("--fast", ignored.fast, "terminal view: do not keep to real time");
     app.set_version_flag("--version", version_text());

@@ -1,6 +1,15 @@
-// --trace FILE: every port access of the run, one line each:
-//   <virtual time in microseconds> <in|out> <port> <value>
-// e.g. "1523.750 out 037A 04", port and value in hexadecimal.
+// --trace FILE: the run's port accesses and the program's other dealings with
+// the machine, one line each, in the order they happen. Every line starts
+// with the virtual time in microseconds; numbers are hexadecimal:
+//   1523.750 out 037A 04          a port write (port, value); "in" for a read
+//   1523.751 int 17 AX=E200 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 DS=1000 ES=0000 CF=0
+//   1523.760 iret 17 AX=E200 ...  the same interrupt returning, registers out
+//   1523.761 cli                  the program turned interrupts off ("sti": on)
+//   1523.762 vec 69 0000:0000     DOS read vector 69h for the program (AH=35h)
+// Port accesses the firmware makes inside a call lie between its "int" and
+// "iret" lines; a call that ends the run (or faults the machine) may have no
+// "iret". Only changes of the interrupt flag are written, and only the
+// program's own (not the BIOS's while it waits for a key).
 #pragma once
 
 #include <cstdio>
@@ -20,6 +29,12 @@ public:
     TraceFile& operator=(const TraceFile&) = delete;
 
     void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override;
+    void on_interrupt_call(uint64_t time_ps, uint8_t number,
+                           const sim::CpuRegisters& regs) override;
+    void on_interrupt_return(uint64_t time_ps, uint8_t number,
+                             const sim::CpuRegisters& regs) override;
+    void on_interrupt_flag(uint64_t time_ps, bool enabled) override;
+    void on_vector_read(uint64_t time_ps, uint8_t number, sim::FarPointer handler) override;
     // Flushes and closes; false when anything could not be written, and
     // then `failure()` gives the system's reason.
     bool close();
@@ -27,9 +42,16 @@ public:
 
     // One line as it goes into the file, without the line feed.
     static std::string format_line(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value);
+    static std::string format_interrupt_line(uint64_t time_ps, bool returning, uint8_t number,
+                                             const sim::CpuRegisters& regs);
+    static std::string format_flag_line(uint64_t time_ps, bool enabled);
+    static std::string format_vector_line(uint64_t time_ps, uint8_t number,
+                                          sim::FarPointer handler);
 
 private:
     TraceFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+    // Writes a formatted line and its line feed.
+    void put_line(char* line, int length);
     // Keeps the reason of the first write that failed.
     void note_write(size_t written, size_t wanted);
 

@@ -215,12 +215,20 @@ uint32_t Machine::tick_count() const {
            (bda[kBdaTickCount + 2] << 16) | (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
 }
 
-void Machine::interrupts_on() {
+void Machine::firmware_interrupts_on() {
     interrupts_enabled_ = true;
-    if (tick_pending_) {
-        tick_pending_ = false;
-        service_timer_tick();
-    }
+    if (tick_pending_) take_pending_tick();
+}
+
+void Machine::take_pending_tick() {
+    tick_pending_ = false;
+    service_timer_tick();
+}
+
+void Machine::trace_interrupt_flag() {
+    if (interrupts_enabled_ == traced_flag_) return;
+    traced_flag_ = interrupts_enabled_;
+    tracer_->on_interrupt_flag(clock_.now_ps(), interrupts_enabled_);
 }
 
 void Machine::skip_to_next_event() {
@@ -349,6 +357,12 @@ FarPointer Machine::vector(uint8_t number) const {
     return pointer;
 }
 
+FarPointer Machine::read_vector_for_program(uint8_t number) {
+    const FarPointer handler = vector(number);
+    if (tracer_ != nullptr) tracer_->on_vector_read(clock_.now_ps(), number, handler);
+    return handler;
+}
+
 void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     uint8_t* entry = memory_.get() + number * 4u;
     entry[0] = static_cast<uint8_t>(offset & 0xFF);
@@ -390,6 +404,15 @@ FarPointer Machine::nul_device_header() const {
 }
 
 bool Machine::interrupt(uint8_t number, CpuRegisters& regs) {
+    if (tracer_ == nullptr) return dispatch_interrupt(number, regs);
+    tracer_->on_interrupt_call(clock_.now_ps(), number, regs);
+    const bool handled = dispatch_interrupt(number, regs);
+    // A key feeder may have changed the tracer while the call waited.
+    if (tracer_ != nullptr) tracer_->on_interrupt_return(clock_.now_ps(), number, regs);
+    return handled;
+}
+
+bool Machine::dispatch_interrupt(uint8_t number, CpuRegisters& regs) {
     poll_key_ = kNoPoll;
     spend_cycles(cpu_timing(config_.pc.cpu).service_call_cycles);
     const auto& chain = hooks_[number];
@@ -448,7 +471,7 @@ bool Machine::key_available(bool blocking, const char* service) {
     // The BIOS waits with interrupts enabled and restores the caller's flag
     // on return.
     const bool saved = interrupts_enabled_;
-    interrupts_on();
+    firmware_interrupts_on();
     while (keyboard_buffer_empty()) {
         if (key_feeder_ == nullptr) {
             record_fault(FaultKind::KeyboardStarved,

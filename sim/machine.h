@@ -113,11 +113,26 @@ public:
     virtual void on_time(Machine& machine) = 0;
 };
 
-// Called for every port access when tracing is on.
+// Called when tracing is on: for every port access, and for the program's
+// other dealings with the processor and its firmware: each software
+// interrupt it calls (with the registers going in and coming out), each
+// change it makes to the interrupt flag, and each interrupt vector DOS reads
+// for it. A tracer that wants ports alone overrides on_port_access only.
 class PortTracer {
 public:
     virtual ~PortTracer() = default;
     virtual void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) = 0;
+    // A call as the program issues it, and as it comes back (also when it
+    // ends in a machine fault: the registers are then what the fault left).
+    virtual void on_interrupt_call(uint64_t /*time_ps*/, uint8_t /*number*/,
+                                   const CpuRegisters& /*regs*/) {}
+    virtual void on_interrupt_return(uint64_t /*time_ps*/, uint8_t /*number*/,
+                                     const CpuRegisters& /*regs*/) {}
+    // The flag now stands at `enabled`; the firmware's own changes inside a
+    // call (the BIOS waiting for a key with interrupts on) are not the
+    // program's and are not reported.
+    virtual void on_interrupt_flag(uint64_t /*time_ps*/, bool /*enabled*/) {}
+    virtual void on_vector_read(uint64_t /*time_ps*/, uint8_t /*number*/, FarPointer /*handler*/) {}
 };
 
 // Software that has taken over an interrupt vector (network software, a
@@ -192,8 +207,18 @@ public:
     void detach_ports(PortDevice* device);
 
     // --- Processor ---
-    void interrupts_off() { interrupts_enabled_ = false; }
-    void interrupts_on();
+    // The program's CLI and STI; a change is reported to the tracer.
+    // Both run around every controller register access: without a tracer
+    // they are a store and two tests.
+    void interrupts_off() {
+        interrupts_enabled_ = false;
+        if (tracer_ != nullptr) trace_interrupt_flag();
+    }
+    void interrupts_on() {
+        interrupts_enabled_ = true;
+        if (tick_pending_) take_pending_tick();
+        if (tracer_ != nullptr) trace_interrupt_flag();
+    }
     bool interrupts_enabled() const { return interrupts_enabled_; }
     // Software interrupt: the hooks of resident software first, then the
     // vector; returns false (and logs a fault) when the call would have run
@@ -230,6 +255,9 @@ public:
 
     // --- Interrupt vectors and resident software ---
     FarPointer vector(uint8_t number) const;
+    // The vector as DOS's get-vector service reads it for the program:
+    // reported to the tracer, unlike the machine's own look at it.
+    FarPointer read_vector_for_program(uint8_t number);
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
     void hook_interrupt(uint8_t number, InterruptHook* hook);
     void unhook_interrupt(uint8_t number, InterruptHook* hook);
@@ -270,7 +298,10 @@ public:
     bool keyboard_buffer_empty() const;
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
-    void set_port_tracer(PortTracer* tracer) { tracer_ = tracer; }
+    void set_port_tracer(PortTracer* tracer) {
+        tracer_ = tracer;
+        traced_flag_ = interrupts_enabled_;
+    }
     // For the keyboard services: true when a key waits in the buffer. When it
     // is empty the key feeder is asked (once, or until it delivers when
     // `blocking`); a blocking wait with nothing to come records a
@@ -318,6 +349,14 @@ private:
     void update_next_due();
     void timer_interrupt_request();
     void service_timer_tick();
+    // The hooks, then the vector's firmware routine.
+    bool dispatch_interrupt(uint8_t number, CpuRegisters& regs);
+    // Sets the flag as the firmware does inside a call, unreported.
+    void firmware_interrupts_on();
+    // The timer tick the 8259 held while interrupts were off.
+    void take_pending_tick();
+    // Tells the tracer of a change of the flag since it last heard of it.
+    void trace_interrupt_flag();
     uint64_t memory_read_key(uint32_t address, bool word);
     void note_memory_value(uint64_t key, uint16_t value);
 
@@ -349,6 +388,7 @@ private:
     uint64_t next_tick_ps_ = UINT64_MAX;  // next rising edge of channel 0
     bool interrupts_enabled_ = true;
     bool tick_pending_ = false;
+    bool traced_flag_ = true;  // the flag as the tracer last heard of it
     uint64_t poll_key_ = kNoPoll;  // last memory read: address and width
     uint16_t poll_value_ = 0;      // what it read
     uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)

@@ -99,6 +99,13 @@ struct LptConfig {
     bool open_collector = false;
     bool reads_back = true;
     bool printer = false;
+    // What the data latch holds when the program starts: the BIOS's printer
+    // initialisation leaves 00h; an earlier program may have left anything.
+    uint8_t power_on_data = 0x00;
+    // false: the BIOS table lists `base`, but no port answers there (a card
+    // pulled or reconfigured since the BIOS counted it): every register of
+    // the address reads the floating bus.
+    bool present = true;
 };
 
 enum class AdaptorFault : uint8_t {
@@ -115,10 +122,10 @@ enum class AdaptorFault : uint8_t {
     CarrierSenseWrong,   // TSR's carrier-sense-lost bit inverted in loopback
     // Faults of the serial network interface alone: the loopback inside the
     // controller passes, the one through the SNI fails.
-    SniNoRdc,        // while TCR selects the SNI loopback, remote DMA never ends
-    SniNoTransmit,   // the SNI gives no transmit clock: its transmission never ends
-    SniNoReceive,    // the SNI's decoder returns nothing: the frame never comes back
-    SniDataError,    // the SNI's decoder changes the payload's bits on the way back
+    SniNoRdc,       // while TCR selects the SNI loopback, remote DMA never ends
+    SniNoTransmit,  // the SNI gives no transmit clock: its transmission never ends
+    SniNoReceive,   // the SNI's decoder returns nothing: the frame never comes back
+    SniDataError,   // the SNI's decoder changes the payload's bits on the way back
 };
 
 // When a scheduled plug or unplug of the adaptor happens: after this many

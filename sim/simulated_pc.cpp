@@ -27,7 +27,7 @@ bool describes_ps2(const MachineConfig& config) {
 // The PS/2 board's own port: the first one the description lists.
 uint16_t first_port_base(const MachineConfig& config) {
     for (const LptConfig& lpt : config.lpt) {
-        if (lpt.base != 0) return lpt.base;
+        if (lpt.base != 0 && lpt.present) return lpt.base;
     }
     return 0;
 }
@@ -76,7 +76,8 @@ std::string machine_config_problem(const MachineConfig& config) {
         return "pc.ebda_kb: 40:0Eh holds the EBDA's segment, so at most three lpt entries";
     }
     std::vector<PortRange> ranges;
-    for (const BoardPortRange& board : kBoardPorts) ranges.push_back({board.first, board.last, board.owner});
+    for (const BoardPortRange& board : kBoardPorts)
+        ranges.push_back({board.first, board.last, board.owner});
     if (describes_ps2(config)) {
         ranges.push_back({kPs2SetupPort, kPs2SetupPort, "the PS/2 setup register"});
         ranges.push_back({kPs2OptionPort, kPs2OptionPort, "the PS/2 option register"});
@@ -91,12 +92,15 @@ std::string machine_config_problem(const MachineConfig& config) {
             if (overlap(range, other)) return owner + " overlaps " + other.owner;
         }
         ranges.push_back(range);
+        if (!config.lpt[i].present && config.lpt[i].printer) {
+            return owner + " has a printer, but no port answers at its address";
+        }
     }
     if (std::string problem = network_config_problem(config.network); !problem.empty()) return problem;
     const AdaptorConfig& adaptor = config.adaptor;
     if (adaptor.present) {
         if (adaptor.lpt == 0 || adaptor.lpt > config.lpt.size() ||
-            config.lpt[adaptor.lpt - 1u].base == 0) {
+            config.lpt[adaptor.lpt - 1u].base == 0 || !config.lpt[adaptor.lpt - 1u].present) {
             return "the adaptor is on lpt entry " + std::to_string(adaptor.lpt) +
                    ", which is no parallel port";
         }
@@ -115,7 +119,8 @@ std::unique_ptr<SimulatedPc> build_simulated_pc(const MachineConfig& config) {
 
     bool board_port_placed = false;
     for (const LptConfig& entry : config.lpt) {
-        if (entry.base == 0) {
+        // A hole, or an address the BIOS lists with nothing behind it.
+        if (entry.base == 0 || !entry.present) {
             pc->printers.emplace_back();
             pc->lpt.emplace_back();
             continue;

@@ -38,7 +38,8 @@ struct SimulatedPc {
     // Present only when the model bytes are a PS/2's.
     std::unique_ptr<Ps2SystemBoard> ps2_board{};
     // Index i is the description's lpt entry i (BIOS position i+1); nullptr
-    // where the entry is a hole (base 0) or has no printer.
+    // where the entry is a hole (base 0) or no port (present false), or has
+    // no printer.
     std::vector<std::unique_ptr<Printer>> printers{};
     std::vector<std::unique_ptr<ParallelPort>> lpt{};
     // What plug_adaptor() puts on the adaptor's port; not owned here (the
@@ -64,8 +65,8 @@ struct SimulatedPc {
 };
 
 // Why the description cannot be built as a PC (port ranges that overlap each
-// other or the PS/2 registers, a port range past FFFFh, an adaptor on a port
-// that does not exist), or an empty text when it can.
+// other or the PS/2 registers, a port range past FFFFh, an adaptor or a
+// printer on a port that does not exist), or an empty text when it can.
 std::string machine_config_problem(const MachineConfig& config);
 
 // The PC the description gives, power-on state, adaptor plugged in when it

@@ -173,8 +173,8 @@ void Adaptor::set_up_as_driver_left_it() {
     controller_.write_register(kRegCr, kCrRdAbort | kCrStp | kPage1);
     for (uint8_t i = 0; i < kStationAddressLength; ++i) {
         const uint16_t word = record[i / 2];
-        const uint8_t byte = (i % 2) == 0 ? static_cast<uint8_t>(word >> 8)
-                                          : static_cast<uint8_t>(word & 0xFF);
+        const uint8_t byte =
+            (i % 2) == 0 ? static_cast<uint8_t>(word >> 8) : static_cast<uint8_t>(word & 0xFF);
         controller_.write_register(static_cast<uint8_t>(kRegPar0 + i), byte);
     }
     controller_.write_register(kRegCr, kCrRdAbort | kCrSta);

@@ -116,7 +116,7 @@ bool dos_service(Machine& machine, CpuRegisters& regs) {
             regs.cx = 0;
             return true;
         case 0x35: {  // get vector AL: ES:BX
-            const FarPointer handler = machine.vector(reg_low(regs.ax));
+            const FarPointer handler = machine.read_vector_for_program(reg_low(regs.ax));
             regs.es = handler.segment;
             regs.bx = handler.offset;
             return true;

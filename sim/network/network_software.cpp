@@ -24,8 +24,8 @@ constexpr uint16_t kRedirectorComponents = 0x0008;
 // A packet driver's handler: a short jump over its signature, the signature
 // "PKT DRVR" and a zero at handler + 3, then the code; the driver's name,
 // which driver_info points DS:SI at, follows.
-const uint8_t kPacketDriverHandler[] = {kOpJmpShort, 0x0A, kOpNop, 'P', 'K', 'T', ' ', 'D',
-                                        'R',         'V',  'R',    0,   kOpIret};
+const uint8_t kPacketDriverHandler[] = {kOpJmpShort, 0x0A, kOpNop, 'P', 'K', 'T',    ' ',
+                                        'D',         'R',  'V',    'R', 0,   kOpIret};
 const char kPacketDriverName[] = "TVK4200";
 // driver_info: specification 1.09, class 1 (DIX Ethernet), basic functions.
 constexpr uint16_t kPacketDriverVersion = 0x0009;

@@ -7,7 +7,7 @@ namespace sim {
 ParallelPort::ParallelPort(Machine& machine, const LptConfig& config)
     : machine_(machine),
       config_(config),
-      data_latch_(kLptPowerOnData),
+      data_latch_(config.power_on_data),
       control_(kLptPowerOnControl) {
     machine_.attach_ports(config_.base, kLptRegisterCount, this);
 }

@@ -40,10 +40,10 @@ constexpr uint8_t kLptLinesFloating = 0xFF;
 // A peripheral that pulls no data line low.
 constexpr uint8_t kLptNoPull = 0xFF;
 
-// The latches as the BIOS leaves them after its power-on printer
-// initialisation: data 00h, control 0Ch (INIT high after its reset pulse,
-// SELECT IN asserted, strobe idle, interrupt off, data lines driven).
-constexpr uint8_t kLptPowerOnData = 0x00;
+// The control latch as the BIOS leaves it after its power-on printer
+// initialisation: 0Ch (INIT high after its reset pulse, SELECT IN asserted,
+// strobe idle, interrupt off, data lines driven). The data latch is the
+// description's (LptConfig::power_on_data, 00h from the BIOS).
 constexpr uint8_t kLptPowerOnControl = kLptControlInit | kLptControlSelectIn;
 
 }  // namespace sim

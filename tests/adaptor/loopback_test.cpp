@@ -2,6 +2,8 @@
 // (TCR 03h) and through the SNI (TCR 05h), sent and checked by the utility's
 // own loopback routines: a sound board gives the expected FIFO, TSR, RSR and
 // ISR values, and each loopback fault its own symptom.
+#include "diagnostics/loopback.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "adaptor/adaptor_fixture.h"
-#include "diagnostics/loopback.h"
 #include "link/controller_access.h"
 #include "link/controller_registers.h"
 #include "link/unit_detection.h"

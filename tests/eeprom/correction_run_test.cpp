@@ -184,8 +184,7 @@ TEST(AdaptorDataRun, WithSoftwareLoadedThePanelShowsWhatTheControllerHolds) {
     const Case cases[] = {
         {"adaptor driver", "driver-loaded", 115203, "005456115203", "005456115203"},
         {"adaptor driver, another serial", "driver-loaded", 42, "005456000042", "005456000042"},
-        {"NetWare over IPX, no adaptor driver", "netware", 115203, "005456115203",
-         "000000000000"},
+        {"NetWare over IPX, no adaptor driver", "netware", 115203, "005456115203", "000000000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

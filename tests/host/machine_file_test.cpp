@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 
-
 namespace host {
 namespace {
 
@@ -336,6 +335,73 @@ TEST(MachineFile, PresetNamesFilesAndUnknownNames) {
     EXPECT_EQ(file.config.name, "slow-xt");
     EXPECT_EQ(file.config.pc.mhz, 8);
     std::remove(path.c_str());
+}
+
+// The keys of the rarer cases: a port left at 5Ah, a listed address with no
+// port, the SNI's own faults, checks answered in part and software on 69h.
+TEST(MachineFile, KeysOfPartAnswersAndOfFaultsOfOnePath) {
+    const MachineFileResult result = parse(R"(
+[[lpt]]
+base = 0x378
+power_on_data = 0x5A
+[[lpt]]
+base = 0x278
+present = false
+
+[adaptor]
+faults = ["sni-no-rdc", "sni-no-transmit", "sni-no-receive", "sni-data-error"]
+
+[network]
+netbios = true
+netbios_return_code = 0xFB
+redirector = true
+netware_shell = true
+netware_station_number = false
+odi_lsl = true
+lsl_multiplex = 0xC1
+other_multiplex = 0xC0
+packet_driver = true
+packet_driver_vector = 0x69
+other_vector = 0x70
+)");
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    const sim::MachineConfig& c = result.config;
+    ASSERT_EQ(c.lpt.size(), 2u);
+    EXPECT_EQ(c.lpt[0].power_on_data, 0x5A);
+    EXPECT_TRUE(c.lpt[0].present);
+    EXPECT_EQ(c.lpt[1].power_on_data, 0x00);
+    EXPECT_FALSE(c.lpt[1].present);
+    EXPECT_EQ(c.adaptor.faults,
+              (std::vector<sim::AdaptorFault>{
+                  sim::AdaptorFault::SniNoRdc, sim::AdaptorFault::SniNoTransmit,
+                  sim::AdaptorFault::SniNoReceive, sim::AdaptorFault::SniDataError}));
+    EXPECT_EQ(c.network.netbios_return_code, 0xFB);
+    EXPECT_TRUE(c.network.redirector);
+    EXPECT_FALSE(c.network.netware_station_number);
+    EXPECT_EQ(c.network.other_multiplex, 0xC0);
+    EXPECT_EQ(c.network.packet_driver_vector, 0x69);
+    EXPECT_EQ(c.network.other_vector, 0x70);
+
+    struct Mistake {
+        const char* text;
+        const char* problem_start;
+    };
+    const Mistake mistakes[] = {
+        {"[[lpt]]\npower_on_data = 0x100\n", "lpt.power_on_data must be 0x0 to 0xFF"},
+        {"[[lpt]]\npresent = 0\n", "lpt.present must be true or false"},
+        {"[[lpt]]\npresent = false\n", "the adaptor is on lpt entry 1, which is no parallel port"},
+        {"[network]\nother_vector = 0x21\n", "the other program's vector 21h is not a user vector"},
+        {"[network]\ndecnet = true\nother_vector = 0x69\n",
+         "the other program and DECnet both hook vector 69h"},
+        {"[network]\nodi_lsl = true\nother_multiplex = 0xC0\n",
+         "the LSL and the other program both answer multiplex number C0h"},
+    };
+    for (const Mistake& m : mistakes) {
+        const MachineFileResult refused = parse(m.text);
+        ASSERT_TRUE(refused.error) << m.text;
+        EXPECT_EQ(refused.error->problem.rfind(m.problem_start, 0), 0u)
+            << m.text << " gave: " << describe(*refused.error);
+    }
 }
 
 }  // namespace

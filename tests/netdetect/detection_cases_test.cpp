@@ -185,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [](NetworkInfo& i) { i.odi_lsl = 1; }, "None detected"},
         DetectionCase{"other_program_on_c0h_alone",
-                      [](auto& m) { m.network.other_multiplex = 0xC0; }, nothing,
-                      "None detected"},
+                      [](auto& m) { m.network.other_multiplex = 0xC0; }, nothing, "None detected"},
         DetectionCase{"packet_driver_on_69h",
                       [](auto& m) {
                           m.network.packet_driver = true;

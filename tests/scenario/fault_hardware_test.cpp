@@ -194,37 +194,39 @@ std::vector<Case> ram_cases() {
 }
 
 std::vector<Case> loopback_cases() {
+    // A controller fault fails the NIC loopback and leaves the SNI's void; a
+    // fault of the SNI alone lets the NIC loopback pass and fails the SNI's.
     const struct {
         const char* name;
         sim::AdaptorFault fault;
-        const char* nic;
+        VerdictRow path;
+        const char* verdict;
     } broken[] = {
-        {"no remote DMA complete", sim::AdaptorFault::NoRdc, "Fail - Cannot DMA"},
-        {"nothing transmitted", sim::AdaptorFault::NoTransmit, "Fail - Cannot transmit"},
-        {"transmit error without PTX", sim::AdaptorFault::TxeWithoutPtx, "Fail - Cannot transmit"},
-        {"nothing received", sim::AdaptorFault::NoReceive, "Fail - Cannot receive"},
-        {"FIFO read-back wrong", sim::AdaptorFault::FifoMismatch, "Fail - Data error"},
-        {"looped frame counted as missed", sim::AdaptorFault::MpaInsteadOfPrx, "Fail - Data error"},
-        {"carrier sense inverted", sim::AdaptorFault::CarrierSenseWrong, "Fail - Data error"},
+        {"no remote DMA complete", sim::AdaptorFault::NoRdc, NicRow, "Fail - Cannot DMA"},
+        {"nothing transmitted", sim::AdaptorFault::NoTransmit, NicRow, "Fail - Cannot transmit"},
+        {"transmit error without PTX", sim::AdaptorFault::TxeWithoutPtx, NicRow,
+         "Fail - Cannot transmit"},
+        {"nothing received", sim::AdaptorFault::NoReceive, NicRow, "Fail - Cannot receive"},
+        {"FIFO read-back wrong", sim::AdaptorFault::FifoMismatch, NicRow, "Fail - Data error"},
+        {"looped frame counted as missed", sim::AdaptorFault::MpaInsteadOfPrx, NicRow,
+         "Fail - Data error"},
+        {"carrier sense inverted", sim::AdaptorFault::CarrierSenseWrong, NicRow,
+         "Fail - Data error"},
+        {"SNI: no remote DMA complete", sim::AdaptorFault::SniNoRdc, SniRow, "Fail - Cannot DMA"},
+        {"SNI: no transmit clock", sim::AdaptorFault::SniNoTransmit, SniRow,
+         "Fail - Cannot transmit"},
+        {"SNI: nothing decoded", sim::AdaptorFault::SniNoReceive, SniRow, "Fail - Cannot receive"},
+        {"SNI: decoder bit errors", sim::AdaptorFault::SniDataError, SniRow, "Fail - Data error"},
     };
     std::vector<Case> list;
     for (const auto& b : broken) {
-        list.push_back(sound_record(b.name, with_fault(b.fault), nic_fails(b.nic), kLoopbacks));
-    }
-    // Faults of the SNI alone: the controller's loopback passes first.
-    const struct {
-        const char* name;
-        sim::AdaptorFault fault;
-        const char* sni;
-    } sni_broken[] = {
-        {"SNI: no remote DMA complete", sim::AdaptorFault::SniNoRdc, "Fail - Cannot DMA"},
-        {"SNI: no transmit clock", sim::AdaptorFault::SniNoTransmit, "Fail - Cannot transmit"},
-        {"SNI: nothing decoded", sim::AdaptorFault::SniNoReceive, "Fail - Cannot receive"},
-        {"SNI: decoder bit errors", sim::AdaptorFault::SniDataError, "Fail - Data error"},
-    };
-    for (const auto& b : sni_broken) {
-        list.push_back(
-            sound_record(b.name, with_fault(b.fault), with(kSound, SniRow, b.sni), {SniRow}));
+        if (b.path == NicRow) {
+            list.push_back(
+                sound_record(b.name, with_fault(b.fault), nic_fails(b.verdict), kLoopbacks));
+        } else {
+            list.push_back(sound_record(b.name, with_fault(b.fault),
+                                        with(kSound, SniRow, b.verdict), {SniRow}));
+        }
     }
     // The third attempt goes through: the transmitter did work.
     list.push_back(sound_record("two transmissions abort", aborting(2), kSound));

@@ -200,20 +200,24 @@ TEST_F(MenuScenario, PicturesAndTraces) {
     double previous_us = 0;
     int lines = 0;
     int parallel_port_accesses = 0;
+    int interrupt_calls = 0;
     while (std::getline(trace, line)) {
         double time_us = 0;
-        char direction[4] = {};
-        unsigned port = 0, value = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %3s %4X %2X", &time_us, direction, &port, &value),
-                  4)
-            << line;
+        char kind[5] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %4s", &time_us, kind), 2) << line;
         ASSERT_GE(time_us, previous_us) << line;
         previous_us = time_us;
-        if (port >= 0x378 && port <= 0x37A) ++parallel_port_accesses;
         ++lines;
+        const std::string what = kind;
+        if (what == "int") ++interrupt_calls;
+        if (what != "in" && what != "out") continue;
+        unsigned port = 0, value = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%*f %*s %4X %2X", &port, &value), 2) << line;
+        if (port >= 0x378 && port <= 0x37A) ++parallel_port_accesses;
     }
     EXPECT_GT(lines, 1000);
     EXPECT_GT(parallel_port_accesses, 0);
+    EXPECT_GT(interrupt_calls, 0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The simulated network software: each piece answers its own installation
 // checks where the description puts it, leaves everything else to the
 // handler before it, and sits in memory as the checks expect to find it.
-#include "sim/firmware/firmware.h"
 #include "sim/network/network_software.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 
 namespace {
@@ -145,23 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false},
         CheckCase{"other_redirector_network", only(&NetworkConfig::redirector), 0x2A, 0x0000, 0,
                   0xFF00, false, false},
-        CheckCase{"other_redirector_refuses_lantastic_call", only(&NetworkConfig::redirector),
-                  0x21, 0x5F9A, 0, 0x0001, false, true},
+        CheckCase{"other_redirector_refuses_lantastic_call", only(&NetworkConfig::redirector), 0x21,
+                  0x5F9A, 0, 0x0001, false, true},
         CheckCase{"other_redirector_refuses_lan_manager_call", only(&NetworkConfig::redirector),
                   0x21, 0x5F44, 0, 0x0001, false, true},
         // driver_info whatever AL holds: the basic function set, carry clear.
-        CheckCase{"packet_driver_on_69h",
-                  on_vector_69h(&NetworkConfig::packet_driver,
-                                &NetworkConfig::packet_driver_vector),
-                  0x69, 0x0100, 0, 0x0101, true, false},
-        CheckCase{"packet_driver_refuses_other_functions",
-                  only(&NetworkConfig::packet_driver), 0x60, 0x0700, 0, 0x0700, false, true},
+        CheckCase{
+            "packet_driver_on_69h",
+            on_vector_69h(&NetworkConfig::packet_driver, &NetworkConfig::packet_driver_vector),
+            0x69, 0x0100, 0, 0x0101, true, false},
+        CheckCase{"packet_driver_refuses_other_functions", only(&NetworkConfig::packet_driver),
+                  0x60, 0x0700, 0, 0x0700, false, true},
         // Check service with service ID 00h: invalid ID.
         CheckCase{"banyan_on_69h",
                   on_vector_69h(&NetworkConfig::banyan_vines, &NetworkConfig::banyan_vector), 0x69,
                   0x0100, 0, 0x0002, false, false},
-        CheckCase{"banyan_communications_service", only(&NetworkConfig::banyan_vines), 0x61,
-                  0x0101, 0, 0x0000, false, false},
+        CheckCase{"banyan_communications_service", only(&NetworkConfig::banyan_vines), 0x61, 0x0101,
+                  0, 0x0000, false, false},
         CheckCase{"other_program_on_69h", other_program(&NetworkConfig::other_vector, 0x69), 0x69,
                   0x0100, 0, 0x0100, false, false},
         CheckCase{"other_program_on_c0h", other_program(&NetworkConfig::other_multiplex, 0xC0),
@@ -249,8 +249,8 @@ TEST(NetworkSoftwareTest, NetbiosReturnCodeIsTheDescribedOne) {
 }
 
 TEST(NetworkSoftwareTest, PacketDriverInfoNamesTheDriverAndTheOtherProgramsGiveNothingBack) {
-    NetworkConfig network = on_vector_69h(&NetworkConfig::packet_driver,
-                                          &NetworkConfig::packet_driver_vector);
+    NetworkConfig network =
+        on_vector_69h(&NetworkConfig::packet_driver, &NetworkConfig::packet_driver_vector);
     network.other_multiplex = 0xC0;
     Machine machine{machine_with(network)};
     sim::install_firmware(machine);

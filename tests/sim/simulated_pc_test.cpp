@@ -9,8 +9,8 @@
 #include <string>
 
 #include "parallel_fake_peripheral.h"
-#include "support/builtin_machine.h"
 #include "sim/ps2/ps2_registers.h"
+#include "support/builtin_machine.h"
 
 namespace {
 
@@ -50,6 +50,33 @@ TEST(SimulatedPcTest, PortsStandInBiosOrderWithHolesKept) {
     EXPECT_EQ(data_with_direction_set(*pc, 0x278), 0x55);
 }
 
+// The BIOS lists the address, nothing answers at it: its three registers
+// read the floating bus, as ports nothing claims do.
+TEST(SimulatedPcTest, AListedAddressWithNoPortKeepsItsBiosWordAndReadsTheFloatingBus) {
+    MachineConfig config = test_support::preset();
+    LptConfig nothing_there;
+    nothing_there.base = 0x278;
+    nothing_there.present = false;
+    config.lpt.push_back(nothing_there);
+    auto pc = sim::build_simulated_pc(config);
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->lpt[1], nullptr);
+    const uint8_t* bda = pc->machine.memory() + 0x400;
+    EXPECT_EQ(bda[0x0A] | bda[0x0B] << 8, 0x278);
+    for (uint16_t port = 0x278; port <= 0x27A; ++port) {
+        pc->machine.out(port, 0x00);
+        EXPECT_EQ(pc->machine.in(port), 0xFF) << port;
+    }
+    // The port that is there starts with the data latch it was left with.
+    MachineConfig left = test_support::preset();
+    left.adaptor.present = false;
+    left.lpt[0].power_on_data = 0x5A;
+    auto other = sim::build_simulated_pc(left);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->machine.in(0x378), 0x5A);
+    EXPECT_EQ(other->lpt[0]->data_latch(), 0x5A);
+}
+
 TEST(SimulatedPcTest, DescriptionsThatCannotBeBuiltAreRefusedWithAReason) {
     struct Case {
         const char* what;
@@ -82,6 +109,20 @@ TEST(SimulatedPcTest, DescriptionsThatCannotBeBuiltAreRefusedWithAReason) {
         MachineConfig c = test_support::preset();
         c.lpt[0].base = 0;
         cases.push_back({"adaptor on a hole", c});
+    }
+    {
+        MachineConfig c = test_support::preset();
+        c.lpt[0].present = false;
+        cases.push_back({"adaptor on an address with no port", c});
+    }
+    {
+        MachineConfig c = test_support::preset();
+        LptConfig printer_port;
+        printer_port.base = 0x278;
+        printer_port.present = false;
+        printer_port.printer = true;
+        c.lpt.push_back(printer_port);
+        cases.push_back({"printer on an address with no port", c});
     }
     for (const Case& c : cases) {
         EXPECT_NE(sim::machine_config_problem(c.config), "") << c.what;

@@ -184,7 +184,15 @@ struct CensusCase {
 TEST(PortCensus, TableOfMachines) {
     sim::LptConfig fails_read_back = port_at(0x3BC);
     fails_read_back.reads_back = false;
+    sim::LptConfig nothing_there = port_at(0x3BC);
+    nothing_there.present = false;
     const CensusCase cases[] = {
+        {"listed address with no port: a hole like a failed read-back",
+         {nothing_there, port_at(0x378)},
+         1,
+         "1 parallel port",
+         {0, 0x378, 0, 0},
+         {Standard, StandardBidirectional, Standard, Standard}},
         {"two ports, one bi-directional",
          {port_at(0x378), port_at(0x278, 0)},
          2,
@@ -258,6 +266,60 @@ TEST(PortCensus, DataRegisterValueIsPutBackAfterTheReadBack) {
     outb(0x378, 0x5A);
     EXPECT_TRUE(port_reads_back_zero(0x378));
     EXPECT_EQ(inb(0x378), 0x5A);
+}
+
+// The read-back test on the port as the machine starts: a data register
+// left at 5Ah gets it back; an address with no port behind it reads the
+// floating bus and is left alone; a port without a read buffer reads FFh on
+// its data register too, but its status and control registers answer.
+TEST(PortCensus, ReadBackSeesWhatTheMachineLeftAtEachAddress) {
+    using test_support::PortAccess;
+    struct Case {
+        const char* what;
+        sim::LptConfig port;
+        std::vector<PortAccess> read_back;
+        uint8_t status;
+    };
+    sim::LptConfig left_at_5ah = port_at(0x378, 0);
+    left_at_5ah.power_on_data = 0x5A;
+    sim::LptConfig nothing_there = port_at(0x378, 0);
+    nothing_there.present = false;
+    sim::LptConfig no_read_buffer = port_at(0x378, 0);
+    no_read_buffer.reads_back = false;
+    const Case cases[] = {
+        {"left at 5Ah",
+         left_at_5ah,
+         {{0, false, 0x378, 0x5A},
+          {0, true, 0x378, 0x00},
+          {0, false, 0x378, 0x00},
+          {0, true, 0x378, 0x5A}},
+         0x7F},
+        {"no port",
+         nothing_there,
+         {{0, false, 0x378, 0xFF}, {0, true, 0x378, 0x00}, {0, false, 0x378, 0xFF}},
+         0xFF},
+        {"no read buffer",
+         no_read_buffer,
+         {{0, false, 0x378, 0xFF}, {0, true, 0x378, 0x00}, {0, false, 0x378, 0xFF}},
+         0x7F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::MachineConfig config = test_support::preset("no-adaptor");
+        config.lpt = {c.port};
+        OnMachine pc(config);
+        survey_machine();
+        test_support::TraceRecorder trace(pc.machine());
+        pc.machine().set_port_tracer(&trace);
+        take_port_census();
+        pc.machine().set_port_tracer(nullptr);
+        ASSERT_GE(trace.accesses.size(), c.read_back.size());
+        const std::vector<PortAccess> first(trace.accesses.begin(),
+                                            trace.accesses.begin() + c.read_back.size());
+        EXPECT_EQ(first, c.read_back);
+        for (const PortAccess& access : first) EXPECT_FALSE(access.interrupts_on);
+        EXPECT_EQ(inb(0x379), c.status);
+    }
 }
 
 TEST(PortCensus, BidirectionalTestLeavesControlAt1Bh) {
