@@ -19,10 +19,10 @@ const EntryField kSerialField = {10, 36};
 const uint8_t kEntryBytes = kSerialDigits + 2;
 const uint8_t kEntryBoxInnerWidth = kSerialDigits + 2;
 
-
 // The first three digits of the serial numbers of each adaptor type.
-const char kType1Prefix[] = "115";
-const char kType2Prefix[] = "121";
+const uint8_t kPrefixBytes = 4;  // three digits and the zero
+const char kType1Prefix[kPrefixBytes] = "115";
+const char kType2Prefix[kPrefixBytes] = "121";
 
 const char kDialogTitle[] = "EEPROM Correction";
 const char kAskLine1[] = "To correct your unit, please enter the 6 figure number on the";
@@ -56,9 +56,10 @@ const uint8_t kStepColumn = 10;
 const uint8_t kMarkColumn = 30;
 const uint8_t kCorrectedColumn = 13;
 
+// The entry starts as the prefix, zeroes behind it to the end of the buffer.
 void set_prefix(char* entry) {
     clear_text(entry, kEntryBytes);
-    copy_text(entry, kEntryBytes,
+    copy_text(entry, kPrefixBytes,
               adaptor_link.mode == LinkMode::Mode1 ? kType1Prefix : kType2Prefix);
 }
 
