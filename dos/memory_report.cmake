@@ -28,7 +28,8 @@ function(dos_memory_report name)
         VERBATIM)
     string(TOLOWER ${name} target)
     add_custom_target(${target}_memory_report ALL DEPENDS ${report})
-    # The .COM and its map are the link rule's outputs in ${target}_com: built
-    # there first, so that make never runs that rule a second time here.
+    # After the link's own target: otherwise a parallel build runs the link
+    # rule for both targets at once, and one reads the program the other is
+    # still writing.
     add_dependencies(${target}_memory_report ${target}_com)
 endfunction()

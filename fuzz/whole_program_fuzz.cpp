@@ -12,13 +12,12 @@
 //   script runs out (or its time budget does, at a key wait);
 // - every panel and message box opened from the menu leaves the screen and
 //   the cursor exactly as they were when it opened. The check is made at
-//   the menu's own key waits. A key wait is the menu's when the system asks
-//   for the key from run_menu's loop: its call path (the return addresses
-//   of the feeder call, up to where they join those of the run's first key
-//   wait, which is the menu's key_ready) is empty, or is that of the menu's
-//   read_key, measured at start; every wait inside a panel has a path
-//   through the panel's own functions (also measured at start, and checked
-//   to differ). When Enter at the menu opened an item, the next menu wait
+//   the menu's own key waits. A key wait is the menu's when the screen
+//   shows no panel frame and no message box on the panel rows: the two
+//   columns at the left of the panel area, which the menu leaves to the
+//   backdrop and every panel and message box covers with its margin, show
+//   the backdrop on every one of those rows (checked at start against
+//   scripted runs whose waits are known). When Enter at the menu opened an item, the next menu wait
 //   must show the menu as it was, cell for cell with its attributes, and
 //   the cursor where it was; only the characters of the status rows of
 //   items 2 and 4 may differ after those two items, as the menu redraws
@@ -45,8 +44,6 @@
 // Input: byte 0 the preset, 1-2 faults and options, 3-5 their parameters,
 // 6 the command line and the number of scheduled cable events (3 bytes
 // each), then one step per byte (a raw key takes two more).
-#include <execinfo.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +54,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/glyphs.h"
 #include "eeprom/adaptor_record.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/record_oracle.h"
@@ -404,47 +403,25 @@ struct Hang {};
 
 enum class Pending : uint8_t { Nothing, Opened, Moved, Unknown };
 
-// Where a key wait comes from: the return addresses of the feeder call, up
-// to where they part from those of the first key wait of the run (the
-// menu's key_ready); empty for the menu's key_ready itself. Two waits with
-// the same path come from the same call sites all the way down from the
-// frame where they part, which is run_menu's.
-using CallPath = std::vector<void*>;
+// The menu's key waits, told by the screen: no panel frame and no message
+// box stands on the panel rows. Every panel and message box starts with a
+// blank margin at the left edge of the panel area, where the menu shows the
+// backdrop between the screen's edge and the item boxes.
+constexpr int kMarginColumns = 2;
 
-CallPath call_stack() {
-    void* frames[64];
-    const int depth = ::backtrace(frames, 64);
-    return CallPath(frames, frames + depth);
-}
-
-CallPath path_from(const CallPath& stack, const CallPath& first) {
-    size_t common = 0;
-    while (common < stack.size() && common < first.size() &&
-           stack[stack.size() - 1 - common] == first[first.size() - 1 - common]) {
-        ++common;
+bool menu_on_screen(const fuzz::Screen& screen) {
+    for (int row = kPanelAreaTop; row <= kPanelAreaBottom; ++row) {
+        for (int column = kPanelAreaLeft; column < kPanelAreaLeft + kMarginColumns; ++column) {
+            if (screen.character(row, column) != kMediumShade) return false;
+        }
     }
-    return CallPath(stack.begin(), stack.end() - static_cast<std::ptrdiff_t>(common));
+    return true;
 }
-
-// The path of the menu's blocking read_key (when DOS holds the second byte
-// of an extended key, key_ready answers without asking the keyboard, and
-// read_key waits), measured at start.
-struct PollSites {
-    CallPath menu_read;
-    bool menu_read_known = false;
-};
-PollSites poll_sites;
-
-// One key wait as measured.
-struct PollSite {
-    CallPath path;
-    bool blocking = false;
-};
 
 class WholeRun : public sim::KeyFeeder, public sim::TimeObserver, public sim::PortTracer {
 public:
-    WholeRun(sim::SimulatedPc& pc, const Scenario& scenario, std::vector<PollSite>* sites)
-        : pc_(pc), scenario_(scenario), sites_(sites) {
+    WholeRun(sim::SimulatedPc& pc, const Scenario& scenario, std::vector<bool>* menu_waits)
+        : pc_(pc), scenario_(scenario), menu_waits_(menu_waits) {
         if (pc_.adaptor_model) eeprom_at_start_ = pc_.adaptor_model->eeprom_words();
         window_start_linked_ = linked();
         const uint32_t khz = sim::cpu_clock_khz(scenario.config.pc);
@@ -460,19 +437,13 @@ public:
     // the key waits, by the script.
     bool needs_port_tracer() const { return !scenario_.config.adaptor.plug_events.empty(); }
 
-    void on_key_poll(sim::Machine& machine, bool blocking) override {
-        const CallPath stack = call_stack();
-        if (!have_base_) {
-            first_stack_ = stack;
-            have_base_ = true;
-        }
-        const CallPath path = path_from(stack, first_stack_);
-        const bool menu = (path.empty() && !blocking) ||
-                          (poll_sites.menu_read_known && path == poll_sites.menu_read && blocking);
-        if (sites_ != nullptr) sites_->push_back({path, blocking});
+    void on_key_poll(sim::Machine& machine, bool) override {
+        saw_poll_ = true;
         last_poll_ps_ = machine.now_ps();
         close_window();
         const fuzz::Screen screen = fuzz::read_screen(machine);
+        const bool menu = menu_on_screen(screen);
+        if (menu_waits_ != nullptr) menu_waits_->push_back(menu);
         check_every_wait(screen);
         if (menu) check_menu_wait(screen);
         NextWindow open_next(*this);
@@ -543,7 +514,7 @@ public:
         }
     }
 
-    bool saw_poll() const { return have_base_; }
+    bool saw_poll() const { return saw_poll_; }
 
 private:
     // The stretch of the run between two key waits.
@@ -710,14 +681,13 @@ private:
 
     sim::SimulatedPc& pc_;
     const Scenario& scenario_;
-    std::vector<PollSite>* sites_;
+    std::vector<bool>* menu_waits_;
     uint64_t hang_ps_ = kHangPs;
     uint64_t budget_ps_ = kBudgetPs;
     sim::EepromWords eeprom_at_start_{};
     size_t next_step_ = 0;
     uint32_t waiting_until_tick_ = 0;
-    CallPath first_stack_;
-    bool have_base_ = false;
+    bool saw_poll_ = false;
     uint64_t last_poll_ps_ = 0;
 
     Pending pending_ = Pending::Nothing;
@@ -743,12 +713,12 @@ std::string closing_line() {
     return "TARVIK Pocket Network Adaptor. Diagnostics Utility, Version 2.00 : Finished\n ";
 }
 
-void run(const Scenario& scenario, std::vector<PollSite>* sites = nullptr) {
+void run(const Scenario& scenario, std::vector<bool>* menu_waits = nullptr) {
     std::unique_ptr<sim::SimulatedPc> pc = sim::build_simulated_pc(scenario.config);
     FUZZ_CHECK(pc != nullptr, "a preset with added faults cannot be built: " +
                                   sim::machine_config_problem(scenario.config));
     sim::Machine& machine = pc->machine;
-    WholeRun feeder(*pc, scenario, sites);
+    WholeRun feeder(*pc, scenario, menu_waits);
     machine.set_key_feeder(&feeder);
     machine.set_time_observer(&feeder, kTimeCheckIntervalPs);
     if (feeder.needs_port_tracer()) machine.set_port_tracer(&feeder);
@@ -795,55 +765,43 @@ Scenario scripted(const char* preset, std::vector<sim::KeyStroke> keys) {
     return s;
 }
 
-[[noreturn]] void measuring_failed(const char* what) {
-    std::fprintf(stderr, "whole_program: measuring the key waits: %s\n", what);
+[[noreturn]] void judging_failed(const char* what) {
+    std::fprintf(stderr, "whole_program: telling the menu's key waits: %s\n", what);
     std::abort();
 }
 
-// Measures where the menu's waits stand on the stack against the panels'
-// waits, in three scripted runs. The first: Adaptor Data on a corrupt
-// record, F1 at the message (DOS keeps its second byte), then the menu's
-// blocking read (wait 5), Enter again, and the message takes the kept byte
-// without a wait. The other two: the message box, the line editor, the
-// correction's OK button, the data panel, the Help panel and the
-// no-adaptor message; none of them may stand where a menu wait does.
-void measure_poll_sites() {
+void expect_waits(const char* preset, std::vector<sim::KeyStroke> keys,
+                  const std::vector<bool>& expected, const char* what) {
+    std::vector<bool> menu_waits;
+    run(scripted(preset, std::move(keys)), &menu_waits);
+    if (menu_waits != expected) judging_failed(what);
+}
+
+// Checks the screen rule against three scripted runs whose waits are known.
+// The first: Adaptor Data on a corrupt record, F1 at the message (DOS keeps
+// its second byte), then the menu's blocking read, Enter again, and the
+// message takes the kept byte without a wait. The second: the message box,
+// the line editor, its own message box, the correction's OK button, the
+// data panel and the Help panel. The third: the no-adaptor message of
+// Adaptor Tests, over the menu.
+void check_menu_rule() {
     const sim::KeyStroke tab{0x0F, 0x09}, enter{0x1C, 0x0D}, f1{0x3B, 0x00}, esc{0x01, 0x1B},
         space{0x39, 0x20}, end{0x4F, 0xE0};
-    std::vector<PollSite> first;
-    run(scripted("corrupt-eeprom", {tab, tab, tab, enter, f1, enter, esc}), &first);
-    if (first.size() != 7) measuring_failed("the first run has not seven key waits");
-    for (size_t i : {0, 1, 2, 3, 6}) {
-        if (!first[i].path.empty() || first[i].blocking) measuring_failed("a menu wait moved");
-    }
-    if (!first[4].blocking || !first[5].blocking || first[5].path == first[4].path) {
-        measuring_failed("the message box's wait and the menu's read are not told apart");
-    }
-    poll_sites.menu_read = first[5].path;
-    poll_sites.menu_read_known = true;
-
-    std::vector<PollSite> nested = {first[4]};
-    std::vector<PollSite> second;
-    run(scripted("corrupt-eeprom",
-                 {tab, tab, tab, enter, enter, esc, space, esc, end, enter, esc, esc}),
-        &second);
-    if (second.size() != 12) measuring_failed("the second run has not twelve key waits");
-    for (size_t i : {4, 5, 6, 7, 10}) nested.push_back(second[i]);
-    std::vector<PollSite> third;
-    run(scripted("no-adaptor", {tab, enter, esc, esc}), &third);
-    if (third.size() != 4) measuring_failed("the third run has not four key waits");
-    nested.push_back(third[2]);
-    for (const PollSite& site : nested) {
-        if (site.path.empty() || site.path == poll_sites.menu_read) {
-            measuring_failed("a panel's key wait stands where the menu's does");
-        }
-    }
+    expect_waits("corrupt-eeprom", {tab, tab, tab, enter, f1, enter, esc},
+                 {true, true, true, true, false, true, true},
+                 "the message box's wait and the menu's read are not told apart");
+    expect_waits("corrupt-eeprom",
+                 {tab, tab, tab, enter, enter, esc, space, esc, end, enter, esc, esc},
+                 {true, true, true, true, false, false, false, false, true, true, false, true},
+                 "a wait in the correction dialog, the data panel or Help is taken for the menu's");
+    expect_waits("no-adaptor", {tab, enter, esc, esc}, {true, true, false, true},
+                 "the no-adaptor message's wait is taken for the menu's");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    measure_poll_sites();
+    check_menu_rule();
     return 0;
 }
 

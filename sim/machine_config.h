@@ -203,7 +203,9 @@ struct NetworkConfig {
 struct MachineConfig {
     std::string name = "default";
     PcConfig pc{};
-    std::vector<LptConfig> lpt{LptConfig{}};
+    // One port, LPT1, as the default machine has (built by count: GCC 12 at
+    // -O3 warns falsely about an initializer-list copy here).
+    std::vector<LptConfig> lpt = std::vector<LptConfig>(1);
     AdaptorConfig adaptor{};
     NetworkConfig network{};
 };

@@ -21,3 +21,8 @@ inline uint16_t copy_text(char* out, uint16_t capacity, const char* text) {
     out[length] = 0;
     return length;
 }
+
+// Zeroes the `bytes` bytes of `text`.
+inline void clear_text(char* text, uint16_t bytes) {
+    for (uint16_t i = 0; i < bytes; ++i) text[i] = 0;
+}

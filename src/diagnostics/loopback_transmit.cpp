@@ -1,17 +1,11 @@
 // Moving the loopback frame into the transmit page and sending it.
 #include "diagnostics/loopback.h"
 #include "link/adaptor_link.h"
-#include "link/link_control.h"
+#include "link/controller_access.h"
 #include "link/link_delays.h"
 #include "platform/pc.h"
 
 namespace {
-
-// The port's interrupt enable (control bit 4); the link-mode-1 frame clock
-// runs with it on, as the Type I adaptor's block write expects.
-const uint8_t kControlInterruptEnable = 0x10;
-const uint8_t kControlBlockWriteMode1 =
-    static_cast<uint8_t>(kControlBlockWrite | kControlInterruptEnable);
 
 // The DP8390's dummy remote read: a one-byte remote read started ahead of
 // the remote write.
@@ -23,54 +17,10 @@ const uint16_t kRemoteDmaPolls = 1024;
 const uint16_t kTransmitPolls = 0xFFF0;
 const uint8_t kTransmitPollDelayReads = 32;
 const uint8_t kRemoteDmaPollDelayReads = 2;
-// The frame clock's pause at every byte: before it on Type I, after it on
-// Type II.
-const uint8_t kMode1ByteDelayReads = 6;
-const uint8_t kMode2ByteDelayReads = 2;
 const uint8_t kSettleDelayReads = 8;
 const uint8_t kIsrClearedDelayReads = 32;
 const uint8_t kTransmitStartDelayReads = 64;
 const uint8_t kTransmitDoneBits = kIsrPacketTransmitted | kIsrTransmitError;
-
-void control(uint8_t value) {
-    outb(adaptor_link.control_port, value);
-}
-
-void clock_out_mode1(const uint8_t* bytes, uint16_t length) {
-    uint8_t clock = kControlBlockWriteMode1;
-    control(clock);
-    delay_reads(1);
-    for (uint16_t i = 0; i < length; ++i) {
-        delay_reads(kMode1ByteDelayReads);
-        outb(adaptor_link.data_port, bytes[i]);
-        clock ^= kControlStrobeBit;
-        control(clock);
-    }
-    delay_reads(1);
-    control(kControlDataStrobe);
-    delay_reads(1);
-    control(kControlRest);
-}
-
-void clock_out_mode2(const uint8_t* bytes, uint16_t length) {
-    control(kControlBlockWriteHigh);
-    uint8_t clock = kControlBlockWrite;
-    control(clock);
-    delay_reads(1);
-    for (uint16_t i = 0; i < length; ++i) {
-        outb(adaptor_link.data_port, bytes[i]);
-        clock ^= kControlStrobeBit;
-        control(clock);
-        delay_reads(kMode2ByteDelayReads);
-    }
-    // The link-mode-2 end of block.
-    delay_reads(1);
-    control(kControlBlockEnd);
-    control(kControlBlockEndHigh);
-    delay_reads(1);
-    control(kControlDataStrobe);
-    control(kControlRest);
-}
 
 bool remote_dma_completed() {
     for (uint16_t i = 0; i < kRemoteDmaPolls; ++i) {
@@ -103,12 +53,7 @@ uint8_t transmit_frame(const LoopbackFrame& frame, uint16_t length, uint8_t loop
     write_register(kRegCommand, kCmdRemoteWrite);
     delay_reads(1);
 
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&frame);
-    if (adaptor_link.mode == LinkMode::Mode2) {
-        clock_out_mode2(bytes, length);
-    } else {
-        clock_out_mode1(bytes, length);
-    }
+    write_frame(reinterpret_cast<const uint8_t*>(&frame), length);
 
     if (!remote_dma_completed()) {
         interrupts_on();

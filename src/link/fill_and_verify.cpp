@@ -1,8 +1,6 @@
 // Filling a range of the adaptor's on-board RAM with one byte through the
-// controller's remote DMA and reading it back over the port.
-//
-// Once remote DMA runs, each byte moves with one data-register access and
-// one edge of STROBE; none of the loops goes through write_register.
+// controller's remote DMA and reading it back over the port, with the block
+// transfers of controller_access.h.
 #include "diagnostics/test_verdicts.h"
 #include "link/adaptor_link.h"
 #include "link/controller_access.h"
@@ -35,31 +33,9 @@ bool wide_reads() {
 void clock_out_block(uint16_t count, uint8_t fill) {
     uint8_t clock = kControlBlockWrite;
     for (uint16_t i = 0; i < count; ++i) {
-        outb(adaptor_link.data_port, fill);
-        clock ^= kControlStrobeBit;
-        control(clock);
+        clock = clock_byte_out(clock, fill);
         delay_reads(1);
     }
-}
-
-// Link mode 1 end of block: the transfer clock stops and the lines go back
-// to the rest state.
-void end_block_mode1() {
-    delay_reads(1);
-    control(kControlBlockEnd);
-    delay_reads(1);
-    control(kControlDataStrobe);
-    delay_reads(1);
-    control(kControlRest);
-}
-
-void end_block_mode2() {
-    delay_reads(1);
-    control(kControlBlockEnd);
-    control(kControlBlockEndHigh);
-    delay_reads(1);
-    control(kControlDataStrobe);
-    control(kControlRest);
 }
 
 // Link mode 1 block write preamble: the quiet mode strobe of the block
@@ -72,15 +48,11 @@ void start_block_write_mode1() {
     delay_reads(1);
     control(kControlBlockEnd);
     control(kControlBlockEndHigh);
-    control(kControlBlockWriteHigh);
-    control(kControlBlockWrite);
-    delay_reads(1);
+    start_block_clock(kControlBlockWrite);
 }
 
 uint8_t compare_nibbles_mode1(uint16_t count, uint8_t fill) {
-    control(kControlNibbleReadHigh);
-    control(kControlNibbleRead);
-    delay_reads(1);
+    start_block_clock(kControlNibbleRead);
     for (uint16_t i = 0; i < count; ++i) {
         minimal_pauses(kNibbleSettlePauses);
         const uint8_t first = inb(adaptor_link.status_port);
@@ -96,9 +68,7 @@ uint8_t compare_wide_mode1(uint16_t count, uint8_t fill) {
     write_mode_byte(kModeByteWide);
     minimal_pauses(2);
     uint8_t clock = adaptor_link.read_pattern;
-    control(static_cast<uint8_t>(clock | kControlStrobeBit));
-    control(clock);
-    delay_reads(1);
+    start_block_clock(clock);
     uint8_t result = 0;
     for (uint16_t i = 0; i < count; ++i) {
         delay_reads(kWideSettleDelayReads);
@@ -122,7 +92,7 @@ uint8_t fill_and_verify_mode1(uint16_t address, uint16_t count, uint8_t fill) {
     interrupts_off();
     start_block_write_mode1();
     clock_out_block(count, fill);
-    end_block_mode1();
+    end_block();
     write_mode_byte(kModeByteNibble);
 
     set_remote_dma(address, count);
@@ -131,7 +101,7 @@ uint8_t fill_and_verify_mode1(uint16_t address, uint16_t count, uint8_t fill) {
         wide_reads() ? compare_wide_mode1(count, fill) : compare_nibbles_mode1(count, fill);
     // Whatever the comparison found, the adaptor goes back to rest with
     // 8-bit reads off.
-    end_block_mode1();
+    end_block();
     write_mode_byte(kModeByteNibble);
     write_register(kRegCommand, kCmdStartPage0);
     interrupts_on();
@@ -141,11 +111,9 @@ uint8_t fill_and_verify_mode1(uint16_t address, uint16_t count, uint8_t fill) {
 uint8_t fill_and_verify_mode2(uint16_t address, uint16_t count, uint8_t fill) {
     set_remote_dma(address, count);
     write_register(kRegCommand, kCmdRemoteWrite);
-    control(kControlBlockWriteHigh);
-    control(kControlBlockWrite);
-    delay_reads(1);
+    start_block_clock(kControlBlockWrite);
     clock_out_block(count, fill);
-    end_block_mode2();
+    end_block();
 
     set_remote_dma(address, count);
     write_register(kRegCommand, kCmdRemoteRead);
@@ -155,9 +123,7 @@ uint8_t fill_and_verify_mode2(uint16_t address, uint16_t count, uint8_t fill) {
         write_mode_byte(kModeByteWide);
         clock = adaptor_link.read_pattern;
     }
-    control(static_cast<uint8_t>(clock | kControlStrobeBit));
-    control(clock);
-    delay_reads(1);
+    start_block_clock(clock);
     uint8_t result = 0;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t byte = 0;
@@ -178,7 +144,7 @@ uint8_t fill_and_verify_mode2(uint16_t address, uint16_t count, uint8_t fill) {
             break;
         }
     }
-    end_block_mode2();
+    end_block();
     if (wide) write_mode_byte(kModeByteNibble);
     // The command register stays in remote read; the next command replaces it.
     return result;

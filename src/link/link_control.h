@@ -32,6 +32,9 @@ const uint8_t kControlQuietModeStrobe = 0x02;
 // Block write clock, port interrupt off: each change of STROBE moves a byte.
 const uint8_t kControlBlockWriteHigh = 0x0F;
 const uint8_t kControlBlockWrite = 0x0E;
+// The same clock with the port interrupt on: the Type I adaptor's frame
+// write runs with it.
+const uint8_t kControlFrameWrite = 0x1E;
 // Half-byte block read clock: each change of STROBE presents the next half.
 const uint8_t kControlNibbleReadHigh = 0x07;
 const uint8_t kControlNibbleRead = 0x06;

@@ -5,9 +5,6 @@
 
 NetworkInfo network_info;
 
-namespace {
-}  // namespace
-
 void detect_network_software() {
     network_info = NetworkInfo();
     // Every check runs whatever the earlier ones found; the device chain walk

@@ -1,4 +1,4 @@
-// The EEPROM Correction dialog and its line editor.
+// The EEPROM Correction dialog and the reprogramming screen after it.
 #include "panels/eeprom_correction.h"
 
 #include "console/console.h"
@@ -8,22 +8,21 @@
 #include "eeprom/reprogramming.h"
 #include "link/adaptor_link.h"
 #include "link/unit_detection.h"
+#include "panels/line_editor.h"
 #include "panels/panel.h"
 #include "platform/pc.h"
 
 namespace {
-
-const uint8_t kMaxFieldWidth = 32;
 
 // The serial-number field: an entry box two columns wider than the text.
 const EntryField kSerialField = {10, 36};
 const uint8_t kEntryBytes = kSerialDigits + 2;
 const uint8_t kEntryBoxInnerWidth = kSerialDigits + 2;
 
-
 // The first three digits of the serial numbers of each adaptor type.
-const char kType1Prefix[] = "115";
-const char kType2Prefix[] = "121";
+const uint8_t kPrefixBytes = 4;  // three digits and the zero
+const char kType1Prefix[kPrefixBytes] = "115";
+const char kType2Prefix[kPrefixBytes] = "121";
 
 const char kDialogTitle[] = "EEPROM Correction";
 const char kAskLine1[] = "To correct your unit, please enter the 6 figure number on the";
@@ -41,80 +40,38 @@ const char kDoneMark[] = ": Done";
 const char kFailedMark[] = ": Failed";
 const char kCorrectedLine[] = "EEPROM has been corrected. Press any key to continue.";
 
+// Where the dialog's lines stand; the titles are on the panel's title row.
+const uint8_t kDialogTitleColumn = 31;
+const uint8_t kAskFirstRow = 7;
+const uint8_t kLabelFirstRow = 13;
+const uint8_t kTextColumn = 9;
+const uint8_t kFootRow = 16;  // the keys line, later the closing line
+const uint8_t kKeysColumn = 22;
+
+const uint8_t kReprogrammingTitleColumn = 30;
 const uint8_t kEraseRow = 8;
 const uint8_t kWriteRow = 9;
 const uint8_t kVerifyRow = 10;
 const uint8_t kStepColumn = 10;
 const uint8_t kMarkColumn = 30;
+const uint8_t kCorrectedColumn = 13;
 
-// --- Line editor -------------------------------------------------------------
-
-// The width's dots, then the text over them.
-void draw_field_text(uint8_t row, uint8_t column, uint8_t width, const char* text,
-                     ColourIndex text_colour) {
-    char dots[kMaxFieldWidth + 1];
-    for (uint8_t i = 0; i < width; ++i) dots[i] = '.';
-    dots[width] = 0;
-    put_text(kValueColour, row, column, dots);
-    put_text(text_colour, row, column, text);
-}
-
-void clear_text(char* text, uint8_t width) {
-    for (uint8_t i = 0; i < width; ++i) text[i] = 0;
-}
-
-// Removes the character at `at`; the rest and the zero move one place left.
-void remove_character(char* text, uint8_t at) {
-    for (uint8_t i = at; text[i] != 0; ++i) text[i] = text[i + 1];
-}
-
-// A key that is not one of the editing keys, by its character.
-void take_character(char* text, uint8_t width, uint8_t& p, uint8_t length, bool edited,
-                    uint8_t character) {
-    if (character < kFirstPrintableCharacter) {
-        beep();
-        return;
-    }
-    const char ch = static_cast<char>(character);
-    if (!edited) {
-        // The first character typed replaces a pre-filled text entirely.
-        clear_text(text, width);
-        text[0] = ch;
-        p = 1;
-    } else if (p < width && p == length) {
-        text[p] = ch;
-        ++p;
-        text[p] = 0;
-    } else if (p < width) {
-        // The zero moves first, into the byte behind the field when the
-        // text is full; the character pushed past the width is then cut off.
-        for (uint8_t i = static_cast<uint8_t>(length + 1); i > p; --i) text[i] = text[i - 1];
-        text[length == width ? width : length + 1] = 0;
-        text[p] = ch;
-        ++p;
-    } else {
-        // Full, with the cursor behind the text: the last character goes.
-        text[width - 1] = ch;
-    }
-}
-
-// --- Dialog ------------------------------------------------------------------
-
+// The entry starts as the prefix, zeroes behind it to the end of the buffer.
 void set_prefix(char* entry) {
     clear_text(entry, kEntryBytes);
-    copy_text(entry, kEntryBytes,
+    copy_text(entry, kPrefixBytes,
               adaptor_link.mode == LinkMode::Mode1 ? kType1Prefix : kType2Prefix);
 }
 
 void draw_dialog() {
     open_panel();
-    put_text(kTitleColour, 5, 31, kDialogTitle);
-    put_text(kPanelBodyColour, 7, 9, kAskLine1);
-    put_text(kPanelBodyColour, 8, 9, kAskLine2);
+    put_text(kTitleColour, kPanelTitleRow, kDialogTitleColumn, kDialogTitle);
+    put_text(kPanelBodyColour, kAskFirstRow, kTextColumn, kAskLine1);
+    put_text(kPanelBodyColour, static_cast<uint8_t>(kAskFirstRow + 1), kTextColumn, kAskLine2);
     draw_entry_box(kSerialField.row, kSerialField.column, kEntryBoxInnerWidth);
-    put_text(kPanelBodyColour, 13, 9, kLabelLine1);
-    put_text(kPanelBodyColour, 14, 9, kLabelLine2);
-    put_text(kCaptionColour, 16, 22, kKeysLine);
+    put_text(kPanelBodyColour, kLabelFirstRow, kTextColumn, kLabelLine1);
+    put_text(kPanelBodyColour, static_cast<uint8_t>(kLabelFirstRow + 1), kTextColumn, kLabelLine2);
+    put_text(kCaptionColour, kFootRow, kKeysColumn, kKeysLine);
 }
 
 void draw_ok_button_with_cursor() {
@@ -133,7 +90,7 @@ void mark_done(uint8_t row) {
 
 void show_erase_begins() {
     open_panel();
-    put_text(kTitleColour, 5, 30, kReprogrammingTitle);
+    put_text(kTitleColour, kPanelTitleRow, kReprogrammingTitleColumn, kReprogrammingTitle);
     draw_step(kEraseRow, kErasingLine);
 }
 
@@ -158,74 +115,13 @@ void reprogram_with_progress() {
     screen.write_done = show_write_done;
     if (reprogram_eeprom(screen) != 0) {
         mark_done(kVerifyRow);
-        put_text(kCaptionColour, 16, 13, kCorrectedLine);
+        put_text(kCaptionColour, kFootRow, kCorrectedColumn, kCorrectedLine);
     } else {
         put_text(kValueColour, kVerifyRow, kMarkColumn, kFailedMark);
     }
 }
 
 }  // namespace
-
-uint8_t edit_field(const EntryField& field, char* text, uint8_t width) {
-    const uint8_t row = static_cast<uint8_t>(field.row + 1);
-    const uint8_t column = static_cast<uint8_t>(field.column + 2);
-    uint8_t p = static_cast<uint8_t>(text_length(text));
-    bool edited = false;
-    draw_field_text(row, column, width, text, kPrefilledColour);
-    for (;;) {
-        const uint8_t length = static_cast<uint8_t>(text_length(text));
-        // Behind a full text the cursor stands on its last character.
-        set_cursor(row, static_cast<uint8_t>(column + (p == width ? width - 1 : p)));
-        const uint16_t key = read_key();
-        const uint8_t scan = high_byte(key);
-        switch (scan) {
-            case ScanEscape:
-            case ScanTab:
-            case ScanEnter:
-            case ScanF1:
-                draw_field_text(row, column, width, text, kValueColour);
-                return scan;
-            case ScanBackspace:
-                if (!edited) {
-                    clear_text(text, width);
-                    p = 0;
-                } else if (p > 0) {
-                    --p;
-                    remove_character(text, p);
-                }
-                break;
-            case ScanDelete:
-                if (!edited) {
-                    clear_text(text, width);
-                    p = 0;
-                } else if (p < length) {
-                    remove_character(text, p);
-                }
-                break;
-            case ScanHome:
-            case ScanPgUp:
-                p = 0;
-                break;
-            case ScanUp:
-            case ScanLeft:
-                if (p > 0) --p;
-                break;
-            case ScanRight:
-            case ScanDown:
-                if (p < length) ++p;
-                break;
-            case ScanEnd:
-            case ScanPgDn:
-                p = length;
-                break;
-            default:
-                take_character(text, width, p, length, edited, low_byte(key));
-                break;
-        }
-        edited = true;
-        draw_field_text(row, column, width, text, kValueColour);
-    }
-}
 
 CorrectionResult::Value run_eeprom_correction() {
     char entry[kEntryBytes];

@@ -115,7 +115,7 @@ const uint8_t kDosInputStatus = 0x0B;
 const uint8_t kDosGetDate = 0x2A;  // CX year, DH month, DL day
 const uint8_t kDosGetTime = 0x2C;
 const uint8_t kDosGetVersion = 0x30;
-const uint8_t kDosGetVector = 0x35;      // AL = vector; ES:BX = handler
+const uint8_t kDosGetVector = 0x35;  // AL = vector; ES:BX = handler
 const uint8_t kDosWriteHandle = 0x40;
 const uint8_t kDosExit = 0x4C;
 const uint8_t kDosListOfLists = 0x52;    // ES:BX = DOS list of lists

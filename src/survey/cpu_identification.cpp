@@ -31,9 +31,8 @@ uint8_t identify_cpu() {
 }
 
 uint16_t time_division_passes(DivisionForm::Value form, uint8_t passes) {
-    outb_paced(kSystemControlPort,
-                   static_cast<uint8_t>(inb_paced(kSystemControlPort) &
-                                        ~(kTimer2GateBit | kSpeakerDataBit)));
+    outb_paced(kSystemControlPort, static_cast<uint8_t>(inb_paced(kSystemControlPort) &
+                                                        ~(kTimer2GateBit | kSpeakerDataBit)));
     outb_paced(kPitCommandPort, kPitChannel2RateGenerator);
     outb_paced(kPitChannel2Port, 0);  // initial count 0, that is 65536
     outb_paced(kPitChannel2Port, 0);
@@ -48,7 +47,7 @@ uint16_t time_division_passes(DivisionForm::Value form, uint8_t passes) {
     const uint8_t high = inb_paced(kPitChannel2Port);
     const uint16_t remaining = make_word(high, low);
     outb_paced(kSystemControlPort,
-                   static_cast<uint8_t>(inb_paced(kSystemControlPort) & ~kSpeakerDataBit));
+               static_cast<uint8_t>(inb_paced(kSystemControlPort) & ~kSpeakerDataBit));
     return static_cast<uint16_t>(0 - remaining);
 }
 

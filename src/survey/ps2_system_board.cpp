@@ -30,7 +30,8 @@ uint8_t ps2_extended_mode_on() {
 
 void enable_ps2_extended_mode() {
     const uint8_t saved = open_setup();
-    outb(kPs2PortOptionPort, static_cast<uint8_t>(inb(kPs2PortOptionPort) & ~kPs2PortCompatibleBit));
+    outb(kPs2PortOptionPort,
+         static_cast<uint8_t>(inb(kPs2PortOptionPort) & ~kPs2PortCompatibleBit));
     close_setup(saved);
 }
 

@@ -9,9 +9,6 @@
 
 MachineInfo machine_info;
 
-namespace {
-}  // namespace
-
 void survey_machine() {
     machine_info = MachineInfo();
     const CpuSpeed speed = measure_cpu_speed();

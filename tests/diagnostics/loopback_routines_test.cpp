@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "diagnostics/loopback.h"
-#include "diagnostics_bench.h"
+#include "diagnostics_fixture.h"
 #include "link/controller_access.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics_bench.h"
+#include "diagnostics_fixture.h"
 #include "support/system_harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "diagnostics_bench.h"
+#include "diagnostics_fixture.h"
 #include "panels/menu_panels.h"
 #include "support/system_harness.h"
 

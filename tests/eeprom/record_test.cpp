@@ -9,7 +9,7 @@
 #include "eeprom/adaptor_record.h"
 #include "eeprom/record_texts.h"
 #include "eeprom/serial_eeprom.h"
-#include "eeprom_bench.h"
+#include "eeprom_fixture.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
 #include "support/builtin_machine.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "eeprom/adaptor_record.h"
-#include "eeprom_bench.h"
+#include "eeprom_fixture.h"
 
 namespace {
 

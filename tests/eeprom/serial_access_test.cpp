@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eeprom/serial_eeprom.h"
-#include "eeprom_bench.h"
+#include "eeprom_fixture.h"
 #include "sim/devices/cpu_timing.h"
 #include "sim/firmware/firmware.h"
 

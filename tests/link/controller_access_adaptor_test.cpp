@@ -9,7 +9,7 @@
 #include "link/controller_access.h"
 #include "link/controller_registers.h"
 #include "link/unit_detection.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "netdetect/network_info.h"
 #include "sim/adaptor/adaptor.h"
 #include "survey/machine_info.h"

@@ -7,7 +7,7 @@
 #include "diagnostics/test_verdicts.h"
 #include "link/adaptor_link.h"
 #include "link/controller_access.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "platform/pc.h"
 
 namespace {

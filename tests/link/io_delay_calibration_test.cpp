@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "link/adaptor_link.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "platform/pc.h"
 #include "sim/port_device.h"
 

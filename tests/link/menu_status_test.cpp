@@ -5,7 +5,7 @@
 
 #include "eeprom/adaptor_record.h"
 #include "link/adaptor_link.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "shell/menu_state.h"
 #include "support/system_harness.h"
 

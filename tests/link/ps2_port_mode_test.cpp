@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/unit_detection.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "sim/port_device.h"
 #include "survey/ps2_system_board.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/adaptor_link.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "platform/pc.h"
 
 namespace {

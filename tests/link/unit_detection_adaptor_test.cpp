@@ -7,7 +7,7 @@
 #include "link/adaptor_link.h"
 #include "link/controller_registers.h"
 #include "link/unit_detection.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "shell/menu_state.h"
 #include "survey/port_census.h"
 

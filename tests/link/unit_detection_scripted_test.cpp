@@ -7,7 +7,7 @@
 
 #include "link/adaptor_link.h"
 #include "link/unit_detection.h"
-#include "link_test_support.h"
+#include "link_fixture.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
 #include "survey/port_census.h"

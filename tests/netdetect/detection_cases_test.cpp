@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "netdetect/network_bench.h"
 #include "netdetect/network_info.h"
+#include "netdetect_fixture.h"
 #include "shell/menu_state.h"
 
 namespace {

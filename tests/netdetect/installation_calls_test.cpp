@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "netdetect/network_bench.h"
 #include "netdetect/network_info.h"
 #include "netdetect/network_probes.h"
+#include "netdetect_fixture.h"
 #include "sim/network/network_software.h"
 
 namespace {

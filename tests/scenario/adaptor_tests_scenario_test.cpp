@@ -1,6 +1,6 @@
 // The Adaptor Tests item on machines with healthy and faulty adaptors: the
 // verdicts of the test sequence as the panel shows them.
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 
 namespace scenario {
 namespace {

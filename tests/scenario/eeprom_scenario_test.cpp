@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "host/eeprom_image.h"
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 
 namespace scenario {
 namespace {

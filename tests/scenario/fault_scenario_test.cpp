@@ -3,7 +3,7 @@
 #include <signal.h>
 
 #include "platform/pc.h"
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 
 namespace scenario {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 #include "shell/product_texts.h"
 
 namespace scenario {

@@ -1,6 +1,6 @@
 // The Network panel on machines with different network software loaded,
 // described by presets and by machine files.
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 
 namespace scenario {
 namespace {

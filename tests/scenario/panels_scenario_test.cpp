@@ -1,5 +1,5 @@
 // The panels that show what the survey found, opened from the menu.
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 
 namespace scenario {
 namespace {

@@ -3,7 +3,7 @@
 // processor clocks across the whole range of the speed measurement.
 #include <fstream>
 
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 
 namespace scenario {
 namespace {

@@ -2,8 +2,8 @@
 // and virtual time lands on the event that ends the wait.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

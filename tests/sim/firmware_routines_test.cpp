@@ -5,8 +5,8 @@
 // ROM entry point would.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

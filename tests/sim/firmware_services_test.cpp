@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // with the virtual clock stepped by processor cycles.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

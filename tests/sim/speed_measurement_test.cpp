@@ -3,8 +3,8 @@
 // 2 give back the configured clock.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // a text mode 28 or 50 rows, and a machine that starts in another mode.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
 #include "sim/firmware/firmware.h"
+#include "sim_fixture.h"
 
 namespace {
 

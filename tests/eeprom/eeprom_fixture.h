@@ -29,8 +29,6 @@ constexpr uint16_t kStatusPort = kLpt1 + 1;
 constexpr uint16_t kControlPort = kLpt1 + 2;
 constexpr uint16_t kDelayPort = 0x61;
 
-
-
 // Points the link record at the adaptor's port, as unit detection leaves it.
 inline void use_lpt1(LinkMode::Value mode = LinkMode::Mode1) {
     reset_adaptor_link();

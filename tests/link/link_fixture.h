@@ -27,7 +27,6 @@ using RegisterWriteSeen = test_support::RegisterWrite;
 constexpr uint16_t kLpt1 = 0x378;
 constexpr uint16_t kDelayPort = 0x61;
 
-
 // Shorthands for expected traces.
 inline PortAccess out(uint16_t port, uint8_t value) {
     return {0, true, port, value, false};
@@ -35,7 +34,6 @@ inline PortAccess out(uint16_t port, uint8_t value) {
 inline PortAccess in(uint16_t port, uint8_t value = 0) {
     return {0, false, port, value, false};
 }
-
 
 // Compares the kind, port and (for writes) value of each access; the values
 // of reads are whatever the hardware answered and are not compared.
@@ -144,8 +142,6 @@ inline size_t find_access(const std::vector<PortAccess>& trace, const PortAccess
     }
     return trace.size();
 }
-
-
 
 // The bytes strobed into the adaptor's mode latch (control 13h or 03h, the
 // byte on the data lines at that moment).

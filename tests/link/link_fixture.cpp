@@ -1,4 +1,4 @@
-#include "link_test_support.h"
+#include "link_fixture.h"
 
 #include <stdexcept>
 

@@ -94,8 +94,6 @@ private:
     int64_t last_tick_ = -1;
 };
 
-
-
 // Where each init_controller starts: its reset writes control 18h and then,
 // unlike the detection's reset (18h then 19h), goes straight back to 1Bh.
 inline std::vector<size_t> controller_set_ups(const std::vector<PortAccess>& trace, uint16_t base) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "panels/eeprom_correction.h"
+#include "panels/line_editor.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
 #include "sim/firmware/firmware.h"
