@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "scenario_support.h"
+#include "scenario_fixture.h"
 
 namespace scenario {
 namespace {
