@@ -3,7 +3,10 @@
 // interrupt flag and per vector read.
 #include "host/trace_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -76,6 +79,36 @@ TEST(TraceFile, InterruptFlagAndVectorLines) {
               "4.000 int 2F AX=0000 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 CF=0\n"
               "5.000 iret 2F AX=0000 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 CF=0\n"
               "6.000 vec 5C 0000:0000\n");
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// A FIFO as the trace: with nothing reading it the open is refused at once
+// (a blocking open would hold the run for ever); with a reader the lines
+// arrive through it.
+TEST(TraceFile, AFifoIsRefusedWithoutAReaderAndWrittenWithOne) {
+    const std::string path = ::testing::TempDir() + "/trace-fifo";
+    ::unlink(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(TraceFile::open(path, error));
+    EXPECT_EQ(error, path + ": cannot write the trace: a FIFO with nothing reading it");
+
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto trace = TraceFile::open(path, error);
+    ASSERT_TRUE(trace) << error;
+    trace->on_port_access(1000000, true, 0x378, 0x21);
+    EXPECT_TRUE(trace->close());
+    char text[64] = {};
+    const ssize_t got = ::read(reader, text, sizeof text - 1);
+    EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0), "1.000 out 0378 21\n");
+    ::close(reader);
+    ::unlink(path.c_str());
 }
 
 }  // namespace
