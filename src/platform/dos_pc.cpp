@@ -14,6 +14,10 @@
 
 namespace {
 
+// The #pragma aux blocks below are laid out by hand, one instruction a line
+// with their register lists after them; clang-format would run them together.
+// clang-format off
+
 // The registers as the interrupt handler receives and leaves them, and the
 // handler's address; the code below addresses the fields by these offsets.
 struct InterruptFrame {
@@ -235,6 +239,7 @@ void jump_to_next();
 
 void halt();
 #pragma aux halt = "hlt" __modify exact []
+// clang-format on
 
 InterruptFrame interrupt_frame;
 
