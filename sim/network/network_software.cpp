@@ -27,7 +27,7 @@ constexpr uint16_t kRedirectorComponents = 0x0008;
 const uint8_t kPacketDriverHandler[] = {kOpJmpShort, 0x0A, kOpNop, 'P', 'K', 'T',    ' ',
                                         'D',         'R',  'V',    'R', 0,   kOpIret};
 const char kPacketDriverName[] = "TVK4200";
-// driver_info: specification 1.09, class 1 (DIX Ethernet), basic functions.
+// driver_info: packet driver interface 1.09, class 1 (DIX Ethernet), basic functions.
 constexpr uint16_t kPacketDriverVersion = 0x0009;
 constexpr uint8_t kPacketClassEthernet = 0x01;
 constexpr uint16_t kPacketTypeAny = 0xFFFF;
