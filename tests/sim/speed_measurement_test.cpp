@@ -160,8 +160,10 @@ TEST(ProcessorTiming, ShortSequencesAddUpToTheExactTimeOfTheirClocks) {
         CpuClass cpu;
         uint32_t hz;
     };
-    const Case cases[] = {{CpuClass::I8088, 4772727}, {CpuClass::I286, 7159090},
-                          {CpuClass::I386, 33000000}, {CpuClass::I486, 66666667},
+    const Case cases[] = {{CpuClass::I8088, 4772727},
+                          {CpuClass::I286, 7159090},
+                          {CpuClass::I386, 33000000},
+                          {CpuClass::I486, 66666667},
                           {CpuClass::I80188, 8000001}};
     for (const Case& c : cases) {
         MachineConfig config;
