@@ -169,7 +169,7 @@ void check_system_finds_the_adaptor(sim::SimulatedPc& pc) {
     if (!pc.adaptor_plugged()) pc.plug_adaptor();
     const uint16_t base = pc.adaptor_port()->base();
     pc.machine.out(base + kControlOffset, sim::kLptPowerOnControl);
-    pc.machine.out(base + kDataOffset, sim::kLptPowerOnData);
+    pc.machine.out(base + kDataOffset, pc.adaptor_port()->config().power_on_data);
     pc.machine.advance_ps(kSettleUs * kPsPerUs);
     const sim::EepromWords before = pc.adaptor_model->eeprom_words();
     const bool dead = has_fault(pc, sim::AdaptorFault::EepromDead);
