@@ -169,8 +169,8 @@ void check_system_finds_the_adaptor(sim::SimulatedPc& pc) {
     if (!pc.adaptor_plugged()) pc.plug_adaptor();
     const uint16_t base = pc.adaptor_port()->base();
     pc.machine.out(base + kControlOffset, sim::kLptPowerOnControl);
-    // The data latch as the BIOS leaves it (00h, the default port's).
-    pc.machine.out(base + kDataOffset, sim::LptConfig().power_on_data);
+    // The data latch as the BIOS leaves it on this port.
+    pc.machine.out(base + kDataOffset, pc.adaptor_port()->config().power_on_data);
     pc.machine.advance_ps(kSettleUs * kPsPerUs);
     const sim::EepromWords before = pc.adaptor_model->eeprom_words();
     const bool dead = has_fault(pc, sim::AdaptorFault::EepromDead);

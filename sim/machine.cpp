@@ -59,6 +59,8 @@ Machine::Machine(const MachineConfig& config)
         bus_access_ps_ + static_cast<uint64_t>(cpu_timing(config_.pc.cpu).port_instruction_cycles) *
                              kPicosecondsPerSecond / hz_;
     next_resident_segment_ = kResidentAreaStart;
+    memory_access_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).memory_access_cycles);
+    short_jump_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).short_jump_cycles);
 
     attach_ports(kPitChannel0Port, 4, &pit_);
     attach_ports(kSystemControlPort, 1, &system_port_);
@@ -76,7 +78,7 @@ Machine::~Machine() = default;
 // --- Memory -------------------------------------------------------------------
 
 uint64_t Machine::memory_read_key(uint32_t address, bool word) {
-    spend_cycles(cpu_timing(config_.pc.cpu).memory_access_cycles);
+    spend(memory_access_cost_);
     const uint64_t key = (static_cast<uint64_t>(address) << 1) | (word ? 1 : 0);
     // The location has been read twice running with the same value and
     // nothing else in between: the program is polling it. (Two reads are
@@ -115,14 +117,14 @@ uint16_t Machine::read_word(uint16_t segment, uint16_t offset) {
 
 void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
     poll_key_ = kNoPoll;
-    spend_cycles(cpu_timing(config_.pc.cpu).memory_access_cycles);
+    spend(memory_access_cost_);
     const uint32_t address = linear_address(segment, offset);
     if (address < (static_cast<uint32_t>(kRomStart) << 4)) memory_[address] = value;
 }
 
 void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
     poll_key_ = kNoPoll;
-    spend_cycles(cpu_timing(config_.pc.cpu).memory_access_cycles);
+    spend(memory_access_cost_);
     const uint32_t rom = static_cast<uint32_t>(kRomStart) << 4;
     const uint32_t low = linear_address(segment, offset);
     const uint32_t high = linear_address(segment, static_cast<uint16_t>(offset + 1));
@@ -271,6 +273,28 @@ void Machine::spend_cycles(uint64_t cycles) {
     advance_ps(static_cast<uint64_t>(total / hz_));
 }
 
+Machine::CycleCost Machine::cycle_cost(uint64_t cycles) const {
+    // The sequences split here are a few dozen clocks at most.
+    const uint64_t total = cycles * kPicosecondsPerSecond;
+    CycleCost cost;
+    cost.whole_ps = total / hz_;
+    cost.remainder_ps_hz = total % hz_;
+    return cost;
+}
+
+void Machine::spend(const CycleCost& cost) {
+    // Both remainders are below the clock rate: their sum carries at most
+    // one picosecond.
+    uint64_t remainder = cycle_remainder_ + cost.remainder_ps_hz;
+    uint64_t ps = cost.whole_ps;
+    if (remainder >= hz_) {
+        remainder -= hz_;
+        ++ps;
+    }
+    cycle_remainder_ = remainder;
+    advance_ps(ps);
+}
+
 void Machine::set_time_observer(TimeObserver* observer, uint64_t interval_ps) {
     time_observer_ = observer;
     observer_interval_ps_ = interval_ps;
@@ -344,7 +368,7 @@ void Machine::nop_loop(uint16_t passes) {
 
 void Machine::minimal_pause() {
     poll_key_ = kNoPoll;
-    spend_cycles(cpu_timing(config_.pc.cpu).short_jump_cycles);
+    spend(short_jump_cost_);
 }
 
 // --- Interrupts ------------------------------------------------------------------------

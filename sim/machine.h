@@ -358,6 +358,15 @@ private:
     // Tells the tracer of a change of the flag since it last heard of it.
     void trace_interrupt_flag();
     uint64_t memory_read_key(uint32_t address, bool word);
+    // A fixed clock count split once at the machine's clock: count x 1e12 =
+    // whole_ps x Hz + remainder_ps_hz. Spending it needs no division, and
+    // the time it adds equals spend_cycles(count) exactly.
+    struct CycleCost {
+        uint64_t whole_ps = 0;
+        uint64_t remainder_ps_hz = 0;
+    };
+    CycleCost cycle_cost(uint64_t cycles) const;
+    void spend(const CycleCost& cost);
     void note_memory_value(uint64_t key, uint16_t value);
 
     MachineConfig config_;
@@ -377,6 +386,10 @@ private:
     uint64_t port_access_ps_ = 0;   // bus cycle + port_instruction_cycles
     uint32_t hz_ = 1;               // processor clock
     uint64_t cycle_remainder_ = 0;  // ps x Hz carried between spend_cycles calls
+    // The sequences the system runs most: a memory move (every peek and
+    // poke) and the short jump of the minimal pause.
+    CycleCost memory_access_cost_;
+    CycleCost short_jump_cost_;
     PortTracer* tracer_ = nullptr;
     KeyFeeder* key_feeder_ = nullptr;
     TimeObserver* time_observer_ = nullptr;

@@ -35,8 +35,12 @@ constexpr uint64_t kLinesPerFrame = 262;
 constexpr uint64_t kVerticalRetraceLines = 16;
 constexpr uint64_t kFramePs = kScanLinePs * kLinesPerFrame;
 
-// The display status value at a moment of virtual time.
+// The display status value at a moment of virtual time, and the end of the
+// stretch of the beam (the active part of a line, its horizontal retrace, or
+// the vertical retrace) in which that moment lies: the value holds from
+// `time_ps` up to, not including, that time.
 uint8_t display_status_at(uint64_t time_ps);
+uint64_t display_status_holds_until(uint64_t time_ps);
 
 class CrtController final : public PortDevice {
 public:
@@ -56,10 +60,16 @@ public:
     }
 
 private:
+    uint8_t display_status();
+
     const VirtualClock* clock_ = nullptr;
     uint16_t base_port_ = 0;
     uint8_t index_ = 0;
     uint8_t registers_[kCrtcRegisterCount]{};
+    // The status last worked out, and the stretch of time it holds for.
+    uint8_t status_ = 0;
+    uint64_t status_from_ps_ = 0;
+    uint64_t status_until_ps_ = 0;
 };
 
 }  // namespace sim

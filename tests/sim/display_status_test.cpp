@@ -105,6 +105,63 @@ TEST(DisplayStatus, SynchronisedCellWriteWaitsAtMostALineOutsideVerticalRetrace)
     EXPECT_EQ(m.memory()[0xB8000 + 2 * 199], 0x41);
 }
 
+// The register keeps the value it worked out for as long as the beam stays
+// in one stretch; every read must still give exactly the beam's status at
+// its moment: one picosecond before each edge, at it and just after, for
+// two frames, and then at uneven steps from a picosecond to a whole line.
+TEST(DisplayStatus, EveryReadGivesTheBeamStatusOfItsMoment) {
+    sim::VirtualClock clock;
+    sim::CrtController crtc(clock, 0x3D4);
+    const auto read_at = [&](uint64_t at_ps) {
+        clock.advance_to_ps(at_ps);
+        ASSERT_EQ(crtc.read_port(0x3DA), sim::display_status_at(at_ps)) << "at " << at_ps;
+    };
+    int edges = 0;
+    for (uint64_t edge = sim::display_status_holds_until(0); edge < 2 * sim::kFramePs;
+         edge = sim::display_status_holds_until(edge)) {
+        read_at(edge - 1);
+        read_at(edge);
+        read_at(edge + 1);
+        ++edges;
+    }
+    // Two edges in each of the 246 active lines, one in each vertical retrace.
+    EXPECT_EQ(edges, 2 * (2 * 246 + 1) - 1);
+    const uint64_t steps_ps[] = {1, 999, 1000000, 12711200, 50844800, 63555999, 63556000, 7};
+    size_t next = 0;
+    while (clock.now_ps() < 4 * sim::kFramePs) {
+        read_at(clock.now_ps() + steps_ps[next]);
+        next = (next + 1) % (sizeof steps_ps / sizeof steps_ps[0]);
+    }
+}
+
+// The end of each stretch is the first moment with another status.
+TEST(DisplayStatus, StatusHoldsExactlyToTheNextEdgeOfTheBeam) {
+    const uint64_t line = sim::kScanLinePs;
+    const uint64_t retrace = line - sim::kHorizontalRetracePs;  // in a line
+    const uint64_t vertical = (sim::kLinesPerFrame - sim::kVerticalRetraceLines) * line;
+    struct Case {
+        uint64_t at_ps;
+        uint64_t until_ps;
+    };
+    const Case cases[] = {
+        {0, retrace},
+        {retrace - 1, retrace},
+        {retrace, line},
+        {line - 1, line},
+        {5 * line + 3, 5 * line + retrace},
+        {vertical - line + retrace, vertical},
+        {vertical, sim::kFramePs},
+        {sim::kFramePs - 1, sim::kFramePs},
+        {sim::kFramePs, sim::kFramePs + retrace},
+        {1000 * sim::kFramePs + vertical + 17, 1001 * sim::kFramePs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sim::display_status_holds_until(c.at_ps), c.until_ps) << "at " << c.at_ps;
+        EXPECT_EQ(sim::display_status_at(c.until_ps - 1), sim::display_status_at(c.at_ps));
+        EXPECT_NE(sim::display_status_at(c.until_ps), sim::display_status_at(c.at_ps));
+    }
+}
+
 TEST(DisplayStatus, CrtcRegistersReadBackThroughIndexAndData) {
     Machine m{MachineConfig{}};
     sim::install_firmware(m);

@@ -3,6 +3,7 @@
 // 2 give back the configured clock.
 #include <gtest/gtest.h>
 
+#include "sim/devices/cpu_timing.h"
 #include "sim/firmware/firmware.h"
 #include "sim_fixture.h"
 
@@ -149,6 +150,43 @@ TEST(ProcessorTiming, NopLoopAndJumpCostTheirClocks) {
     m.minimal_pause();
     EXPECT_GT(m.now_ps(), before_jump);
     EXPECT_LT(m.now_ps() - before_jump, 1000000u) << "a jump is far shorter than a bus cycle";
+}
+
+// The short sequences (jumps, memory moves) are split at the clock once and
+// share the carried remainder with every other timed sequence: any mix of
+// them adds up to the exact time of all their clocks, at any clock rate.
+TEST(ProcessorTiming, ShortSequencesAddUpToTheExactTimeOfTheirClocks) {
+    struct Case {
+        CpuClass cpu;
+        uint32_t hz;
+    };
+    const Case cases[] = {{CpuClass::I8088, 4772727},
+                          {CpuClass::I286, 7159090},
+                          {CpuClass::I386, 33000000},
+                          {CpuClass::I486, 66666667},
+                          {CpuClass::I80188, 8000001}};
+    for (const Case& c : cases) {
+        MachineConfig config;
+        config.pc.cpu = c.cpu;
+        config.pc.hz = c.hz;
+        Machine m{config};
+        sim::install_firmware(m);
+        const sim::CpuTiming& timing = sim::cpu_timing(c.cpu);
+        uint64_t clocks = 0;
+        for (uint16_t i = 0; i < 5000; ++i) {
+            m.minimal_pause();
+            (void)m.read_byte(0x1000, i);
+            m.write_word(0x2000, static_cast<uint16_t>(2 * i), i);
+            clocks += timing.short_jump_cycles + 2 * timing.memory_access_cycles;
+            if (i % 1000 == 500) {
+                m.nop_loop(3);
+                clocks += 3 * timing.nop_pass_cycles;
+            }
+            const unsigned __int128 total_ps =
+                static_cast<unsigned __int128>(clocks) * 1000000000000ull / c.hz;
+            ASSERT_EQ(m.now_ps(), static_cast<uint64_t>(total_ps)) << c.hz << " Hz, step " << i;
+        }
+    }
 }
 
 }  // namespace
