@@ -70,6 +70,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--snap-png", OptionKind::Flag, nullptr},
     {"--trace", OptionKind::Value, "FILE"},
     {"--fast", OptionKind::Flag, nullptr},
+    {"--dos", OptionKind::Value, "FILE.COM"},
     {"--help", OptionKind::Help, nullptr},
     {"-h", OptionKind::Help, nullptr},
     {"--version", OptionKind::Version, nullptr},
@@ -98,6 +99,7 @@ void take_value(HostOptions& options, const std::string& name, const std::string
         options.snap_dir_given = true;
     }
     if (name == "--trace") options.trace_path = value;
+    if (name == "--dos") options.dos_program = value;
 }
 
 void take_flag(HostOptions& options, const std::string& name) {
@@ -131,6 +133,10 @@ std::string help_text() {
                    "read to FILE")
         ->type_name("FILE");
     app.add_flag("--fast", ignored.fast, "terminal view: do not keep to real time");
+    app.add_option("--dos", ignored.dos_program,
+                   "run this DOS program (KORVEDIA.COM) on the simulated\n"
+                   "processor in place of the built-in system")
+        ->type_name("FILE.COM");
     app.set_version_flag("--version", version_text());
     return app.help();
 }

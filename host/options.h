@@ -21,6 +21,9 @@ struct HostOptions {
     bool snap_png = false;
     std::string trace_path;  // empty: no trace
     bool fast = false;
+    // Set: run this DOS program (a .COM file) on the simulated processor in
+    // place of the host build of the system.
+    std::string dos_program;
     std::vector<std::string> dos_arguments;
 };
 

@@ -4,11 +4,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "host/adaptor_eeprom.h"
 #include "host/dos_command_line.h"
+#include "host/dos_program_run.h"
 #include "host/eeprom_image.h"
 #include "host/key_script.h"
 #include "host/machine_file.h"
@@ -51,6 +53,8 @@ struct PreparedRun {
     std::optional<PsfFont> font;
     std::unique_ptr<TraceFile> trace;
     CommandWords dos_words{};  // the DOS command line, as the utility gets it
+    std::string dos_tail;      // the same as the PSP holds it
+    std::vector<uint8_t> dos_program;  // --dos: the program's image
 };
 
 // The files the run writes, as the user named them.
@@ -87,6 +91,11 @@ std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) 
     std::string tail_problem;
     if (!dos_command_words(options.dos_arguments, kDosProgramName, run.dos_words, tail_problem))
         return usage_error(tail_problem);
+    run.dos_tail = dos_command_tail(options.dos_arguments);
+    if (!options.dos_program.empty()) {
+        std::string error;
+        if (!read_dos_program(options.dos_program, run.dos_program, error)) return usage_error(error);
+    }
     MachineFileResult machine = resolve_machine(options.machine);
     if (machine.error) return usage_error(describe(*machine.error));
     run.config = machine.config;
@@ -128,12 +137,11 @@ std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) 
 }
 
 // Runs the system until it ends; the exit status and what to tell.
-void run_system(const PreparedRun& run, SystemEntry entry, sim::SimulatedPc& pc,
+void run_system(const std::function<void()>& system, sim::SimulatedPc& pc,
                 SnapshotWriter& snapshots, RunOutcome& outcome) {
-    const CommandWords& dos_words = run.dos_words;
     try {
         try {
-            entry(dos_words.argc, dos_words.argv);
+            system();
             outcome.exit_status = kExitMachineFault;
             outcome.messages.push_back("korvedia: the utility returned without ending its process");
         } catch (const sim_pc::ProcessEnded& ended) {
@@ -204,7 +212,13 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
     pc->machine.set_port_tracer(run.trace.get());
     sim_pc::attach_machine(&pc->machine);
 
-    run_system(run, entry, *pc, snapshots, outcome);
+    if (options.dos_program.empty()) {
+        const CommandWords& words = run.dos_words;
+        run_system([&] { entry(words.argc, words.argv); }, *pc, snapshots, outcome);
+    } else {
+        run_system([&] { run_dos_program(pc->machine, run.dos_program, run.dos_tail, options.dos_program); },
+                   *pc, snapshots, outcome);
+    }
 
     sim_pc::attach_machine(nullptr);
     pc->machine.set_key_feeder(nullptr);

@@ -439,10 +439,7 @@ bool Machine::interrupt(uint8_t number, CpuRegisters& regs) {
 bool Machine::dispatch_interrupt(uint8_t number, CpuRegisters& regs) {
     poll_key_ = kNoPoll;
     spend_cycles(cpu_timing(config_.pc.cpu).service_call_cycles);
-    const auto& chain = hooks_[number];
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if ((*it)->on_interrupt(*this, number, regs)) return true;
-    }
+    if (run_interrupt_hooks(number, regs)) return true;
     const FarPointer handler = vector(number);
     if (handler.segment == 0 && handler.offset == 0) {
         record_fault(FaultKind::EmptyInterruptVector,
@@ -450,6 +447,14 @@ bool Machine::dispatch_interrupt(uint8_t number, CpuRegisters& regs) {
         return false;
     }
     return call_firmware(number, regs);
+}
+
+bool Machine::run_interrupt_hooks(uint8_t number, CpuRegisters& regs) {
+    const auto& chain = hooks_[number];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->on_interrupt(*this, number, regs)) return true;
+    }
+    return false;
 }
 
 bool Machine::call_firmware(uint8_t number, CpuRegisters& regs) {

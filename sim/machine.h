@@ -261,6 +261,11 @@ public:
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
     void hook_interrupt(uint8_t number, InterruptHook* hook);
     void unhook_interrupt(uint8_t number, InterruptHook* hook);
+    // The hooks of `number`, most recent first, as the resident code at the
+    // vector runs: true when one answered. A processor model runs them
+    // where the program's INT meets resident software.
+    bool has_interrupt_hooks(uint8_t number) const { return !hooks_[number].empty(); }
+    bool run_interrupt_hooks(uint8_t number, CpuRegisters& regs);
     // A block of conventional memory below the program for resident
     // software (code, signatures, data); returns its segment, 0 when full.
     uint16_t allocate_resident_paragraphs(uint16_t paragraphs);

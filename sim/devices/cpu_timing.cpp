@@ -1,27 +1,62 @@
 #include "sim/devices/cpu_timing.h"
 
+#include "sim/x86/clock_counts.h"
+
 namespace sim {
 
 namespace {
-// Per class: the 8088's DIV r16 takes 144-162 clocks (147 with the MOV for
-// these operands), the 80188's 38, the 286's 22, the 386's and 486's 22-24;
-// the loop and jump counts are those of the Intel manuals for taken branches.
-constexpr CpuTiming kTimings[] = {
-    // pair, pass loop, nop pass, jump, service, memory, probe, port instruction
-    {147, 19, 32, 15, 120, 10, 40, 12},  // 8086/8088
-    {40, 16, 31, 14, 100, 9, 36, 10},    // 80186/80188
-    {24, 9, 23, 7, 80, 5, 24, 6},        // 80286
-    {25, 9, 26, 8, 80, 4, 24, 4},        // 80386
-    {25, 4, 12, 3, 50, 1, 12, 4},        // 80486
-    // The Pentium's DIV r16 takes 25 clocks and the MOV before it one more
-    // (DIV pairs with nothing); DEC and JNZ pair, the NOPs pair two by two.
-    {26, 1, 8, 1, 40, 1, 10, 4},  // Pentium
+
+constexpr unsigned kClassCount = 6;
+constexpr uint32_t kNopsPerPass = 5;
+
+// What the timed sequences and the service call cost beyond the
+// instructions' own clocks; the sequences themselves are summed from the
+// interpreter's clock table, so that the host build and a program run by
+// the interpreter spend the same clocks on the same instructions.
+struct Extra {
+    uint32_t service_call;
+    uint32_t memory_access;
+    uint32_t probe;
+    uint32_t port_instruction;
 };
+constexpr Extra kExtras[kClassCount] = {
+    {120, 10, 40, 12},  // 8086/8088
+    {100, 9, 36, 10},   // 80186/80188
+    {80, 5, 24, 6},     // 80286
+    {80, 4, 24, 4},     // 80386
+    {50, 1, 12, 4},     // 80486
+    {40, 1, 10, 4},     // Pentium
+};
+
+CpuTiming build_timing(CpuClass cpu, const Extra& extra) {
+    using namespace x86;
+    CpuTiming timing;
+    timing.division_pair_cycles = clock_count(cpu, kClockMovRegReg) + clock_count(cpu, kClockDiv16);
+    timing.pass_loop_cycles = clock_count(cpu, kClockIncDecReg) + clock_count(cpu, kClockJccTaken);
+    timing.nop_pass_cycles = kNopsPerPass * clock_count(cpu, kClockNop) + clock_count(cpu, kClockLoopTaken);
+    timing.short_jump_cycles = clock_count(cpu, kClockJmpShort);
+    timing.service_call_cycles = extra.service_call;
+    timing.memory_access_cycles = extra.memory_access;
+    timing.probe_cycles = extra.probe;
+    timing.port_instruction_cycles = extra.port_instruction;
+    return timing;
+}
+
+struct Timings {
+    CpuTiming per_class[kClassCount];
+    Timings() {
+        for (unsigned index = 0; index < kClassCount; ++index) {
+            per_class[index] = build_timing(static_cast<CpuClass>(index), kExtras[index]);
+        }
+    }
+};
+
 }  // namespace
 
 const CpuTiming& cpu_timing(CpuClass cpu) {
+    static const Timings timings;
     const auto index = static_cast<unsigned>(cpu);
-    return kTimings[index < sizeof(kTimings) / sizeof(kTimings[0]) ? index : 0];
+    return timings.per_class[index < kClassCount ? index : 0];
 }
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 // INT 2Fh as DOS leaves them when no network software is loaded.
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/dos_memory.h"
 #include "sim/firmware/services.h"
 
 namespace sim {
@@ -131,6 +132,11 @@ bool dos_service(Machine& machine, CpuRegisters& regs) {
             regs.ax = regs.cx;
             regs.carry = false;
             return true;
+        case 0x00:  // terminate (as INT 20h): return code 0
+            return dos_terminate_service(machine, regs);
+        case 0x4A:  // resize the memory block at ES to BX paragraphs
+            resize_memory_block(machine, regs);
+            return true;
         case 0x4C:  // terminate with return code AL
             machine.end_process(reg_low(regs.ax));
             return true;
@@ -151,6 +157,11 @@ bool dos_service(Machine& machine, CpuRegisters& regs) {
             set_reg_low(regs.ax, 0);
             return unhandled_function(machine, kDosInterrupt, regs);
     }
+}
+
+bool dos_terminate_service(Machine& machine, CpuRegisters& /*regs*/) {
+    machine.end_process(0);
+    return true;
 }
 
 bool dos_network_service(Machine& /*machine*/, CpuRegisters& /*regs*/) {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "sim/devices/bios_data_area.h"
 #include "sim/firmware/services.h"
+#include "sim/x86/firmware_entry.h"
 
 namespace sim {
 
@@ -22,6 +24,7 @@ void install_firmware(Machine& machine) {
         {kDosInterrupt, dos_service},
         {kNetworkInterrupt, dos_network_service},
         {kMultiplexInterrupt, dos_multiplex_service},
+        {kTerminateInterrupt, dos_terminate_service},
     };
     program_timers(machine.pit());
     power_on_memory(machine);
@@ -29,6 +32,21 @@ void install_firmware(Machine& machine) {
         machine.install_firmware_routine(static_cast<uint8_t>(number), nullptr);
     }
     for (const Entry& entry : kRoutines) machine.install_firmware_routine(entry.number, entry.routine);
+    place_firmware_entries(machine);
+}
+
+void place_firmware_entries(Machine& machine) {
+    uint8_t* memory = machine.memory();
+    for (unsigned number = 0; number < 256; ++number) {
+        const uint8_t n = static_cast<uint8_t>(number);
+        if (machine.firmware_routine(n) == nullptr) continue;
+        const FarPointer handler = machine.vector(n);
+        // Only an entry that holds the ROM's IRET: DOSBox's callback stubs
+        // keep their own instruction, which reaches the same routine.
+        uint8_t* code = memory + Machine::linear_address(handler.segment, handler.offset);
+        if (handler.segment != kRomSegment || *code != x86::kIretOpcode) continue;
+        x86::write_firmware_entry(code, n);
+    }
 }
 
 bool unhandled_function(Machine& machine, uint8_t number, const CpuRegisters& regs) {

@@ -13,4 +13,8 @@ namespace sim {
 // Memory and routines installed before are replaced.
 void install_firmware(Machine& machine);
 
+// Puts the processor's entry (FE F8 nn, then IRET) at the ROM address each
+// served vector names, in place of the IRET the power-on code left there.
+void place_firmware_entries(Machine& machine);
+
 }  // namespace sim

@@ -17,6 +17,7 @@ constexpr uint8_t kSystemInterrupt = 0x15;
 constexpr uint8_t kKeyboardInterrupt = 0x16;
 constexpr uint8_t kPrinterInterrupt = 0x17;
 constexpr uint8_t kTimeOfDayInterrupt = 0x1A;
+constexpr uint8_t kTerminateInterrupt = 0x20;
 constexpr uint8_t kDosInterrupt = 0x21;
 constexpr uint8_t kNetworkInterrupt = 0x2A;
 constexpr uint8_t kMultiplexInterrupt = 0x2F;
@@ -38,6 +39,7 @@ bool bios_system_service(Machine& machine, CpuRegisters& regs);       // INT 15h
 bool bios_keyboard_service(Machine& machine, CpuRegisters& regs);     // INT 16h
 bool bios_printer_service(Machine& machine, CpuRegisters& regs);      // INT 17h
 bool bios_time_of_day_service(Machine& machine, CpuRegisters& regs);  // INT 1Ah
+bool dos_terminate_service(Machine& machine, CpuRegisters& regs);     // INT 20h
 bool dos_service(Machine& machine, CpuRegisters& regs);               // INT 21h
 bool dos_network_service(Machine& machine, CpuRegisters& regs);       // INT 2Ah
 bool dos_multiplex_service(Machine& machine, CpuRegisters& regs);     // INT 2Fh

@@ -1,0 +1,72 @@
+// Processor clocks per instruction, per processor class: what the
+// interpreter charges the virtual clock for each instruction it runs, and
+// what the host build's timed sequences (sim/devices/cpu_timing) are made of,
+// so that both builds spend the same time on the same instructions.
+//
+// Counts are the Intel manuals' for the common operand forms, with the
+// effective-address calculation of the 8088 folded into the memory forms
+// (a typical [BX+disp] address). Port instructions cost nothing here: the
+// machine charges every IN and OUT its bus cycle and the processor's share
+// (CpuTiming::port_instruction_cycles) on the access itself.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/machine_config.h"
+
+namespace sim::x86 {
+
+enum Clock : uint8_t {
+    kClockMovRegReg,
+    kClockMovRegImm,
+    kClockLoad,       // MOV reg, mem
+    kClockStore,      // MOV mem, reg / imm
+    kClockMovSreg,    // MOV sreg, reg or reg, sreg
+    kClockAluRegReg,  // ADD..CMP, TEST reg, reg
+    kClockAluRegImm,
+    kClockAluRegMem,  // the memory operand a source
+    kClockAluMemReg,  // read-modify-write of memory
+    kClockIncDecReg,
+    kClockPush,
+    kClockPop,
+    kClockPushf,
+    kClockPopf,
+    kClockJccTaken,
+    kClockJccNotTaken,
+    kClockJmpShort,  // also JMP near: the prefetch queue is flushed either way
+    kClockJmpFar,
+    kClockCallNear,
+    kClockCallFar,
+    kClockRetNear,
+    kClockRetFar,
+    kClockLoopTaken,
+    kClockLoopNotTaken,
+    kClockInt,
+    kClockIret,
+    kClockFlagOp,  // CLC, STC, CMC, CLD, STD, CLI, STI
+    kClockNop,
+    kClockXchg,
+    kClockLea,
+    kClockLoadFarPointer,  // LDS, LES
+    kClockShiftOne,
+    kClockShiftBase,      // shift or rotate by CL or an immediate count
+    kClockShiftPerBit,    // ... and per bit of the count (8086 to 286)
+    kClockMul8,
+    kClockMul16,
+    kClockDiv8,
+    kClockDiv16,  // DIV r16
+    kClockStringStep,  // one element of MOVS, STOS, LODS, CMPS, SCAS
+    kClockRepStart,
+    kClockMisc,  // CBW, CWD, LAHF, SAHF, XLAT, the decimal adjusts, ...
+    kClockDescriptorTable,  // SGDT, SIDT
+    kClockMulti,            // PUSHA, POPA, ENTER, LEAVE, BOUND
+    kClockKinds
+};
+
+// The clocks of instruction kind `kind` on processor class `cpu`.
+uint32_t clock_count(CpuClass cpu, Clock kind);
+
+// All kinds of one class at once, for the interpreter's inner loop.
+const uint8_t* clock_table(CpuClass cpu);
+
+}  // namespace sim::x86

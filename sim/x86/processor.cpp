@@ -1,0 +1,238 @@
+// The processor's run loop, its interrupt entry and the firmware entry.
+#include <cstdio>
+
+#include "sim/devices/bios_data_area.h"
+#include "sim/devices/cpu_timing.h"
+#include "sim/x86/clock_counts.h"
+#include "sim/x86/firmware_entry.h"
+#include "sim/x86/processor.h"
+
+namespace sim::x86 {
+
+namespace {
+
+// Clocks are handed to the machine's clock in batches of at least this
+// many, and always before anything that can see the time (a port access,
+// an interrupt, a change of the interrupt flag, a halt).
+constexpr uint64_t kClockBatch = 64;
+// The interrupt vector table and the BIOS data area: no code runs there.
+constexpr uint32_t kLowestCode = 0x500;
+constexpr uint32_t kRomBase = 0xF0000;
+constexpr uint8_t kKeyboardInterrupt = 0x16;
+constexpr uint8_t kKeyboardCheck = 0x01;
+constexpr uint8_t kKeyboardEnhancedCheck = 0x11;
+
+std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+}  // namespace
+
+Processor::Processor(Machine& machine)
+    : machine_(machine),
+      mem_(machine.memory()),
+      class_(processor_class(machine.config().pc.cpu)),
+      clocks_(clock_table(machine.config().pc.cpu)),
+      ram_top_(static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u) {}
+
+uint32_t Processor::flags() const {
+    uint32_t value = (regs_.flags & class_.flags_writable & ~kFlagIF) | class_.flags_always_set;
+    if (machine_.interrupts_enabled()) value |= kFlagIF;
+    return value;
+}
+
+void Processor::set_flags(uint32_t value) {
+    regs_.flags = value & class_.flags_writable & ~kFlagIF;
+    flush_clocks();
+    if (value & kFlagIF) {
+        machine_.interrupts_on();
+    } else {
+        machine_.interrupts_off();
+    }
+}
+
+void Processor::flush_clocks() {
+    if (pending_clocks_ == 0) return;
+    const uint64_t clocks = pending_clocks_;
+    pending_clocks_ = 0;
+    machine_.spend_cycles(clocks);
+}
+
+void Processor::raise_fault(const std::string& cause) {
+    if (stopped_) return;
+    fault_.segment = regs_.seg[kCS];
+    fault_.offset = start_ip_;
+    fault_.cause = cause;
+    stopped_ = true;
+    stop_reason_ = StopReason::Fault;
+}
+
+void Processor::unknown_opcode() {
+    const uint8_t first = read8(regs_.seg[kCS], start_ip_);
+    const uint8_t second = read8(regs_.seg[kCS], static_cast<uint16_t>(start_ip_ + 1));
+    raise_fault("unknown opcode " + hex(first, 2) + " " + hex(second, 2) + " on this processor");
+}
+
+void Processor::check_code_address() {
+    const uint32_t address = linear(regs_.seg[kCS], regs_.ip);
+    const bool in_ram = address >= kLowestCode && address < ram_top_;
+    if (in_ram || address >= kRomBase) return;
+    // Reported at the instruction that jumped, with where it went.
+    raise_fault("jump into nothing at " + hex(regs_.seg[kCS], 4) + ":" + hex(regs_.ip, 4));
+}
+
+void Processor::near_jump(uint16_t offset) {
+    regs_.ip = offset;
+    check_code_address();
+}
+
+void Processor::far_jump(uint16_t segment, uint16_t offset) {
+    regs_.seg[kCS] = segment;
+    regs_.ip = offset;
+    check_code_address();
+}
+
+StopReason Processor::run(uint64_t limit) {
+    stopped_ = false;
+    stop_reason_ = StopReason::InstructionLimit;
+    for (uint64_t done = 0; done < limit && !stopped_; ++done) {
+        step();
+        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    }
+    flush_clocks();
+    return stopped_ ? stop_reason_ : StopReason::InstructionLimit;
+}
+
+void Processor::step() {
+    start_ip_ = regs_.ip;
+    segment_override_ = -1;
+    repeat_ = 0;
+    ++instructions_;
+    for (;;) {
+        const uint8_t opcode = fetch8();
+        switch (opcode) {
+            case 0x26: segment_override_ = kES; continue;
+            case 0x2E: segment_override_ = kCS; continue;
+            case 0x36: segment_override_ = kSS; continue;
+            case 0x3E: segment_override_ = kDS; continue;
+            case 0xF0: continue;  // LOCK: one bus master, nothing to lock
+            case 0xF2:
+            case 0xF3: repeat_ = opcode; continue;
+            default:
+                if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
+                execute(opcode);
+                return;
+        }
+    }
+}
+
+CpuRegisters Processor::service_registers() const {
+    CpuRegisters service;
+    service.ax = regs_.word(kAX);
+    service.bx = regs_.word(kBX);
+    service.cx = regs_.word(kCX);
+    service.dx = regs_.word(kDX);
+    service.si = regs_.word(kSI);
+    service.di = regs_.word(kDI);
+    service.ds = regs_.seg[kDS];
+    service.es = regs_.seg[kES];
+    service.carry = (regs_.flags & kFlagCF) != 0;
+    return service;
+}
+
+void Processor::take_service_registers(const CpuRegisters& service) {
+    regs_.set_word(kAX, service.ax);
+    regs_.set_word(kBX, service.bx);
+    regs_.set_word(kCX, service.cx);
+    regs_.set_word(kDX, service.dx);
+    regs_.set_word(kSI, service.si);
+    regs_.set_word(kDI, service.di);
+    regs_.seg[kDS] = service.ds;
+    regs_.seg[kES] = service.es;
+}
+
+// INT n. Resident software the machine models as a hook answers first, as
+// its handler at the vector would; otherwise the processor pushes FLAGS, CS
+// and IP, clears IF and TF and enters the handler the vector names.
+void Processor::software_interrupt(uint8_t number) {
+    charge(clocks_[kClockInt]);
+    flush_clocks();
+    if (machine_.has_interrupt_hooks(number)) {
+        // The resident code answers, or passes the call on to the firmware
+        // routine below it: either way the service's cost is the machine's.
+        const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
+        const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
+        if (timing.service_call_cycles > int_and_iret) machine_.spend_cycles(timing.service_call_cycles - int_and_iret);
+        CpuRegisters service = service_registers();
+        const size_t faults = machine_.faults().size();
+        const bool answered = machine_.run_interrupt_hooks(number, service) ||
+                              machine_.call_firmware(number, service);
+        if (!answered) {
+            raise_fault(machine_.faults().size() > faults ? machine_.faults().back().description
+                                                          : "INT " + hex(number, 2) + "h not answered");
+            return;
+        }
+        take_service_registers(service);
+        regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
+        charge(clocks_[kClockIret]);
+        if (machine_.process_ended()) {
+            stopped_ = true;
+            stop_reason_ = StopReason::ProcessEnded;
+        }
+        return;
+    }
+    const FarPointer handler = machine_.vector(number);
+    if (handler.segment == 0 && handler.offset == 0) {
+        raise_fault("INT " + hex(number, 2) + "h through the empty vector 0000:0000");
+        return;
+    }
+    push16(static_cast<uint16_t>(flags()));
+    push16(regs_.seg[kCS]);
+    push16(regs_.ip);
+    regs_.flags &= ~kFlagTF;
+    machine_.interrupts_off();
+    far_jump(handler.segment, handler.offset);
+}
+
+// FE F8 nn: the firmware routine for interrupt nn answers from the
+// registers; its carry goes into the FLAGS image the INT pushed, which the
+// IRET after the entry restores. The whole call (INT, entry, IRET) costs
+// what the machine charges a firmware service.
+void Processor::execute_firmware_entry() {
+    const uint8_t number = fetch8();
+    const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
+    const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
+    if (timing.service_call_cycles > int_and_iret) charge(timing.service_call_cycles - int_and_iret);
+    flush_clocks();
+    CpuRegisters service = service_registers();
+    const uint16_t flags_at = static_cast<uint16_t>(regs_.word(kSP) + 4);
+    uint16_t pushed_flags = read16(regs_.seg[kSS], flags_at);
+    service.carry = (pushed_flags & kFlagCF) != 0;
+    const uint8_t function = reg_high(service.ax);
+    const size_t faults = machine_.faults().size();
+    if (!machine_.call_firmware(number, service)) {
+        raise_fault(machine_.faults().size() > faults ? machine_.faults().back().description
+                                                      : "INT " + hex(number, 2) + "h not answered");
+        return;
+    }
+    take_service_registers(service);
+    if (number == kKeyboardInterrupt &&
+        (function == kKeyboardCheck || function == kKeyboardEnhancedCheck)) {
+        // The keyboard routine reports "no key" as carry; the BIOS answers
+        // in the zero flag and leaves the carry as it was.
+        pushed_flags =
+            static_cast<uint16_t>((pushed_flags & ~kFlagZF) | (service.carry ? kFlagZF : 0));
+    } else {
+        pushed_flags =
+            static_cast<uint16_t>((pushed_flags & ~kFlagCF) | (service.carry ? kFlagCF : 0));
+    }
+    write16(regs_.seg[kSS], flags_at, pushed_flags);
+    if (machine_.process_ended()) {
+        stopped_ = true;
+        stop_reason_ = StopReason::ProcessEnded;
+    }
+}
+
+}  // namespace sim::x86

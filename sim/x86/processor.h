@@ -1,0 +1,166 @@
+// A real-mode x86 processor of the class the machine describes (8088 to
+// 486), executing a program out of the machine's memory.
+//
+// Memory is the machine's 1 MB (writes to the ROM are ignored); every IN and
+// OUT goes through the machine's port dispatch, so each device sees the
+// accesses in program order and charges its bus time; every instruction
+// charges its clock count (clock_counts.h) to the virtual clock. The
+// interrupt flag is the machine's, so the timer tick runs exactly while the
+// program lets it. A software interrupt goes through its vector as on the
+// real machine; at a firmware entry (firmware_entry.h) the machine's
+// firmware routine answers it. Resident software the machine models as an
+// interrupt hook answers its interrupt before the vector is looked at.
+//
+// The processor stops when the program ends (INT 21h AH=4Ch, INT 20h), at a
+// machine fault (an opcode the class does not have, a jump out of memory,
+// an interrupt nothing answers), or after a given number of instructions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/machine.h"
+#include "sim/x86/processor_class.h"
+#include "sim/x86/registers.h"
+
+namespace sim::x86 {
+
+enum class StopReason : uint8_t { InstructionLimit, ProcessEnded, Fault };
+
+struct ProcessorFault {
+    uint16_t segment = 0;  // CS:IP of the instruction that faulted
+    uint16_t offset = 0;
+    std::string cause;
+};
+
+class Processor {
+public:
+    explicit Processor(Machine& machine);
+    Processor(const Processor&) = delete;
+    Processor& operator=(const Processor&) = delete;
+
+    Registers& registers() { return regs_; }
+    const Registers& registers() const { return regs_; }
+    // FLAGS as PUSHF stores them (IF included).
+    uint32_t flags() const;
+
+    // Runs until the program ends, a fault, or `limit` instructions.
+    StopReason run(uint64_t limit);
+    const ProcessorFault& fault() const { return fault_; }
+    uint64_t instructions() const { return instructions_; }
+    // When set, counts each executed instruction under its first opcode
+    // byte (prefixes apart), 256 counters.
+    void count_opcodes(uint64_t* counters) { opcode_counts_ = counters; }
+
+private:
+    // decode.cpp
+    void step();
+    void execute(uint8_t opcode);
+    void execute_two_byte();
+    void execute_group_ff(bool word);
+    void execute_group_f6(bool word);
+    void execute_shift_group(bool word, uint8_t count, bool by_count);
+    void execute_firmware_entry();
+    void software_interrupt(uint8_t number);
+    void execute_operand_size();
+
+    // string_ops.cpp
+    void string_instruction(uint8_t opcode);
+
+    // Operand fetch and addressing.
+    uint8_t fetch8() {
+        const uint8_t value = mem_[linear(regs_.seg[kCS], regs_.ip)];
+        ++regs_.ip;
+        return value;
+    }
+    uint16_t fetch16() {
+        const uint16_t low = fetch8();
+        return static_cast<uint16_t>(low | (fetch8() << 8));
+    }
+    void decode_modrm();
+    static uint32_t linear(uint16_t segment, uint16_t offset) {
+        return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+    }
+    uint8_t read8(uint16_t segment, uint16_t offset) const { return mem_[linear(segment, offset)]; }
+    uint16_t read16(uint16_t segment, uint16_t offset) const {
+        return static_cast<uint16_t>(mem_[linear(segment, offset)] |
+                                     (mem_[linear(segment, static_cast<uint16_t>(offset + 1))] << 8));
+    }
+    void write8(uint16_t segment, uint16_t offset, uint8_t value) {
+        const uint32_t address = linear(segment, offset);
+        if (address < kRomStart) mem_[address] = value;
+    }
+    void write16(uint16_t segment, uint16_t offset, uint16_t value) {
+        write8(segment, offset, static_cast<uint8_t>(value));
+        write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    }
+    // DS, or the segment a prefix names.
+    uint16_t data_segment() const {
+        return segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[kDS];
+    }
+    // The r/m operand of the current ModRM byte.
+    uint8_t rm8() const { return mod_ == 3 ? regs_.byte(rm_) : read8(ea_seg_, ea_); }
+    uint16_t rm16() const { return mod_ == 3 ? regs_.word(static_cast<Reg16>(rm_)) : read16(ea_seg_, ea_); }
+    void set_rm8(uint8_t value) {
+        if (mod_ == 3) {
+            regs_.set_byte(rm_, value);
+        } else {
+            write8(ea_seg_, ea_, value);
+        }
+    }
+    void set_rm16(uint16_t value) {
+        if (mod_ == 3) {
+            regs_.set_word(static_cast<Reg16>(rm_), value);
+        } else {
+            write16(ea_seg_, ea_, value);
+        }
+    }
+    void push16(uint16_t value) {
+        const uint16_t sp = static_cast<uint16_t>(regs_.word(kSP) - 2);
+        regs_.set_word(kSP, sp);
+        write16(regs_.seg[kSS], sp, value);
+    }
+    uint16_t pop16() {
+        const uint16_t sp = regs_.word(kSP);
+        regs_.set_word(kSP, static_cast<uint16_t>(sp + 2));
+        return read16(regs_.seg[kSS], sp);
+    }
+    void set_flags(uint32_t value);  // as POPF: writable bits, IF to the machine
+    void far_jump(uint16_t segment, uint16_t offset);
+    void near_jump(uint16_t offset);
+    void check_code_address();
+    void charge(uint32_t clocks) { pending_clocks_ += clocks; }
+    void flush_clocks();
+    void raise_fault(const std::string& cause);
+    void unknown_opcode();
+    CpuRegisters service_registers() const;
+    void take_service_registers(const CpuRegisters& service);
+
+    static constexpr uint32_t kRomStart = 0xF0000;
+
+    Machine& machine_;
+    uint8_t* mem_;
+    const ProcessorClass& class_;
+    const uint8_t* clocks_;
+    Registers regs_;
+    uint32_t ram_top_;  // linear address past the conventional RAM
+
+    // The instruction being executed.
+    uint16_t start_ip_ = 0;
+    int8_t segment_override_ = -1;
+    uint8_t repeat_ = 0;  // 0, F2h or F3h
+    uint8_t mod_ = 0;
+    uint8_t reg_ = 0;
+    uint8_t rm_ = 0;
+    uint16_t ea_ = 0;
+    uint16_t ea_seg_ = 0;
+
+    bool stopped_ = false;
+    StopReason stop_reason_ = StopReason::InstructionLimit;
+    ProcessorFault fault_;
+    uint64_t instructions_ = 0;
+    uint64_t pending_clocks_ = 0;
+    uint64_t* opcode_counts_ = nullptr;
+};
+
+}  // namespace sim::x86

@@ -1,0 +1,39 @@
+// Where the processor classes differ in real mode, as the identification
+// probes and the instruction set see them.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/machine_config.h"
+
+namespace sim::x86 {
+
+struct ProcessorClass {
+    CpuClass cpu = CpuClass::I8088;
+    // The 8086 family stores SP after decrementing it (PUSH SP); the 286 and
+    // later store the value before the instruction.
+    bool pushes_decremented_sp = true;
+    // The 8086 and 8088 shift by the whole count in CL; from the 80186 on
+    // the count is taken modulo 32.
+    uint8_t shift_count_mask = 0xFF;
+    // PUSH imm, IMUL imm, shifts by an immediate, PUSHA/POPA, ENTER/LEAVE,
+    // BOUND, INS/OUTS: the 80186 on.
+    bool has_80186_instructions = false;
+    // The two-byte opcodes (0Fh ...): SGDT, SIDT, ...: the 286 on. On the
+    // 8086 and 8088 0Fh is POP CS.
+    bool has_80286_instructions = false;
+    // Operand-size prefix 66h and the 32-bit forms: the 386 on.
+    bool has_80386_instructions = false;
+    // The sixth byte SGDT stores in its 16-bit form: the 286 has a 24-bit
+    // base and fills the byte with ones; the 386 and later store zero.
+    uint8_t gdtr_sixth_byte = 0;
+    // FLAGS bits that read as one whatever was written (bit 1 always; bits
+    // 12-15 on the 8086 and 80186) and the bits a POPF can change (IOPL and
+    // NT not on the 286 in real mode; AC from the 486 on).
+    uint32_t flags_always_set = 0;
+    uint32_t flags_writable = 0;
+};
+
+const ProcessorClass& processor_class(CpuClass cpu);
+
+}  // namespace sim::x86

@@ -1,0 +1,75 @@
+// The string instructions: MOVS, CMPS, STOS, LODS, SCAS and the 80186's
+// INS and OUTS, with the REP, REPE and REPNE prefixes. The source is DS:SI
+// (or the override), the destination always ES:DI; DF picks the direction.
+#include "sim/x86/alu.h"
+#include "sim/x86/clock_counts.h"
+#include "sim/x86/processor.h"
+
+namespace sim::x86 {
+
+namespace {
+constexpr uint8_t kRepNotEqual = 0xF2;
+}  // namespace
+
+void Processor::string_instruction(uint8_t op) {
+    uint32_t& f = regs_.flags;
+    const bool word = op & 1;
+    const uint16_t step = static_cast<uint16_t>((f & kFlagDF) ? -(word ? 2 : 1) : (word ? 2 : 1));
+    const uint16_t source_segment = data_segment();
+    const bool repeated = repeat_ != 0;
+    // CMPS and SCAS end a repeat on the zero flag.
+    const bool compares = op == 0xA6 || op == 0xA7 || op == 0xAE || op == 0xAF;
+    const bool port = op >= 0x6C && op <= 0x6F;
+    if (repeated) {
+        charge(clocks_[kClockRepStart]);
+        if (regs_.word(kCX) == 0) return;
+    }
+    for (;;) {
+        const uint16_t si = regs_.word(kSI);
+        const uint16_t di = regs_.word(kDI);
+        if (port) flush_clocks();
+        switch (op) {
+            case 0x6C:  // INSB
+                write8(regs_.seg[kES], di, machine_.in(regs_.word(kDX)));
+                break;
+            case 0x6D: {
+                const uint8_t low = machine_.in(regs_.word(kDX));
+                const uint8_t high = machine_.in(static_cast<uint16_t>(regs_.word(kDX) + 1));
+                write16(regs_.seg[kES], di, static_cast<uint16_t>(low | (high << 8)));
+                break;
+            }
+            case 0x6E:  // OUTSB
+                machine_.out(regs_.word(kDX), read8(source_segment, si));
+                break;
+            case 0x6F: {
+                const uint16_t value = read16(source_segment, si);
+                machine_.out(regs_.word(kDX), static_cast<uint8_t>(value));
+                machine_.out(static_cast<uint16_t>(regs_.word(kDX) + 1), static_cast<uint8_t>(value >> 8));
+                break;
+            }
+            case 0xA4: write8(regs_.seg[kES], di, read8(source_segment, si)); break;
+            case 0xA5: write16(regs_.seg[kES], di, read16(source_segment, si)); break;
+            case 0xA6: alu_sub<uint8_t>(f, read8(source_segment, si), read8(regs_.seg[kES], di), 0); break;
+            case 0xA7: alu_sub<uint16_t>(f, read16(source_segment, si), read16(regs_.seg[kES], di), 0); break;
+            case 0xAA: write8(regs_.seg[kES], di, regs_.byte(0)); break;
+            case 0xAB: write16(regs_.seg[kES], di, regs_.word(kAX)); break;
+            case 0xAC: regs_.set_byte(0, read8(source_segment, si)); break;
+            case 0xAD: regs_.set_word(kAX, read16(source_segment, si)); break;
+            case 0xAE: alu_sub<uint8_t>(f, regs_.byte(0), read8(regs_.seg[kES], di), 0); break;
+            default: alu_sub<uint16_t>(f, regs_.word(kAX), read16(regs_.seg[kES], di), 0); break;
+        }
+        const bool uses_source = op == 0x6E || op == 0x6F || (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD;
+        const bool uses_destination = op == 0x6C || op == 0x6D || (op >= 0xA4 && op <= 0xA7) || (op >= 0xAA && op != 0xAC && op != 0xAD);
+        if (uses_source) regs_.set_word(kSI, static_cast<uint16_t>(si + step));
+        if (uses_destination) regs_.set_word(kDI, static_cast<uint16_t>(di + step));
+        charge(clocks_[kClockStringStep]);
+        if (!repeated) return;
+        const uint16_t count = static_cast<uint16_t>(regs_.word(kCX) - 1);
+        regs_.set_word(kCX, count);
+        if (count == 0) return;
+        if (compares && ((repeat_ == kRepNotEqual) == ((f & kFlagZF) != 0))) return;
+        if (pending_clocks_ >= 4096) flush_clocks();
+    }
+}
+
+}  // namespace sim::x86
