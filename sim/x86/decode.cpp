@@ -132,6 +132,7 @@ void Processor::execute(uint8_t op) {
                 execute_two_byte();
                 return;
             }
+            if (class_.has_80186_instructions) break;  // the 80186 traps it
             // The 8086 and 8088 pop CS and go on at the new CS:IP.
             regs_.seg[kCS] = pop16();
             charge(clocks_[kClockPop]);

@@ -62,7 +62,7 @@ void Processor::flush_clocks() {
 
 void Processor::raise_fault(const std::string& cause) {
     if (stopped_) return;
-    fault_.segment = regs_.seg[kCS];
+    fault_.segment = start_cs_;
     fault_.offset = start_ip_;
     fault_.cause = cause;
     stopped_ = true;
@@ -70,8 +70,8 @@ void Processor::raise_fault(const std::string& cause) {
 }
 
 void Processor::unknown_opcode() {
-    const uint8_t first = read8(regs_.seg[kCS], start_ip_);
-    const uint8_t second = read8(regs_.seg[kCS], static_cast<uint16_t>(start_ip_ + 1));
+    const uint8_t first = read8(start_cs_, start_ip_);
+    const uint8_t second = read8(start_cs_, static_cast<uint16_t>(start_ip_ + 1));
     raise_fault("unknown opcode " + hex(first, 2) + " " + hex(second, 2) + " on this processor");
 }
 
@@ -106,6 +106,7 @@ StopReason Processor::run(uint64_t limit) {
 }
 
 void Processor::step() {
+    start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
     segment_override_ = -1;
     repeat_ = 0;
@@ -213,6 +214,10 @@ void Processor::execute_firmware_entry() {
     const uint8_t function = reg_high(service.ax);
     const size_t faults = machine_.faults().size();
     if (!machine_.call_firmware(number, service)) {
+        // Reported at the program's INT instruction, whose return address
+        // the entry finds on the stack.
+        start_cs_ = read16(regs_.seg[kSS], static_cast<uint16_t>(regs_.word(kSP) + 2));
+        start_ip_ = static_cast<uint16_t>(read16(regs_.seg[kSS], regs_.word(kSP)) - 2);
         raise_fault(machine_.faults().size() > faults ? machine_.faults().back().description
                                                       : "INT " + hex(number, 2) + "h not answered");
         return;

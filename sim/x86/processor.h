@@ -146,6 +146,7 @@ private:
     uint32_t ram_top_;  // linear address past the conventional RAM
 
     // The instruction being executed.
+    uint16_t start_cs_ = 0;
     uint16_t start_ip_ = 0;
     int8_t segment_override_ = -1;
     uint8_t repeat_ = 0;  // 0, F2h or F3h

@@ -1,0 +1,131 @@
+// A .COM program on the simulated PC: what DOS's loader gives it, how it
+// ends, and the one line a machine fault gives.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "host/run.h"
+#include "x86/processor_runner.h"
+
+namespace {
+
+using namespace sim::x86;
+using x86_test::run_code;
+
+TEST(ComLoader, PspTailStackAndRegisters) {
+    // Loaded, not run.
+    const x86_test::Run run = run_code({}, sim::CpuClass::I8088, true, " /B", 0);
+    EXPECT_EQ(run.byte_at(0x1000, 0x00), 0xCD);  // INT 20h at PSP:0000
+    EXPECT_EQ(run.byte_at(0x1000, 0x80), 3);
+    EXPECT_EQ(run.byte_at(0x1000, 0x81), ' ');
+    EXPECT_EQ(run.byte_at(0x1000, 0x82), '/');
+    EXPECT_EQ(run.byte_at(0x1000, 0x83), 'B');
+    EXPECT_EQ(run.byte_at(0x1000, 0x84), 0x0D);
+    // The memory top word: 640 KB.
+    EXPECT_EQ(run.byte_at(0x1000, 0x02) | (run.byte_at(0x1000, 0x03) << 8), 0xA000);
+    EXPECT_EQ(run.regs().seg[kCS], 0x1000);
+    EXPECT_EQ(run.regs().seg[kSS], 0x1000);
+    EXPECT_EQ(run.word(kSP), 0xFFFE);
+    EXPECT_EQ(run.regs().ip, 0x100);
+    EXPECT_EQ(run.byte_at(0x1000, 0xFFFE) | run.byte_at(0x1000, 0xFFFF), 0);
+    // The block DOS gave: the last MCB, owned by the PSP.
+    EXPECT_EQ(run.byte_at(0x0FFF, 0x00), 0x5A);
+}
+
+TEST(ComLoader, EndsWithTheExitCodeOfEachWay) {
+    struct Case {
+        std::vector<uint8_t> code;
+        uint8_t exit_code;
+    } cases[] = {
+        {{0xB8, 0x2A, 0x4C, 0xCD, 0x21}, 0x2A},  // INT 21h AH=4Ch AL=2Ah
+        {{0xB4, 0x00, 0xCD, 0x21}, 0},           // INT 21h AH=00h
+        {{0xC3}, 0},                             // RET to PSP:0000, INT 20h
+    };
+    for (const Case& c : cases) {
+        const x86_test::Run run = run_code(c.code, sim::CpuClass::I8088, false);
+        ASSERT_EQ(run.stop, StopReason::ProcessEnded);
+        EXPECT_EQ(run.pc->machine.exit_code(), c.exit_code);
+    }
+}
+
+TEST(ComLoader, ResizingTheBlockAsTheStartUpDoes) {
+    // MOV BX,1000h; MOV AH,4Ah; INT 21h (ES = PSP); then BX = FFFFh fails.
+    const x86_test::Run run = run_code({0xBB, 0x00, 0x10, 0xB4, 0x4A, 0xCD, 0x21, 0xBB, 0xFF,
+                                        0xFF, 0xB4, 0x4A, 0xCD, 0x21});
+    ASSERT_EQ(run.stop, StopReason::ProcessEnded);
+    EXPECT_TRUE(run.regs().flags & kFlagCF);
+    EXPECT_EQ(run.word(kAX), 8);       // not enough memory
+    EXPECT_EQ(run.word(kBX), 0x9000);  // the largest the block can take
+    EXPECT_EQ(run.byte_at(0x0FFF, 0x00), 0x4D);  // a free block follows now
+    EXPECT_EQ(run.byte_at(0x2000, 0x00), 0x5A);
+}
+
+TEST(ComLoader, FirmwareAnswersThroughTheVector) {
+    // INT 12h: AX = the memory size, kept in SI; MOV AH,30h; INT 21h.
+    const x86_test::Run run = run_code({0xCD, 0x12, 0x89, 0xC6, 0xB4, 0x30, 0xCD, 0x21});
+    ASSERT_EQ(run.stop, StopReason::ProcessEnded);
+    EXPECT_EQ(run.word(kSI), 640);
+    EXPECT_EQ(run.word(kAX), 0x1606);  // DOS 6.22: AL major, AH minor
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<uint8_t> code;
+    const char* cause;
+};
+
+class Faults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, StopAtTheInstructionWithItsCause) {
+    const x86_test::Run run = run_code(GetParam().code, sim::CpuClass::I386, false);
+    ASSERT_EQ(run.stop, StopReason::Fault);
+    EXPECT_EQ(run.cpu->fault().segment, 0x1000);
+    EXPECT_EQ(run.cpu->fault().offset, 0x100);
+    EXPECT_NE(run.cpu->fault().cause.find(GetParam().cause), std::string::npos)
+        << run.cpu->fault().cause;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Faults,
+    ::testing::Values(FaultCase{"unknown_opcode", {0x0F, 0x0B}, "unknown opcode 0F 0B"},
+                      FaultCase{"empty_vector", {0xCD, 0x60}, "INT 60h through the empty vector"},
+                      FaultCase{"jump_into_nothing", {0xEA, 0x00, 0x00, 0x00, 0x00},
+                                "jump into nothing at 0000:0000"},
+                      FaultCase{"divide_by_zero", {0xF7, 0xF3}, "divide error"},
+                      FaultCase{"unmodelled_service", {0xCD, 0x15},
+                                "INT 15h AH=00h"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+std::string write_program(const std::string& name, const std::vector<uint8_t>& code) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(code.data()), static_cast<std::streamsize>(code.size()));
+    return path;
+}
+
+TEST(DosOption, ExitCodeOutputAndFaultLine) {
+    // MOV AH,09h; MOV DX,010Ch; INT 21h; MOV AX,4C05h; INT 21h; "hi$"
+    const std::string good = write_program("korvedia_x86_good.com",
+                                           {0xB4, 0x09, 0xBA, 0x0C, 0x01, 0xCD, 0x21, 0xB8, 0x05,
+                                            0x4C, 0xCD, 0x21, 'h', 'i', '$'});
+    const char* run_good[] = {"korvedia", "--dos", good.c_str(), "--keys", "Esc"};
+    const host::ProgramResult ended = host::run_program(5, run_good);
+    EXPECT_EQ(ended.exit_status, 5);
+    EXPECT_EQ(ended.standard_output, "hi");
+
+    const std::string bad = write_program("korvedia_x86_bad.com", {0x90, 0x0F, 0xFF});
+    const char* run_bad[] = {"korvedia", "--dos", bad.c_str(), "--keys", "Esc"};
+    const host::ProgramResult faulted = host::run_program(5, run_bad);
+    EXPECT_EQ(faulted.exit_status, host::kExitMachineFault);
+    EXPECT_EQ(faulted.standard_error,
+              "korvedia: the simulated machine faulted: 1000:0101: unknown opcode 0F FF on this "
+              "processor\n");
+
+    const char* run_missing[] = {"korvedia", "--dos", "/nonexistent/X.COM", "--keys", "Esc"};
+    const host::ProgramResult missing = host::run_program(5, run_missing);
+    EXPECT_EQ(missing.exit_status, host::kExitUsageError);
+    EXPECT_NE(missing.standard_error.find("/nonexistent/X.COM"), std::string::npos);
+}
+
+}  // namespace

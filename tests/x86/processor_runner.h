@@ -1,0 +1,50 @@
+// Runs hand-assembled code on the simulated processor of a fresh PC: the
+// bytes go to 1000:0100 as a .COM program and run until it ends or faults.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/firmware/dos_program.h"
+#include "sim/simulated_pc.h"
+#include "sim/x86/processor.h"
+
+namespace x86_test {
+
+// INT 20h: every snippet ends the program this way.
+const std::vector<uint8_t> kEnd = {0xCD, 0x20};
+
+struct Run {
+    std::unique_ptr<sim::SimulatedPc> pc;
+    std::unique_ptr<sim::x86::Processor> cpu;
+    sim::x86::StopReason stop = sim::x86::StopReason::InstructionLimit;
+
+    const sim::x86::Registers& regs() const { return cpu->registers(); }
+    uint16_t word(sim::x86::Reg16 reg) const { return regs().word(reg); }
+    uint8_t byte_at(uint16_t segment, uint16_t offset) const {
+        return pc->machine.memory()[sim::Machine::linear_address(segment, offset)];
+    }
+};
+
+inline sim::MachineConfig machine_with(sim::CpuClass cpu) {
+    sim::MachineConfig config;
+    config.pc.cpu = cpu;
+    config.adaptor.present = false;
+    return config;
+}
+
+inline Run run_code(std::vector<uint8_t> code, sim::CpuClass cpu = sim::CpuClass::I8088,
+                    bool append_end = true, const char* tail = "", uint64_t limit = 1000000) {
+    if (append_end) code.insert(code.end(), kEnd.begin(), kEnd.end());
+    Run run;
+    run.pc = std::make_unique<sim::SimulatedPc>(machine_with(cpu));
+    run.cpu = std::make_unique<sim::x86::Processor>(run.pc->machine);
+    std::string problem;
+    sim::load_com_program(run.pc->machine, code.data(), code.size(), tail, "C:\\TEST.COM",
+                          run.cpu->registers(), problem);
+    run.stop = run.cpu->run(limit);
+    return run;
+}
+
+}  // namespace x86_test
