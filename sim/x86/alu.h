@@ -63,9 +63,10 @@ inline T alu_logic(uint32_t& flags, T result) {
 }
 
 // One of the eight ALU operations; CMP returns `a` unchanged (the caller
-// does not store it).
+// does not store it). Inlined into each opcode's case, where the compiler
+// can often see the operation.
 template <typename T>
-inline T alu(uint8_t op, uint32_t& flags, T a, T b) {
+inline __attribute__((always_inline)) T alu(uint8_t op, uint32_t& flags, T a, T b) {
     switch (op) {
         case kAluAdd: return alu_add<T>(flags, a, b, 0);
         case kAluOr: return alu_logic<T>(flags, static_cast<T>(a | b));

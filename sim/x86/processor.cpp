@@ -16,7 +16,6 @@ namespace {
 // an interrupt, a change of the interrupt flag, a halt).
 constexpr uint64_t kClockBatch = 64;
 // The interrupt vector table and the BIOS data area: no code runs there.
-constexpr uint32_t kLowestCode = 0x500;
 constexpr uint32_t kRomBase = 0xF0000;
 constexpr uint8_t kKeyboardInterrupt = 0x16;
 constexpr uint8_t kKeyboardCheck = 0x01;
@@ -75,10 +74,9 @@ void Processor::unknown_opcode() {
     raise_fault("unknown opcode " + hex(first, 2) + " " + hex(second, 2) + " on this processor");
 }
 
-void Processor::check_code_address() {
+void Processor::code_address_fault() {
     const uint32_t address = linear(regs_.seg[kCS], regs_.ip);
-    const bool in_ram = address >= kLowestCode && address < ram_top_;
-    if (in_ram || address >= kRomBase) return;
+    if (address >= kRomBase) return;
     // Reported at the instruction that jumped, with where it went.
     raise_fault("jump into nothing at " + hex(regs_.seg[kCS], 4) + ":" + hex(regs_.ip, 4));
 }
@@ -113,6 +111,13 @@ void Processor::step() {
     ++instructions_;
     for (;;) {
         const uint8_t opcode = fetch8();
+        // Most instructions have no prefix: one test of the opcode's high
+        // bits sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F).
+        if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
+            if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
+            execute(opcode);
+            return;
+        }
         switch (opcode) {
             case 0x26: segment_override_ = kES; continue;
             case 0x2E: segment_override_ = kCS; continue;

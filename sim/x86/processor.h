@@ -128,7 +128,13 @@ private:
     void set_flags(uint32_t value);  // as POPF: writable bits, IF to the machine
     void far_jump(uint16_t segment, uint16_t offset);
     void near_jump(uint16_t offset);
-    void check_code_address();
+    // A jump that lands outside the RAM above the vector table and BIOS
+    // data area is a fault, unless it lands in the ROM.
+    void check_code_address() {
+        const uint32_t address = linear(regs_.seg[kCS], regs_.ip);
+        if (address - kLowestCode >= ram_top_ - kLowestCode) code_address_fault();
+    }
+    void code_address_fault();
     void charge(uint32_t clocks) { pending_clocks_ += clocks; }
     void flush_clocks();
     void raise_fault(const std::string& cause);
@@ -137,6 +143,8 @@ private:
     void take_service_registers(const CpuRegisters& service);
 
     static constexpr uint32_t kRomStart = 0xF0000;
+    // The interrupt vector table and the BIOS data area: no code runs there.
+    static constexpr uint32_t kLowestCode = 0x500;
 
     Machine& machine_;
     uint8_t* mem_;
@@ -146,7 +154,6 @@ private:
     uint32_t ram_top_;  // linear address past the conventional RAM
 
     // The instruction being executed.
-    uint16_t start_cs_ = 0;
     uint16_t start_ip_ = 0;
     int8_t segment_override_ = -1;
     uint8_t repeat_ = 0;  // 0, F2h or F3h
@@ -155,6 +162,9 @@ private:
     uint8_t rm_ = 0;
     uint16_t ea_ = 0;
     uint16_t ea_seg_ = 0;
+    // Apart from start_ip_: stored next to it, the two would be copied from
+    // CS and IP by one wide load that must wait for the last store to IP.
+    uint16_t start_cs_ = 0;
 
     bool stopped_ = false;
     StopReason stop_reason_ = StopReason::InstructionLimit;
