@@ -30,6 +30,7 @@ declare -A max_len=(
     [adaptor_ports]=4096
     [eeprom_record]=128
     [adaptor_data_panel]=128
+    [x86_processor]=4096
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

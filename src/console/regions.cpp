@@ -20,7 +20,7 @@ uint16_t load_word(const uint8_t* at) {
 }  // namespace
 
 void save_region(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t* buffer) {
-    ScreenRegion region = ScreenRegion();
+    ScreenRegion region = {0, 0, 0};
     region.rows = static_cast<uint16_t>(bottom - top + 1);
     region.columns = static_cast<uint16_t>(right - left + 1);
     region.top_left_offset = cell_offset(top, left);
@@ -42,7 +42,7 @@ void save_region(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8
 }
 
 void restore_region(const uint8_t* buffer) {
-    ScreenRegion region = ScreenRegion();
+    ScreenRegion region = {0, 0, 0};
     region.rows = load_word(buffer + 0);
     region.columns = load_word(buffer + 2);
     region.top_left_offset = load_word(buffer + 4);

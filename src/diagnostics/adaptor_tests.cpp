@@ -92,7 +92,8 @@ uint8_t run_loopback(const LoopbackFrame& frame, uint8_t loopback_mode, uint8_t 
 void run_loopback_tests() {
     test_verdicts.nic_loopback = LoopbackVoid;
     test_verdicts.sni_loopback = LoopbackVoid;
-    loopback_status = LoopbackStatus();
+    LoopbackStatus cleared = {0, 0, 0, 0};
+    loopback_status = cleared;
 
     init_controller();
     LoopbackFrame* frame = static_cast<LoopbackFrame*>(allocate(loopback_frame_bytes()));

@@ -6,7 +6,8 @@
 NetworkInfo network_info;
 
 void detect_network_software() {
-    network_info = NetworkInfo();
+    NetworkInfo cleared = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    network_info = cleared;
     // Every check runs whatever the earlier ones found; the device chain walk
     // sets its two flags itself.
     network_info.netbios = probe_netbios();

@@ -7,7 +7,7 @@ FarAddress read_vector(uint8_t vector) {
     Regs regs;
     regs.ax = make_word(kDosGetVector, vector);
     call_interrupt(kDosInterrupt, regs);
-    FarAddress handler = FarAddress();
+    FarAddress handler = {0, 0};
     handler.segment = regs.es;
     handler.offset = regs.bx;
     return handler;

@@ -10,12 +10,13 @@
 MachineInfo machine_info;
 
 void survey_machine() {
-    machine_info = MachineInfo();
+    MachineInfo cleared = {0, 0, {0}, 0, 0, 0};
+    machine_info = cleared;
     const CpuSpeed speed = measure_cpu_speed();
     machine_info.cpu_type = speed.cpu_type;
     machine_info.cpu_mhz = speed.mhz;
 
-    ClockReading now = ClockReading();
+    ClockReading now = {0, 0, 0, 0, 0, 0, 0};
     read_clock(now);
     format_date_text(now, machine_info.date_text);
 
