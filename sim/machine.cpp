@@ -396,12 +396,16 @@ void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
 }
 
 void Machine::hook_interrupt(uint8_t number, InterruptHook* hook) {
-    if (hook != nullptr) hooks_[number].push_back(hook);
+    if (hook == nullptr) return;
+    hooks_[number].push_back(hook);
+    ++hooked_count_;
 }
 
 void Machine::unhook_interrupt(uint8_t number, InterruptHook* hook) {
     auto& chain = hooks_[number];
+    const size_t before = chain.size();
     chain.erase(std::remove(chain.begin(), chain.end(), hook), chain.end());
+    hooked_count_ -= static_cast<unsigned>(before - chain.size());
 }
 
 uint16_t Machine::allocate_resident_paragraphs(uint16_t paragraphs) {

@@ -90,6 +90,7 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
     regs_.seg[kCS] = segment;
     regs_.ip = offset;
     check_code_address();
+    if (machine_.any_interrupt_hooks()) enter_hooked_vector();
 }
 
 StopReason Processor::run(uint64_t limit) {
@@ -159,36 +160,11 @@ void Processor::take_service_registers(const CpuRegisters& service) {
     regs_.seg[kES] = service.es;
 }
 
-// INT n. Resident software the machine models as a hook answers first, as
-// its handler at the vector would; otherwise the processor pushes FLAGS, CS
-// and IP, clears IF and TF and enters the handler the vector names.
+// INT n: the processor pushes FLAGS, CS and IP, clears IF and TF and
+// enters the handler the vector names.
 void Processor::software_interrupt(uint8_t number) {
     charge(clocks_[kClockInt]);
     flush_clocks();
-    if (machine_.has_interrupt_hooks(number)) {
-        // The resident code answers, or passes the call on to the firmware
-        // routine below it: either way the service's cost is the machine's.
-        const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
-        const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
-        if (timing.service_call_cycles > int_and_iret) machine_.spend_cycles(timing.service_call_cycles - int_and_iret);
-        CpuRegisters service = service_registers();
-        const size_t faults = machine_.faults().size();
-        const bool answered = machine_.run_interrupt_hooks(number, service) ||
-                              machine_.call_firmware(number, service);
-        if (!answered) {
-            raise_fault(machine_.faults().size() > faults ? machine_.faults().back().description
-                                                          : "INT " + hex(number, 2) + "h not answered");
-            return;
-        }
-        take_service_registers(service);
-        regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
-        charge(clocks_[kClockIret]);
-        if (machine_.process_ended()) {
-            stopped_ = true;
-            stop_reason_ = StopReason::ProcessEnded;
-        }
-        return;
-    }
     const FarPointer handler = machine_.vector(number);
     if (handler.segment == 0 && handler.offset == 0) {
         raise_fault("INT " + hex(number, 2) + "h through the empty vector 0000:0000");
@@ -200,6 +176,53 @@ void Processor::software_interrupt(uint8_t number) {
     regs_.flags &= ~kFlagTF;
     machine_.interrupts_off();
     far_jump(handler.segment, handler.offset);
+}
+
+// A far transfer (INT, CALL FAR, JMP FAR) to where a vector leads that
+// resident software the machine models as a hook has taken: the resident
+// code's answer is the hook's. The hook answers from the registers and the
+// call returns as from an interrupt handler (IRET, the carry in FLAGS); a
+// hook that passes the call on lets the code at the vector run.
+void Processor::enter_hooked_vector() {
+    const uint16_t segment = regs_.seg[kCS];
+    const uint16_t offset = regs_.ip;
+    for (unsigned n = 0; n < 256; ++n) {
+        const uint8_t number = static_cast<uint8_t>(n);
+        if (!machine_.has_interrupt_hooks(number)) continue;
+        const FarPointer handler = machine_.vector(number);
+        if (handler.segment != segment || handler.offset != offset) continue;
+        if (run_hooks(number)) {
+            // The call costs what the machine charges a service.
+            const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
+            const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
+            if (timing.service_call_cycles > int_and_iret) charge(timing.service_call_cycles - int_and_iret);
+            const uint16_t return_offset = pop16();
+            const uint16_t return_segment = pop16();
+            const uint16_t pushed = pop16();
+            charge(clocks_[kClockIret]);
+            set_flags((regs_.flags & 0xFFFF0000u & ~kFlagCF) | (pushed & ~kFlagCF) |
+                      (regs_.flags & kFlagCF));
+            regs_.seg[kCS] = return_segment;
+            regs_.ip = return_offset;
+        }
+        return;
+    }
+}
+
+// Runs the hooks of `number` on the registers; true when one answered (the
+// registers and the carry are then the hook's).
+bool Processor::run_hooks(uint8_t number) {
+    if (!machine_.has_interrupt_hooks(number)) return false;
+    flush_clocks();
+    CpuRegisters service = service_registers();
+    if (!machine_.run_interrupt_hooks(number, service)) return false;
+    take_service_registers(service);
+    regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
+    if (machine_.process_ended()) {
+        stopped_ = true;
+        stop_reason_ = StopReason::ProcessEnded;
+    }
+    return true;
 }
 
 // FE F8 nn: the firmware routine for interrupt nn answers from the
@@ -218,7 +241,11 @@ void Processor::execute_firmware_entry() {
     service.carry = (pushed_flags & kFlagCF) != 0;
     const uint8_t function = reg_high(service.ax);
     const size_t faults = machine_.faults().size();
-    if (!machine_.call_firmware(number, service)) {
+    // Resident software that hooked the interrupt sits in front of the
+    // routine, whether the program came by INT or by a far call.
+    const bool hooked = machine_.has_interrupt_hooks(number) &&
+                        machine_.run_interrupt_hooks(number, service);
+    if (!hooked && !machine_.call_firmware(number, service)) {
         // Reported at the program's INT instruction, whose return address
         // the entry finds on the stack.
         start_cs_ = read16(regs_.seg[kSS], static_cast<uint16_t>(regs_.word(kSP) + 2));

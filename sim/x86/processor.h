@@ -62,6 +62,8 @@ private:
     void execute_shift_group(bool word, uint8_t count, bool by_count);
     void execute_firmware_entry();
     void software_interrupt(uint8_t number);
+    void enter_hooked_vector();
+    bool run_hooks(uint8_t number);
     void execute_operand_size();
 
     // string_ops.cpp
