@@ -165,7 +165,8 @@ void Processor::execute(uint8_t op) {
                 if (op == 0x37) {
                     ax = static_cast<uint16_t>(ax + 0x106);
                 } else {
-                    ax = static_cast<uint16_t>(((ax - 6) & 0xFF) | (((ax >> 8) - 1) << 8));
+                    const uint16_t high = static_cast<uint16_t>(((ax >> 8) - 1) & 0xFF);
+                    ax = static_cast<uint16_t>(((ax - 6) & 0xFF) | (high << 8));
                 }
                 f |= kFlagAF | kFlagCF;
             } else {

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                         kFlagCF, 0},
         // MOV AL,15h; ADD AL,27h; DAA: 42 in packed BCD
         InstructionCase{"daa", {0xB0, 0x15, 0x04, 0x27, 0x27}, kAX, 0x0042, 0, kFlagCF},
+        // MOV AX,0100h; SUB AL,1; AAS: the borrow reaches AH, AL keeps its digit
+        InstructionCase{"aas_borrow", {0xB8, 0x00, 0x01, 0x2C, 0x01, 0x3F}, kAX, 0x0009,
+                        kFlagCF | kFlagAF, 0},
         // MOV AX,0; MOV CX,5; INC AX; LOOP back
         InstructionCase{"loop_counts", {0xB8, 0x00, 0x00, 0xB9, 0x05, 0x00, 0x40, 0xE2, 0xFD},
                         kAX, 0x0005, 0, 0},
