@@ -304,6 +304,7 @@ public:
     bool keyboard_buffer_empty() const;
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
+    PortTracer* port_tracer() const { return tracer_; }
     void set_port_tracer(PortTracer* tracer) {
         tracer_ = tracer;
         traced_flag_ = interrupts_enabled_;

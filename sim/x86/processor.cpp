@@ -215,7 +215,12 @@ bool Processor::run_hooks(uint8_t number) {
     if (!machine_.has_interrupt_hooks(number)) return false;
     flush_clocks();
     CpuRegisters service = service_registers();
-    if (!machine_.run_interrupt_hooks(number, service)) return false;
+    PortTracer* tracer = machine_.port_tracer();
+    if (tracer != nullptr) tracer->on_interrupt_call(machine_.now_ps(), number, service);
+    const bool answered = machine_.run_interrupt_hooks(number, service);
+    tracer = machine_.port_tracer();
+    if (tracer != nullptr && answered) tracer->on_interrupt_return(machine_.now_ps(), number, service);
+    if (!answered) return false;
     take_service_registers(service);
     regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
     if (machine_.process_ended()) {
@@ -243,9 +248,16 @@ void Processor::execute_firmware_entry() {
     const size_t faults = machine_.faults().size();
     // Resident software that hooked the interrupt sits in front of the
     // routine, whether the program came by INT or by a far call.
+    if (machine_.port_tracer() != nullptr) {
+        machine_.port_tracer()->on_interrupt_call(machine_.now_ps(), number, service);
+    }
     const bool hooked = machine_.has_interrupt_hooks(number) &&
                         machine_.run_interrupt_hooks(number, service);
-    if (!hooked && !machine_.call_firmware(number, service)) {
+    const bool answered = hooked || machine_.call_firmware(number, service);
+    if (machine_.port_tracer() != nullptr) {
+        machine_.port_tracer()->on_interrupt_return(machine_.now_ps(), number, service);
+    }
+    if (!answered) {
         // Reported at the program's INT instruction, whose return address
         // the entry finds on the stack.
         start_cs_ = read16(regs_.seg[kSS], static_cast<uint16_t>(regs_.word(kSP) + 2));

@@ -1,0 +1,163 @@
+// The host build of the system and KORVEDIA.COM run by the simulated
+// processor, on the same machines with the same keys: the same screens at
+// every snapshot, the same exit code, the same EEPROM image and the same
+// port traffic.
+//
+// What a measured time decides may differ in how often a wait polled, never
+// in what it decided: the comparison of traces leaves out the display
+// status reads of the retrace waits and compares the PIT's counts and port
+// 61h's refresh bit (bit 4, toggling with time) by port and direction only.
+// The clock in the menu header shows the second the survey ran: the 8088
+// spends about a second longer on KORVEDIA.COM's start-up than the host
+// build's start-up costs, so the header's time of day is left out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/run.h"
+
+namespace {
+
+// The menu header's date and time (row 1, columns 51 to 74).
+constexpr int kClockRow = 1;
+constexpr int kClockColumn = 51;
+constexpr int kClockLength = 24;
+
+const char kEveryItem[] =
+    "snap:menu Enter snap:computer Space Right Enter snap:tests Space Right Enter snap:ports "
+    "Space Down Enter snap:data Space Left Enter snap:network Space Left Enter snap:help Space "
+    "Esc";
+const char kCorrection[] =
+    "Right Down Enter Enter \"115203\" Enter snap:done Space snap:data Esc Esc";
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The port lines of a trace ("<time> in|out PPPP VV"), without their
+// times, with the skips above.
+std::vector<std::string> port_traffic(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream trace(read_file(path));
+    std::string line;
+    while (std::getline(trace, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        std::string access = line.substr(space + 1);
+        const bool in = access.compare(0, 3, "in ") == 0;
+        const bool out = access.compare(0, 4, "out ") == 0;
+        if (!in && !out) continue;
+        const std::string port = access.substr(in ? 3 : 4, 4);
+        if (in && (port == "03DA" || port == "03BA")) continue;
+        if (in && (port == "0040" || port == "0042" || port == "0061")) access.replace(access.size() - 2, 2, "..");
+        if (out && port == "0061") access[access.size() - 2] = 'x';
+        lines.push_back(access);
+    }
+    return lines;
+}
+
+struct BuildRun {
+    host::RunOutcome outcome;
+    std::vector<std::string> traffic;
+    std::string eeprom;
+};
+
+BuildRun run_build(const std::string& machine, const std::string& keys, bool dos,
+                   const std::string& tag, bool traced) {
+    const std::string base = ::testing::TempDir() + "korvedia_equivalence_" + tag + (dos ? "_dos" : "_host");
+    std::remove((base + ".trace").c_str());
+    std::remove((base + ".eeprom").c_str());
+    host::HostOptions options;
+    options.machine = machine;
+    options.keys = keys;
+    options.snap_dir = ::testing::TempDir();
+    if (traced) options.trace_path = base + ".trace";
+    options.eeprom_path = base + ".eeprom";
+    if (dos) options.dos_program = KORVEDIA_COM_PATH;
+    BuildRun run;
+    run.outcome = host::run_host(options);
+    if (traced) run.traffic = port_traffic(options.trace_path);
+    run.eeprom = read_file(options.eeprom_path);
+    return run;
+}
+
+std::string machine_file(const char* cpu, const char* mhz) {
+    const std::string path = ::testing::TempDir() + "korvedia_equivalence_" + cpu + ".toml";
+    std::ofstream file(path);
+    file << "description = \"the default machine on another processor\"\n[pc]\ncpu = \"" << cpu
+         << "\"\nmhz = " << mhz << "\n";
+    return path;
+}
+
+struct EquivalenceCase {
+    const char* tag;
+    std::string machine;
+    const char* keys;
+    // The port traffic is the same too (see the note at the table).
+    bool same_traffic;
+};
+
+class Equivalence : public ::testing::TestWithParam<EquivalenceCase> {};
+
+TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
+    const EquivalenceCase& c = GetParam();
+    std::ifstream program(KORVEDIA_COM_PATH);
+    if (!program) GTEST_SKIP() << "no KORVEDIA.COM at " << KORVEDIA_COM_PATH;
+    const BuildRun host = run_build(c.machine, c.keys, false, c.tag, c.same_traffic);
+    const BuildRun dos = run_build(c.machine, c.keys, true, c.tag, c.same_traffic);
+    ASSERT_EQ(dos.outcome.messages, std::vector<std::string>{});
+    EXPECT_EQ(dos.outcome.exit_status, host.outcome.exit_status);
+    ASSERT_EQ(dos.outcome.snapshots.size(), host.outcome.snapshots.size());
+    for (size_t i = 0; i < host.outcome.snapshots.size(); ++i) {
+        host::ScreenSnapshot expected = host.outcome.snapshots[i].screen;
+        host::ScreenSnapshot actual = dos.outcome.snapshots[i].screen;
+        for (int column = kClockColumn; column < kClockColumn + kClockLength; ++column) {
+            const size_t cell = static_cast<size_t>(kClockRow) * 80 + static_cast<size_t>(column);
+            actual.characters[cell] = expected.characters[cell];
+        }
+        SCOPED_TRACE(host.outcome.snapshots[i].name);
+        EXPECT_EQ(actual.characters, expected.characters);
+        EXPECT_EQ(actual.attributes, expected.attributes);
+        EXPECT_EQ(actual.cursor_row, expected.cursor_row);
+        EXPECT_EQ(actual.cursor_column, expected.cursor_column);
+    }
+    EXPECT_EQ(dos.eeprom, host.eeprom);
+    if (c.same_traffic) {
+        ASSERT_EQ(dos.traffic.size(), host.traffic.size());
+        for (size_t i = 0; i < host.traffic.size(); ++i) {
+            ASSERT_EQ(dos.traffic[i], host.traffic[i]) << "port access " << i;
+        }
+    }
+}
+
+// The traffic matches where both builds calibrate the link's I/O delays
+// alike. On the 286 and later KORVEDIA.COM's calibration window also holds
+// the calls of its port routines (about 300 clocks on the 386), so it picks
+// the Short level where the host build picks Long, and the mode-1 accesses
+// differ in their delay reads.
+INSTANTIATE_TEST_SUITE_P(
+    Machines, Equivalence,
+    ::testing::Values(EquivalenceCase{"xt", "xt", kEveryItem, true},
+                      EquivalenceCase{"i80188", machine_file("80188", "8"), kEveryItem, false},
+                      EquivalenceCase{"ps2", "ps2", kEveryItem, false},
+                      EquivalenceCase{"default", "default", kEveryItem, false},
+                      EquivalenceCase{"i486", machine_file("486", "66"), kEveryItem, false},
+                      EquivalenceCase{"two_ports", "two-ports", kEveryItem, false},
+                      EquivalenceCase{"type2", "type2", kEveryItem, false},
+                      EquivalenceCase{"blank_eeprom", "blank-eeprom", kEveryItem, false},
+                      EquivalenceCase{"corrupt_eeprom", "corrupt-eeprom", kCorrection, false},
+                      EquivalenceCase{"ram_fail", "ram-fail", kEveryItem, false},
+                      EquivalenceCase{"ram_8k", "ram-8k", kEveryItem, false},
+                      EquivalenceCase{"netware", "netware", kEveryItem, false},
+                      EquivalenceCase{"driver_loaded", "driver-loaded", kEveryItem, false},
+                      EquivalenceCase{"mono", "mono", kEveryItem, false},
+                      EquivalenceCase{"no_adaptor", "no-adaptor", kEveryItem, false}),
+    [](const ::testing::TestParamInfo<EquivalenceCase>& info) { return info.param.tag; });
+
+}  // namespace
