@@ -133,8 +133,12 @@ TEST(PowerOnState, ServiceVectorsPointIntoTheRomAndNetworkVectorsAreEmpty) {
     for (uint8_t n : {0x10, 0x12, 0x15, 0x16, 0x17, 0x21, 0x2A, 0x2F}) {
         const sim::FarPointer v = m.vector(n);
         EXPECT_EQ(v.segment, 0xF000) << "INT " << int(n);
-        EXPECT_EQ(m.memory()[linear(v.segment, v.offset)], 0xCF)
-            << "INT " << int(n) << " handler is an IRET";
+        // The processor's entry into the firmware: FE F8, the number, IRET.
+        const uint8_t* entry = m.memory() + linear(v.segment, v.offset);
+        EXPECT_EQ(entry[0], 0xFE) << "INT " << int(n);
+        EXPECT_EQ(entry[1], 0xF8) << "INT " << int(n);
+        EXPECT_EQ(entry[2], n) << "INT " << int(n);
+        EXPECT_EQ(entry[3], 0xCF) << "INT " << int(n) << " entry ends in an IRET";
     }
     for (uint8_t n : {0x5C, 0x69, 0x60, 0x80}) {
         const sim::FarPointer v = m.vector(n);

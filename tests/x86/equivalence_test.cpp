@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "host/run.h"
 
@@ -87,8 +88,11 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
     return run;
 }
 
+// A machine file of its own for each test process (ctest runs them side
+// by side).
 std::string machine_file(const char* cpu, const char* mhz) {
-    const std::string path = ::testing::TempDir() + "korvedia_equivalence_" + cpu + ".toml";
+    const std::string path = ::testing::TempDir() + "korvedia_equivalence_" + cpu + "_" +
+                             std::to_string(getpid()) + ".toml";
     std::ofstream file(path);
     file << "description = \"the default machine on another processor\"\n[pc]\ncpu = \"" << cpu
          << "\"\nmhz = " << mhz << "\n";
@@ -97,7 +101,8 @@ std::string machine_file(const char* cpu, const char* mhz) {
 
 struct EquivalenceCase {
     const char* tag;
-    std::string machine;
+    const char* machine;  // a built-in machine, or a processor class for machine_file
+    const char* mhz;      // with this clock (nullptr: a built-in machine)
     const char* keys;
     // The port traffic is the same too (see the note at the table).
     bool same_traffic;
@@ -109,8 +114,9 @@ TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
     const EquivalenceCase& c = GetParam();
     std::ifstream program(KORVEDIA_COM_PATH);
     if (!program) GTEST_SKIP() << "no KORVEDIA.COM at " << KORVEDIA_COM_PATH;
-    const BuildRun host = run_build(c.machine, c.keys, false, c.tag, c.same_traffic);
-    const BuildRun dos = run_build(c.machine, c.keys, true, c.tag, c.same_traffic);
+    const std::string machine = c.mhz == nullptr ? c.machine : machine_file(c.machine, c.mhz);
+    const BuildRun host = run_build(machine, c.keys, false, c.tag, c.same_traffic);
+    const BuildRun dos = run_build(machine, c.keys, true, c.tag, c.same_traffic);
     ASSERT_EQ(dos.outcome.messages, std::vector<std::string>{});
     EXPECT_EQ(dos.outcome.exit_status, host.outcome.exit_status);
     ASSERT_EQ(dos.outcome.snapshots.size(), host.outcome.snapshots.size());
@@ -143,21 +149,21 @@ TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
 // differ in their delay reads.
 INSTANTIATE_TEST_SUITE_P(
     Machines, Equivalence,
-    ::testing::Values(EquivalenceCase{"xt", "xt", kEveryItem, true},
-                      EquivalenceCase{"i80188", machine_file("80188", "8"), kEveryItem, false},
-                      EquivalenceCase{"ps2", "ps2", kEveryItem, false},
-                      EquivalenceCase{"default", "default", kEveryItem, false},
-                      EquivalenceCase{"i486", machine_file("486", "66"), kEveryItem, false},
-                      EquivalenceCase{"two_ports", "two-ports", kEveryItem, false},
-                      EquivalenceCase{"type2", "type2", kEveryItem, false},
-                      EquivalenceCase{"blank_eeprom", "blank-eeprom", kEveryItem, false},
-                      EquivalenceCase{"corrupt_eeprom", "corrupt-eeprom", kCorrection, false},
-                      EquivalenceCase{"ram_fail", "ram-fail", kEveryItem, false},
-                      EquivalenceCase{"ram_8k", "ram-8k", kEveryItem, false},
-                      EquivalenceCase{"netware", "netware", kEveryItem, false},
-                      EquivalenceCase{"driver_loaded", "driver-loaded", kEveryItem, false},
-                      EquivalenceCase{"mono", "mono", kEveryItem, false},
-                      EquivalenceCase{"no_adaptor", "no-adaptor", kEveryItem, false}),
+    ::testing::Values(EquivalenceCase{"xt", "xt", nullptr, kEveryItem, true},
+                      EquivalenceCase{"i80188", "80188", "8", kEveryItem, false},
+                      EquivalenceCase{"ps2", "ps2", nullptr, kEveryItem, false},
+                      EquivalenceCase{"default", "default", nullptr, kEveryItem, false},
+                      EquivalenceCase{"i486", "486", "66", kEveryItem, false},
+                      EquivalenceCase{"two_ports", "two-ports", nullptr, kEveryItem, false},
+                      EquivalenceCase{"type2", "type2", nullptr, kEveryItem, false},
+                      EquivalenceCase{"blank_eeprom", "blank-eeprom", nullptr, kEveryItem, false},
+                      EquivalenceCase{"corrupt_eeprom", "corrupt-eeprom", nullptr, kCorrection, false},
+                      EquivalenceCase{"ram_fail", "ram-fail", nullptr, kEveryItem, false},
+                      EquivalenceCase{"ram_8k", "ram-8k", nullptr, kEveryItem, false},
+                      EquivalenceCase{"netware", "netware", nullptr, kEveryItem, false},
+                      EquivalenceCase{"driver_loaded", "driver-loaded", nullptr, kEveryItem, false},
+                      EquivalenceCase{"mono", "mono", nullptr, kEveryItem, false},
+                      EquivalenceCase{"no_adaptor", "no-adaptor", nullptr, kEveryItem, false}),
     [](const ::testing::TestParamInfo<EquivalenceCase>& info) { return info.param.tag; });
 
 }  // namespace
