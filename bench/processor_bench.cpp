@@ -38,13 +38,13 @@ const std::vector<uint8_t> kLoop = {
     0xF3, 0xA5,              //      rep movsw
     0xEB, 0xD7,              //      jmp 105 (-41)
     // sub: a retrace wait and a cell store
-    0xBA, 0xDA, 0x03,        //      mov dx, 3DAh
-    0xEC,                    //      in al, dx
-    0x88, 0xC4,              //      mov ah, al
-    0xD1, 0xE0,              //      shl ax, 1
-    0x09, 0xC0,              //      or ax, ax
-    0x79, 0x00,              //      jns +0
-    0xC3,                    //      ret
+    0xBA, 0xDA, 0x03,  //      mov dx, 3DAh
+    0xEC,              //      in al, dx
+    0x88, 0xC4,        //      mov ah, al
+    0xD1, 0xE0,        //      shl ax, 1
+    0x09, 0xC0,        //      or ax, ax
+    0x79, 0x00,        //      jns +0
+    0xC3,              //      ret
 };
 
 void interpreter_instructions(benchmark::State& state) {
@@ -76,9 +76,9 @@ void interpreter_instructions(benchmark::State& state) {
         const char* name;
         uint8_t low;
         uint8_t high;
-    } kinds[] = {{"mix_alu", 0x00, 0x3F},  {"mix_inc_push_pop", 0x40, 0x5F},
-                 {"mix_jcc", 0x70, 0x7F},  {"mix_mov", 0x88, 0x8B},
-                 {"mix_string", 0xA4, 0xAF}, {"mix_mov_imm", 0xB0, 0xBF},
+    } kinds[] = {{"mix_alu", 0x00, 0x3F},          {"mix_inc_push_pop", 0x40, 0x5F},
+                 {"mix_jcc", 0x70, 0x7F},          {"mix_mov", 0x88, 0x8B},
+                 {"mix_string", 0xA4, 0xAF},       {"mix_mov_imm", 0xB0, 0xBF},
                  {"mix_call_ret_jmp", 0xC3, 0xC3}, {"mix_port", 0xEC, 0xEC},
                  {"mix_shift", 0xD0, 0xD3}};
     for (const Kind& kind : kinds) {

@@ -45,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(processor.instructions() <= kInstructionLimit, "ran past its limit");
     // Every instruction that completes costs clocks; only a fault at the
     // very first one leaves the clock where it was.
-    const bool faulted_at_once = stop == sim::x86::StopReason::Fault && processor.instructions() == 1;
-    FUZZ_CHECK(faulted_at_once || pc->machine.now_ps() > before_ps, "instructions ran in no virtual time");
+    const bool faulted_at_once =
+        stop == sim::x86::StopReason::Fault && processor.instructions() == 1;
+    FUZZ_CHECK(faulted_at_once || pc->machine.now_ps() > before_ps,
+               "instructions ran in no virtual time");
     return 0;
 }

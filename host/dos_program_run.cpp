@@ -1,11 +1,11 @@
 #include "host/dos_program_run.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "platform/sim_pc.h"
 #include "sim/firmware/dos_program.h"
+#include "sim/hex_text.h"
 #include "sim/x86/processor.h"
 
 namespace host {
@@ -14,14 +14,9 @@ namespace {
 // Instructions between looks at how the run stands; the program's own
 // end and faults stop the processor at once, so this only bounds a slice.
 constexpr uint64_t kInstructionSlice = 1u << 20;
-// Where the program seems to lie on the DOS side.
-constexpr const char* kDosProgramPath = "C:\\KORVEDIA.COM";
+// Where the program lies on the DOS side: the root of drive C.
+constexpr const char* kDosDrive = "C:\\";
 
-std::string address_text(uint16_t segment, uint16_t offset) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
-    return text;
-}
 }  // namespace
 
 bool read_dos_program(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
@@ -45,19 +40,24 @@ bool read_dos_program(const std::string& path, std::vector<uint8_t>& image, std:
 
 void run_dos_program(sim::Machine& machine, const std::vector<uint8_t>& image,
                      const std::string& tail, const std::string& path) {
-    (void)path;
+    std::string dos_path = kDosDrive;
+    for (const char c : path.substr(path.find_last_of('/') + 1)) {
+        dos_path += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
     sim::x86::Processor processor(machine);
     std::string problem;
-    if (!sim::load_com_program(machine, image.data(), image.size(), tail, kDosProgramPath,
+    if (!sim::load_com_program(machine, image.data(), image.size(), tail, dos_path,
                                processor.registers(), problem)) {
         throw sim_pc::MachineFaulted{problem};
     }
     for (;;) {
         const sim::x86::StopReason stop = processor.run(kInstructionSlice);
-        if (stop == sim::x86::StopReason::ProcessEnded) throw sim_pc::ProcessEnded{machine.exit_code()};
+        if (stop == sim::x86::StopReason::ProcessEnded)
+            throw sim_pc::ProcessEnded{machine.exit_code()};
         if (stop == sim::x86::StopReason::Fault) {
             const sim::x86::ProcessorFault& fault = processor.fault();
-            throw sim_pc::MachineFaulted{address_text(fault.segment, fault.offset) + ": " + fault.cause};
+            throw sim_pc::MachineFaulted{sim::hex_text(fault.segment, 4) + ":" +
+                                         sim::hex_text(fault.offset, 4) + ": " + fault.cause};
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sim/devices/cpu_timing.h"
+#include "sim/hex_text.h"
 #include "sim/devices/keyboard_buffer.h"
 
 namespace sim {
@@ -23,12 +24,6 @@ constexpr uint16_t kRomStart = 0xF000;
 constexpr uint16_t kNulOffsetDos2 = 0x17;
 constexpr uint16_t kNulOffsetDos30 = 0x28;
 constexpr uint16_t kNulOffsetLater = 0x22;
-
-std::string hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 
 // Nothing answers on the bus: the data lines float high.
 class UnclaimedPort final : public PortDevice {
@@ -447,7 +442,7 @@ bool Machine::dispatch_interrupt(uint8_t number, CpuRegisters& regs) {
     const FarPointer handler = vector(number);
     if (handler.segment == 0 && handler.offset == 0) {
         record_fault(FaultKind::EmptyInterruptVector,
-                     "INT " + hex(number, 2) + "h through the empty vector 0000:0000");
+                     "INT " + hex_text(number, 2) + "h through the empty vector 0000:0000");
         return false;
     }
     return call_firmware(number, regs);
@@ -465,8 +460,8 @@ bool Machine::call_firmware(uint8_t number, CpuRegisters& regs) {
     const FirmwareRoutine routine = firmware_routines_[number];
     if (routine != nullptr) return routine(*this, regs);
     record_fault(FaultKind::UnhandledService,
-                 "INT " + hex(number, 2) + "h (handler " + hex(vector(number).segment, 4) + ":" +
-                     hex(vector(number).offset, 4) + ") is not modelled");
+                 "INT " + hex_text(number, 2) + "h (handler " + hex_text(vector(number).segment, 4) + ":" +
+                     hex_text(vector(number).offset, 4) + ") is not modelled");
     return false;
 }
 

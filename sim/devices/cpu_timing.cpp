@@ -33,7 +33,8 @@ CpuTiming build_timing(CpuClass cpu, const Extra& extra) {
     CpuTiming timing;
     timing.division_pair_cycles = clock_count(cpu, kClockMovRegReg) + clock_count(cpu, kClockDiv16);
     timing.pass_loop_cycles = clock_count(cpu, kClockIncDecReg) + clock_count(cpu, kClockJccTaken);
-    timing.nop_pass_cycles = kNopsPerPass * clock_count(cpu, kClockNop) + clock_count(cpu, kClockLoopTaken);
+    timing.nop_pass_cycles =
+        kNopsPerPass * clock_count(cpu, kClockNop) + clock_count(cpu, kClockLoopTaken);
     timing.short_jump_cycles = clock_count(cpu, kClockJmpShort);
     timing.service_call_cycles = extra.service_call;
     timing.memory_access_cycles = extra.memory_access;

@@ -34,7 +34,8 @@ void resize_memory_block(Machine& machine, CpuRegisters& regs) {
         return;
     }
     const uint16_t owner = static_cast<uint16_t>(mcb[kMcbOwner] | (mcb[kMcbOwner + 1] << 8));
-    const uint16_t size = static_cast<uint16_t>(mcb[kMcbParagraphs] | (mcb[kMcbParagraphs + 1] << 8));
+    const uint16_t size =
+        static_cast<uint16_t>(mcb[kMcbParagraphs] | (mcb[kMcbParagraphs + 1] << 8));
     // A block can take the free block after it; the last one reaches to
     // the top of memory.
     uint32_t largest = size;
@@ -42,9 +43,11 @@ void resize_memory_block(Machine& machine, CpuRegisters& regs) {
     if (type == kMcbMiddle) {
         const uint16_t next = static_cast<uint16_t>(regs.es + size);
         const uint8_t* after = machine.memory() + Machine::linear_address(next, 0);
-        const uint16_t next_owner = static_cast<uint16_t>(after[kMcbOwner] | (after[kMcbOwner + 1] << 8));
+        const uint16_t next_owner =
+            static_cast<uint16_t>(after[kMcbOwner] | (after[kMcbOwner + 1] << 8));
         if (next_owner == kMcbOwnerFree) {
-            largest += 1u + static_cast<uint16_t>(after[kMcbParagraphs] | (after[kMcbParagraphs + 1] << 8));
+            largest += 1u + static_cast<uint16_t>(after[kMcbParagraphs] |
+                                                  (after[kMcbParagraphs + 1] << 8));
             end_type = after[kMcbType];
         }
     }

@@ -10,12 +10,12 @@ namespace sim {
 namespace {
 
 // Fields of the program segment prefix.
-constexpr uint16_t kPspTerminate = 0x00;     // INT 20h
-constexpr uint16_t kPspMemoryTop = 0x02;     // first paragraph past the block
+constexpr uint16_t kPspTerminate = 0x00;        // INT 20h
+constexpr uint16_t kPspMemoryTop = 0x02;        // first paragraph past the block
 constexpr uint16_t kPspTerminateVector = 0x0A;  // INT 22h, 23h, 24h as they were
 constexpr uint16_t kPspParent = 0x16;
 constexpr uint16_t kPspEnvironment = 0x2C;
-constexpr uint16_t kPspDosCall = 0x50;       // INT 21h, RETF
+constexpr uint16_t kPspDosCall = 0x50;  // INT 21h, RETF
 constexpr uint16_t kPspFcb1 = 0x5C;
 constexpr uint16_t kPspFcb2 = 0x6C;
 constexpr uint16_t kPspTail = 0x80;
@@ -36,7 +36,8 @@ void put_word(uint8_t* at, uint16_t value) {
 // the program's full path.
 uint16_t build_environment(Machine& machine, const std::string& program_path) {
     const size_t bytes = sizeof kEnvironment + 2 + program_path.size() + 1;
-    const uint16_t paragraphs = static_cast<uint16_t>((bytes + kParagraphBytes - 1) / kParagraphBytes);
+    const uint16_t paragraphs =
+        static_cast<uint16_t>((bytes + kParagraphBytes - 1) / kParagraphBytes);
     const uint16_t segment = machine.allocate_resident_paragraphs(paragraphs);
     if (segment == 0) return 0;
     uint8_t* at = machine.memory() + Machine::linear_address(segment, 0);

@@ -13,7 +13,16 @@ namespace sim::x86 {
 enum AluOp : uint8_t { kAluAdd, kAluOr, kAluAdc, kAluSbb, kAluAnd, kAluSub, kAluXor, kAluCmp };
 // The shift group (C0h, C1h, D0h-D3h) in the order of the encoding; 6 is SAL
 // (undocumented, as SHL).
-enum ShiftOp : uint8_t { kShiftRol, kShiftRor, kShiftRcl, kShiftRcr, kShiftShl, kShiftShr, kShiftSal, kShiftSar };
+enum ShiftOp : uint8_t {
+    kShiftRol,
+    kShiftRor,
+    kShiftRcl,
+    kShiftRcr,
+    kShiftShl,
+    kShiftShr,
+    kShiftSal,
+    kShiftSar
+};
 
 template <typename T>
 constexpr unsigned kBits = sizeof(T) * 8;
@@ -37,7 +46,7 @@ inline T alu_add(uint32_t& flags, T a, T b, uint32_t carry_in) {
     const uint64_t wide = static_cast<uint64_t>(a) + b + carry_in;
     const T result = static_cast<T>(wide);
     uint32_t f = sign_zero_parity(result);
-    if ((wide >> kBits<T>) & 1) f |= kFlagCF;
+    if ((wide >> kBits<T>)&1) f |= kFlagCF;
     if ((a ^ b ^ result) & 0x10) f |= kFlagAF;
     if ((a ^ result) & (b ^ result) & kSignBit<T>) f |= kFlagOF;
     flags = (flags & ~kArithmeticFlags) | f;
@@ -49,7 +58,7 @@ inline T alu_sub(uint32_t& flags, T a, T b, uint32_t borrow_in) {
     const uint64_t wide = static_cast<uint64_t>(a) - b - borrow_in;
     const T result = static_cast<T>(wide);
     uint32_t f = sign_zero_parity(result);
-    if ((wide >> kBits<T>) & 1) f |= kFlagCF;
+    if ((wide >> kBits<T>)&1) f |= kFlagCF;
     if ((a ^ b ^ result) & 0x10) f |= kFlagAF;
     if ((a ^ b) & (a ^ result) & kSignBit<T>) f |= kFlagOF;
     flags = (flags & ~kArithmeticFlags) | f;
@@ -68,14 +77,23 @@ inline T alu_logic(uint32_t& flags, T result) {
 template <typename T>
 inline __attribute__((always_inline)) T alu(uint8_t op, uint32_t& flags, T a, T b) {
     switch (op) {
-        case kAluAdd: return alu_add<T>(flags, a, b, 0);
-        case kAluOr: return alu_logic<T>(flags, static_cast<T>(a | b));
-        case kAluAdc: return alu_add<T>(flags, a, b, flags & kFlagCF);
-        case kAluSbb: return alu_sub<T>(flags, a, b, flags & kFlagCF);
-        case kAluAnd: return alu_logic<T>(flags, static_cast<T>(a & b));
-        case kAluSub: return alu_sub<T>(flags, a, b, 0);
-        case kAluXor: return alu_logic<T>(flags, static_cast<T>(a ^ b));
-        default: alu_sub<T>(flags, a, b, 0); return a;
+        case kAluAdd:
+            return alu_add<T>(flags, a, b, 0);
+        case kAluOr:
+            return alu_logic<T>(flags, static_cast<T>(a | b));
+        case kAluAdc:
+            return alu_add<T>(flags, a, b, flags & kFlagCF);
+        case kAluSbb:
+            return alu_sub<T>(flags, a, b, flags & kFlagCF);
+        case kAluAnd:
+            return alu_logic<T>(flags, static_cast<T>(a & b));
+        case kAluSub:
+            return alu_sub<T>(flags, a, b, 0);
+        case kAluXor:
+            return alu_logic<T>(flags, static_cast<T>(a ^ b));
+        default:
+            alu_sub<T>(flags, a, b, 0);
+            return a;
     }
 }
 

@@ -66,7 +66,8 @@ struct Tables {
     uint8_t clocks[kClassCount][kClockKinds];
     Tables() : clocks() {
         for (const Row& row : kRows) {
-            for (unsigned cpu = 0; cpu < kClassCount; ++cpu) clocks[cpu][row.kind] = row.clocks[cpu];
+            for (unsigned cpu = 0; cpu < kClassCount; ++cpu)
+                clocks[cpu][row.kind] = row.clocks[cpu];
         }
     }
 };

@@ -49,15 +49,15 @@ enum Clock : uint8_t {
     kClockLea,
     kClockLoadFarPointer,  // LDS, LES
     kClockShiftOne,
-    kClockShiftBase,      // shift or rotate by CL or an immediate count
-    kClockShiftPerBit,    // ... and per bit of the count (8086 to 286)
+    kClockShiftBase,    // shift or rotate by CL or an immediate count
+    kClockShiftPerBit,  // ... and per bit of the count (8086 to 286)
     kClockMul8,
     kClockMul16,
     kClockDiv8,
-    kClockDiv16,  // DIV r16
+    kClockDiv16,       // DIV r16
     kClockStringStep,  // one element of MOVS, STOS, LODS, CMPS, SCAS
     kClockRepStart,
-    kClockMisc,  // CBW, CWD, LAHF, SAHF, XLAT, the decimal adjusts, ...
+    kClockMisc,             // CBW, CWD, LAHF, SAHF, XLAT, the decimal adjusts, ...
     kClockDescriptorTable,  // SGDT, SIDT
     kClockMulti,            // PUSHA, POPA, ENTER, LEAVE, BOUND
     kClockKinds

@@ -30,14 +30,30 @@ bool condition(uint8_t code, uint32_t f) {
                pf = f & kFlagPF;
     bool result = false;
     switch (code >> 1) {
-        case 0: result = of; break;
-        case 1: result = cf; break;
-        case 2: result = zf; break;
-        case 3: result = cf || zf; break;
-        case 4: result = sf; break;
-        case 5: result = pf; break;
-        case 6: result = sf != of; break;
-        default: result = zf || sf != of; break;
+        case 0:
+            result = of;
+            break;
+        case 1:
+            result = cf;
+            break;
+        case 2:
+            result = zf;
+            break;
+        case 3:
+            result = cf || zf;
+            break;
+        case 4:
+            result = sf;
+            break;
+        case 5:
+            result = pf;
+            break;
+        case 6:
+            result = sf != of;
+            break;
+        default:
+            result = zf || sf != of;
+            break;
     }
     return (code & 1) ? !result : result;
 }
@@ -58,7 +74,8 @@ void Processor::decode_modrm() {
         stack = false;
     } else {
         if (form.base >= 0) address = regs_.word(static_cast<Reg16>(form.base));
-        if (form.index >= 0) address = static_cast<uint16_t>(address + regs_.word(static_cast<Reg16>(form.index)));
+        if (form.index >= 0)
+            address = static_cast<uint16_t>(address + regs_.word(static_cast<Reg16>(form.index)));
         if (mod_ == 1) {
             address = static_cast<uint16_t>(address + static_cast<int8_t>(fetch8()));
         } else if (mod_ == 2) {
@@ -79,14 +96,19 @@ void Processor::execute(uint8_t op) {
                 decode_modrm();
                 const uint8_t r = alu<uint8_t>(alu_op, f, rm8(), regs_.byte(reg_));
                 if (alu_op != kAluCmp) set_rm8(r);
-                charge(clocks_[mod_ == 3 ? kClockAluRegReg : alu_op == kAluCmp ? kClockAluRegMem : kClockAluMemReg]);
+                charge(clocks_[mod_ == 3           ? kClockAluRegReg
+                               : alu_op == kAluCmp ? kClockAluRegMem
+                                                   : kClockAluMemReg]);
                 return;
             }
             case 1: {
                 decode_modrm();
-                const uint16_t r = alu<uint16_t>(alu_op, f, rm16(), regs_.word(static_cast<Reg16>(reg_)));
+                const uint16_t r =
+                    alu<uint16_t>(alu_op, f, rm16(), regs_.word(static_cast<Reg16>(reg_)));
                 if (alu_op != kAluCmp) set_rm16(r);
-                charge(clocks_[mod_ == 3 ? kClockAluRegReg : alu_op == kAluCmp ? kClockAluRegMem : kClockAluMemReg]);
+                charge(clocks_[mod_ == 3           ? kClockAluRegReg
+                               : alu_op == kAluCmp ? kClockAluRegMem
+                                                   : kClockAluMemReg]);
                 return;
             }
             case 2: {
@@ -98,7 +120,8 @@ void Processor::execute(uint8_t op) {
             }
             case 3: {
                 decode_modrm();
-                const uint16_t r = alu<uint16_t>(alu_op, f, regs_.word(static_cast<Reg16>(reg_)), rm16());
+                const uint16_t r =
+                    alu<uint16_t>(alu_op, f, regs_.word(static_cast<Reg16>(reg_)), rm16());
                 if (alu_op != kAluCmp) regs_.set_word(static_cast<Reg16>(reg_), r);
                 charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
                 return;
@@ -119,11 +142,16 @@ void Processor::execute(uint8_t op) {
     }
     switch (op) {
         // --- Segment registers on the stack ---
-        case 0x06: case 0x0E: case 0x16: case 0x1E:
+        case 0x06:
+        case 0x0E:
+        case 0x16:
+        case 0x1E:
             push16(regs_.seg[op >> 3]);
             charge(clocks_[kClockPush]);
             return;
-        case 0x07: case 0x17: case 0x1F:
+        case 0x07:
+        case 0x17:
+        case 0x1F:
             regs_.seg[op >> 3] = pop16();
             charge(clocks_[kClockPop]);
             return;
@@ -140,7 +168,8 @@ void Processor::execute(uint8_t op) {
             return;
 
         // --- Decimal adjusts ---
-        case 0x27: case 0x2F: {  // DAA, DAS
+        case 0x27:
+        case 0x2F: {  // DAA, DAS
             const uint8_t old_al = regs_.byte(0);
             const bool old_cf = f & kFlagCF;
             uint8_t al = old_al;
@@ -159,7 +188,8 @@ void Processor::execute(uint8_t op) {
             charge(clocks_[kClockMisc]);
             return;
         }
-        case 0x37: case 0x3F: {  // AAA, AAS
+        case 0x37:
+        case 0x3F: {  // AAA, AAS
             uint16_t ax = regs_.word(kAX);
             if ((ax & 0x0F) > 9 || (f & kFlagAF)) {
                 if (op == 0x37) {
@@ -178,15 +208,37 @@ void Processor::execute(uint8_t op) {
         }
 
         // --- INC, DEC, PUSH, POP of the general registers ---
-        case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
-            regs_.set_word(static_cast<Reg16>(op & 7), alu_inc<uint16_t>(f, regs_.word(static_cast<Reg16>(op & 7))));
+        case 0x40:
+        case 0x41:
+        case 0x42:
+        case 0x43:
+        case 0x44:
+        case 0x45:
+        case 0x46:
+        case 0x47:
+            regs_.set_word(static_cast<Reg16>(op & 7),
+                           alu_inc<uint16_t>(f, regs_.word(static_cast<Reg16>(op & 7))));
             charge(clocks_[kClockIncDecReg]);
             return;
-        case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-            regs_.set_word(static_cast<Reg16>(op & 7), alu_dec<uint16_t>(f, regs_.word(static_cast<Reg16>(op & 7))));
+        case 0x48:
+        case 0x49:
+        case 0x4A:
+        case 0x4B:
+        case 0x4C:
+        case 0x4D:
+        case 0x4E:
+        case 0x4F:
+            regs_.set_word(static_cast<Reg16>(op & 7),
+                           alu_dec<uint16_t>(f, regs_.word(static_cast<Reg16>(op & 7))));
             charge(clocks_[kClockIncDecReg]);
             return;
-        case 0x50: case 0x51: case 0x52: case 0x53: case 0x55: case 0x56: case 0x57:
+        case 0x50:
+        case 0x51:
+        case 0x52:
+        case 0x53:
+        case 0x55:
+        case 0x56:
+        case 0x57:
             push16(regs_.word(static_cast<Reg16>(op & 7)));
             charge(clocks_[kClockPush]);
             return;
@@ -196,7 +248,14 @@ void Processor::execute(uint8_t op) {
             charge(clocks_[kClockPush]);
             return;
         }
-        case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
+        case 0x58:
+        case 0x59:
+        case 0x5A:
+        case 0x5B:
+        case 0x5C:
+        case 0x5D:
+        case 0x5E:
+        case 0x5F: {
             const uint16_t value = pop16();
             regs_.set_word(static_cast<Reg16>(op & 7), value);
             charge(clocks_[kClockPop]);
@@ -208,7 +267,8 @@ void Processor::execute(uint8_t op) {
             if (!class_.has_80186_instructions) break;
             {
                 const uint16_t sp = regs_.word(kSP);
-                for (unsigned r = kAX; r <= kDI; ++r) push16(r == kSP ? sp : regs_.word(static_cast<Reg16>(r)));
+                for (unsigned r = kAX; r <= kDI; ++r)
+                    push16(r == kSP ? sp : regs_.word(static_cast<Reg16>(r)));
                 charge(clocks_[kClockMulti]);
                 return;
             }
@@ -226,7 +286,8 @@ void Processor::execute(uint8_t op) {
             if (mod_ == 3) break;
             const int16_t index = static_cast<int16_t>(regs_.word(static_cast<Reg16>(reg_)));
             const int16_t low = static_cast<int16_t>(read16(ea_seg_, ea_));
-            const int16_t high = static_cast<int16_t>(read16(ea_seg_, static_cast<uint16_t>(ea_ + 2)));
+            const int16_t high =
+                static_cast<int16_t>(read16(ea_seg_, static_cast<uint16_t>(ea_ + 2)));
             charge(clocks_[kClockMulti]);
             if (index < low || index > high) {
                 regs_.ip = start_ip_;
@@ -248,11 +309,13 @@ void Processor::execute(uint8_t op) {
             push16(static_cast<uint16_t>(static_cast<int8_t>(fetch8())));
             charge(clocks_[kClockPush]);
             return;
-        case 0x69: case 0x6B: {  // IMUL reg, r/m, imm
+        case 0x69:
+        case 0x6B: {  // IMUL reg, r/m, imm
             if (!class_.has_80186_instructions) break;
             decode_modrm();
             const int32_t a = static_cast<int16_t>(rm16());
-            const int32_t b = op == 0x69 ? static_cast<int16_t>(fetch16()) : static_cast<int8_t>(fetch8());
+            const int32_t b =
+                op == 0x69 ? static_cast<int16_t>(fetch16()) : static_cast<int8_t>(fetch8());
             const int32_t product = a * b;
             regs_.set_word(static_cast<Reg16>(reg_), static_cast<uint16_t>(product));
             const bool overflow = product != static_cast<int16_t>(product);
@@ -260,14 +323,31 @@ void Processor::execute(uint8_t op) {
             charge(clocks_[kClockMul16]);
             return;
         }
-        case 0x6C: case 0x6D: case 0x6E: case 0x6F:
+        case 0x6C:
+        case 0x6D:
+        case 0x6E:
+        case 0x6F:
             if (!class_.has_80186_instructions) break;
             string_instruction(op);
             return;
 
         // --- Conditional jumps ---
-        case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
-        case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: {
+        case 0x70:
+        case 0x71:
+        case 0x72:
+        case 0x73:
+        case 0x74:
+        case 0x75:
+        case 0x76:
+        case 0x77:
+        case 0x78:
+        case 0x79:
+        case 0x7A:
+        case 0x7B:
+        case 0x7C:
+        case 0x7D:
+        case 0x7E:
+        case 0x7F: {
             const int8_t displacement = static_cast<int8_t>(fetch8());
             if (condition(op & 0x0F, f)) {
                 near_jump(static_cast<uint16_t>(regs_.ip + displacement));
@@ -279,7 +359,8 @@ void Processor::execute(uint8_t op) {
         }
 
         // --- Group 1: ALU with an immediate ---
-        case 0x80: case 0x82: {
+        case 0x80:
+        case 0x82: {
             decode_modrm();
             const uint8_t imm = fetch8();
             const uint8_t r = alu<uint8_t>(reg_, f, rm8(), imm);
@@ -287,9 +368,11 @@ void Processor::execute(uint8_t op) {
             charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
             return;
         }
-        case 0x81: case 0x83: {
+        case 0x81:
+        case 0x83: {
             decode_modrm();
-            const uint16_t imm = op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
+            const uint16_t imm =
+                op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
             const uint16_t r = alu<uint16_t>(reg_, f, rm16(), imm);
             if (reg_ != kAluCmp) set_rm16(r);
             charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
@@ -304,7 +387,8 @@ void Processor::execute(uint8_t op) {
             return;
         case 0x85:
             decode_modrm();
-            alu_logic<uint16_t>(f, static_cast<uint16_t>(rm16() & regs_.word(static_cast<Reg16>(reg_))));
+            alu_logic<uint16_t>(
+                f, static_cast<uint16_t>(rm16() & regs_.word(static_cast<Reg16>(reg_))));
             charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
             return;
         case 0x86: {
@@ -371,7 +455,13 @@ void Processor::execute(uint8_t op) {
         case 0x90:
             charge(clocks_[kClockNop]);
             return;
-        case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: {
+        case 0x91:
+        case 0x92:
+        case 0x93:
+        case 0x94:
+        case 0x95:
+        case 0x96:
+        case 0x97: {
             const uint16_t value = regs_.word(static_cast<Reg16>(op & 7));
             regs_.set_word(static_cast<Reg16>(op & 7), regs_.word(kAX));
             regs_.set_word(kAX, value);
@@ -418,7 +508,10 @@ void Processor::execute(uint8_t op) {
             return;
 
         // --- Accumulator and memory offset ---
-        case 0xA0: case 0xA1: case 0xA2: case 0xA3: {
+        case 0xA0:
+        case 0xA1:
+        case 0xA2:
+        case 0xA3: {
             const uint16_t offset = fetch16();
             const uint16_t segment = data_segment();
             if (op == 0xA0) regs_.set_byte(0, read8(segment, offset));
@@ -428,8 +521,16 @@ void Processor::execute(uint8_t op) {
             charge(clocks_[op < 0xA2 ? kClockLoad : kClockStore]);
             return;
         }
-        case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xAA: case 0xAB: case 0xAC: case 0xAD:
-        case 0xAE: case 0xAF:
+        case 0xA4:
+        case 0xA5:
+        case 0xA6:
+        case 0xA7:
+        case 0xAA:
+        case 0xAB:
+        case 0xAC:
+        case 0xAD:
+        case 0xAE:
+        case 0xAF:
             string_instruction(op);
             return;
         case 0xA8:
@@ -440,17 +541,32 @@ void Processor::execute(uint8_t op) {
             alu_logic<uint16_t>(f, static_cast<uint16_t>(regs_.word(kAX) & fetch16()));
             charge(clocks_[kClockAluRegImm]);
             return;
-        case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xB3:
+        case 0xB4:
+        case 0xB5:
+        case 0xB6:
+        case 0xB7:
             regs_.set_byte(op & 7, fetch8());
             charge(clocks_[kClockMovRegImm]);
             return;
-        case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF:
+        case 0xB8:
+        case 0xB9:
+        case 0xBA:
+        case 0xBB:
+        case 0xBC:
+        case 0xBD:
+        case 0xBE:
+        case 0xBF:
             regs_.set_word(static_cast<Reg16>(op & 7), fetch16());
             charge(clocks_[kClockMovRegImm]);
             return;
 
         // --- Shifts by an immediate (80186 on) ---
-        case 0xC0: case 0xC1: {
+        case 0xC0:
+        case 0xC1: {
             if (!class_.has_80186_instructions) break;
             decode_modrm();
             execute_shift_group(op == 0xC1, fetch8(), true);
@@ -470,7 +586,8 @@ void Processor::execute(uint8_t op) {
             near_jump(pop16());
             charge(clocks_[kClockRetNear]);
             return;
-        case 0xC4: case 0xC5: {
+        case 0xC4:
+        case 0xC5: {
             decode_modrm();
             if (mod_ == 3) break;
             regs_.set_word(static_cast<Reg16>(reg_), read16(ea_seg_, ea_));
@@ -510,7 +627,8 @@ void Processor::execute(uint8_t op) {
             regs_.set_word(kBP, pop16());
             charge(clocks_[kClockMulti]);
             return;
-        case 0xCA: case 0xCB: {
+        case 0xCA:
+        case 0xCB: {
             const uint16_t release = op == 0xCA ? fetch16() : 0;
             const uint16_t offset = pop16();
             const uint16_t segment = pop16();
@@ -543,11 +661,13 @@ void Processor::execute(uint8_t op) {
         }
 
         // --- Shifts and rotates by one and by CL ---
-        case 0xD0: case 0xD1:
+        case 0xD0:
+        case 0xD1:
             decode_modrm();
             execute_shift_group(op == 0xD1, 1, false);
             return;
-        case 0xD2: case 0xD3:
+        case 0xD2:
+        case 0xD3:
             decode_modrm();
             execute_shift_group(op == 0xD3, regs_.byte(1), true);
             return;
@@ -578,11 +698,19 @@ void Processor::execute(uint8_t op) {
             return;
         case 0xD7: {  // XLAT
             const uint16_t segment = data_segment();
-            regs_.set_byte(0, read8(segment, static_cast<uint16_t>(regs_.word(kBX) + regs_.byte(0))));
+            regs_.set_byte(0,
+                           read8(segment, static_cast<uint16_t>(regs_.word(kBX) + regs_.byte(0))));
             charge(clocks_[kClockLoad]);
             return;
         }
-        case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+        case 0xD8:
+        case 0xD9:
+        case 0xDA:
+        case 0xDB:
+        case 0xDC:
+        case 0xDD:
+        case 0xDE:
+        case 0xDF:
             // ESC with no coprocessor fitted: the operand is addressed and
             // nothing happens.
             decode_modrm();
@@ -590,7 +718,9 @@ void Processor::execute(uint8_t op) {
             return;
 
         // --- Loops, port access, calls and jumps ---
-        case 0xE0: case 0xE1: case 0xE2: {
+        case 0xE0:
+        case 0xE1:
+        case 0xE2: {
             const int8_t displacement = static_cast<int8_t>(fetch8());
             const uint16_t count = static_cast<uint16_t>(regs_.word(kCX) - 1);
             regs_.set_word(kCX, count);
@@ -615,7 +745,10 @@ void Processor::execute(uint8_t op) {
             }
             return;
         }
-        case 0xE4: case 0xE5: case 0xEC: case 0xED: {
+        case 0xE4:
+        case 0xE5:
+        case 0xEC:
+        case 0xED: {
             const uint16_t port = op < 0xEC ? fetch8() : regs_.word(kDX);
             flush_clocks();
             if (op & 1) {
@@ -627,7 +760,10 @@ void Processor::execute(uint8_t op) {
             }
             return;
         }
-        case 0xE6: case 0xE7: case 0xEE: case 0xEF: {
+        case 0xE6:
+        case 0xE7:
+        case 0xEE:
+        case 0xEF: {
             const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
             flush_clocks();
             machine_.out(port, regs_.byte(0));
@@ -675,12 +811,19 @@ void Processor::execute(uint8_t op) {
             f ^= kFlagCF;
             charge(clocks_[kClockFlagOp]);
             return;
-        case 0xF6: case 0xF7:
+        case 0xF6:
+        case 0xF7:
             decode_modrm();
             execute_group_f6(op == 0xF7);
             return;
-        case 0xF8: f &= ~kFlagCF; charge(clocks_[kClockFlagOp]); return;
-        case 0xF9: f |= kFlagCF; charge(clocks_[kClockFlagOp]); return;
+        case 0xF8:
+            f &= ~kFlagCF;
+            charge(clocks_[kClockFlagOp]);
+            return;
+        case 0xF9:
+            f |= kFlagCF;
+            charge(clocks_[kClockFlagOp]);
+            return;
         case 0xFA:
             charge(clocks_[kClockFlagOp]);
             flush_clocks();
@@ -691,8 +834,14 @@ void Processor::execute(uint8_t op) {
             flush_clocks();
             machine_.interrupts_on();
             return;
-        case 0xFC: f &= ~kFlagDF; charge(clocks_[kClockFlagOp]); return;
-        case 0xFD: f |= kFlagDF; charge(clocks_[kClockFlagOp]); return;
+        case 0xFC:
+            f &= ~kFlagDF;
+            charge(clocks_[kClockFlagOp]);
+            return;
+        case 0xFD:
+            f |= kFlagDF;
+            charge(clocks_[kClockFlagOp]);
+            return;
         case 0xFE: {
             if (mem_[linear(regs_.seg[kCS], regs_.ip)] == kFirmwareEntryModrm) {
                 ++regs_.ip;
@@ -734,7 +883,8 @@ void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {
 void Processor::execute_group_f6(bool word) {
     uint32_t& f = regs_.flags;
     switch (reg_) {
-        case 0: case 1:  // TEST r/m, imm
+        case 0:
+        case 1:  // TEST r/m, imm
             if (word) {
                 alu_logic<uint16_t>(f, static_cast<uint16_t>(rm16() & fetch16()));
             } else {
@@ -758,7 +908,8 @@ void Processor::execute_group_f6(bool word) {
             }
             charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluMemReg]);
             return;
-        case 4: case 5: {  // MUL, IMUL
+        case 4:
+        case 5: {  // MUL, IMUL
             bool overflow = false;
             if (word) {
                 uint32_t product = 0;
@@ -795,7 +946,8 @@ void Processor::execute_group_f6(bool word) {
             bool fits = true;
             if (word) {
                 const uint16_t divisor = rm16();
-                const uint32_t dividend = (static_cast<uint32_t>(regs_.word(kDX)) << 16) | regs_.word(kAX);
+                const uint32_t dividend =
+                    (static_cast<uint32_t>(regs_.word(kDX)) << 16) | regs_.word(kAX);
                 if (divisor == 0) {
                     fits = false;
                 } else if (reg_ == 6) {
@@ -864,7 +1016,8 @@ void Processor::execute_group_ff(bool) {
             charge(clocks_[kClockCallNear] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
             return;
         }
-        case 3: case 5: {  // CALL far m, JMP far m
+        case 3:
+        case 5: {  // CALL far m, JMP far m
             if (mod_ == 3) break;
             const uint16_t offset = read16(ea_seg_, ea_);
             const uint16_t segment = read16(ea_seg_, static_cast<uint16_t>(ea_ + 2));

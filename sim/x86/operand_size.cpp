@@ -50,25 +50,54 @@ void Processor::execute_operand_size() {
         return;
     }
     switch (op) {
-        case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
+        case 0x40:
+        case 0x41:
+        case 0x42:
+        case 0x43:
+        case 0x44:
+        case 0x45:
+        case 0x46:
+        case 0x47:
             regs_.gpr[op & 7] = alu_inc<uint32_t>(f, regs_.gpr[op & 7]);
             charge(clocks_[kClockIncDecReg]);
             return;
-        case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+        case 0x48:
+        case 0x49:
+        case 0x4A:
+        case 0x4B:
+        case 0x4C:
+        case 0x4D:
+        case 0x4E:
+        case 0x4F:
             regs_.gpr[op & 7] = alu_dec<uint32_t>(f, regs_.gpr[op & 7]);
             charge(clocks_[kClockIncDecReg]);
             return;
-        case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
+        case 0x50:
+        case 0x51:
+        case 0x52:
+        case 0x53:
+        case 0x54:
+        case 0x55:
+        case 0x56:
+        case 0x57:
             push32(op == 0x54 ? regs_.gpr[kSP] : regs_.gpr[op & 7]);
             charge(clocks_[kClockPush]);
             return;
-        case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
+        case 0x58:
+        case 0x59:
+        case 0x5A:
+        case 0x5B:
+        case 0x5C:
+        case 0x5D:
+        case 0x5E:
+        case 0x5F: {
             const uint32_t value = pop32();
             regs_.gpr[op & 7] = value;
             charge(clocks_[kClockPop]);
             return;
         }
-        case 0x81: case 0x83: {
+        case 0x81:
+        case 0x83: {
             decode_modrm();
             if (mod_ != 3) break;
             uint32_t imm = 0;
@@ -83,7 +112,8 @@ void Processor::execute_operand_size() {
             charge(clocks_[kClockAluRegImm]);
             return;
         }
-        case 0x89: case 0x8B:
+        case 0x89:
+        case 0x8B:
             decode_modrm();
             if (mod_ != 3) break;
             if (op == 0x89) {
@@ -101,13 +131,22 @@ void Processor::execute_operand_size() {
             set_flags(pop32());
             charge(clocks_[kClockPopf]);
             return;
-        case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF: {
+        case 0xB8:
+        case 0xB9:
+        case 0xBA:
+        case 0xBB:
+        case 0xBC:
+        case 0xBD:
+        case 0xBE:
+        case 0xBF: {
             const uint32_t low = fetch16();
             regs_.gpr[op & 7] = low | (static_cast<uint32_t>(fetch16()) << 16);
             charge(clocks_[kClockMovRegImm]);
             return;
         }
-        case 0xC1: case 0xD1: case 0xD3: {
+        case 0xC1:
+        case 0xD1:
+        case 0xD3: {
             decode_modrm();
             if (mod_ != 3) break;
             const uint8_t count = op == 0xC1 ? fetch8() : op == 0xD1 ? 1 : regs_.byte(1);

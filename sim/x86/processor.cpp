@@ -3,6 +3,8 @@
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
+#include "sim/firmware/services.h"
+#include "sim/hex_text.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
 #include "sim/x86/processor.h"
@@ -15,17 +17,9 @@ namespace {
 // many, and always before anything that can see the time (a port access,
 // an interrupt, a change of the interrupt flag, a halt).
 constexpr uint64_t kClockBatch = 64;
-// The interrupt vector table and the BIOS data area: no code runs there.
-constexpr uint32_t kRomBase = 0xF0000;
-constexpr uint8_t kKeyboardInterrupt = 0x16;
+// The keyboard checks that answer in the zero flag.
 constexpr uint8_t kKeyboardCheck = 0x01;
 constexpr uint8_t kKeyboardEnhancedCheck = 0x11;
-
-std::string hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 
 }  // namespace
 
@@ -71,14 +65,16 @@ void Processor::raise_fault(const std::string& cause) {
 void Processor::unknown_opcode() {
     const uint8_t first = read8(start_cs_, start_ip_);
     const uint8_t second = read8(start_cs_, static_cast<uint16_t>(start_ip_ + 1));
-    raise_fault("unknown opcode " + hex(first, 2) + " " + hex(second, 2) + " on this processor");
+    raise_fault("unknown opcode " + hex_text(first, 2) + " " + hex_text(second, 2) +
+                " on this processor");
 }
 
 void Processor::code_address_fault() {
     const uint32_t address = linear(regs_.seg[kCS], regs_.ip);
-    if (address >= kRomBase) return;
+    if (address >= kRomStart) return;
     // Reported at the instruction that jumped, with where it went.
-    raise_fault("jump into nothing at " + hex(regs_.seg[kCS], 4) + ":" + hex(regs_.ip, 4));
+    raise_fault("jump into nothing at " + hex_text(regs_.seg[kCS], 4) + ":" +
+                hex_text(regs_.ip, 4));
 }
 
 void Processor::near_jump(uint16_t offset) {
@@ -120,13 +116,24 @@ void Processor::step() {
             return;
         }
         switch (opcode) {
-            case 0x26: segment_override_ = kES; continue;
-            case 0x2E: segment_override_ = kCS; continue;
-            case 0x36: segment_override_ = kSS; continue;
-            case 0x3E: segment_override_ = kDS; continue;
-            case 0xF0: continue;  // LOCK: one bus master, nothing to lock
+            case 0x26:
+                segment_override_ = kES;
+                continue;
+            case 0x2E:
+                segment_override_ = kCS;
+                continue;
+            case 0x36:
+                segment_override_ = kSS;
+                continue;
+            case 0x3E:
+                segment_override_ = kDS;
+                continue;
+            case 0xF0:
+                continue;  // LOCK: one bus master, nothing to lock
             case 0xF2:
-            case 0xF3: repeat_ = opcode; continue;
+            case 0xF3:
+                repeat_ = opcode;
+                continue;
             default:
                 if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
                 execute(opcode);
@@ -167,7 +174,7 @@ void Processor::software_interrupt(uint8_t number) {
     flush_clocks();
     const FarPointer handler = machine_.vector(number);
     if (handler.segment == 0 && handler.offset == 0) {
-        raise_fault("INT " + hex(number, 2) + "h through the empty vector 0000:0000");
+        raise_fault("INT " + hex_text(number, 2) + "h through the empty vector 0000:0000");
         return;
     }
     push16(static_cast<uint16_t>(flags()));
@@ -195,7 +202,8 @@ void Processor::enter_hooked_vector() {
             // The call costs what the machine charges a service.
             const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
             const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
-            if (timing.service_call_cycles > int_and_iret) charge(timing.service_call_cycles - int_and_iret);
+            if (timing.service_call_cycles > int_and_iret)
+                charge(timing.service_call_cycles - int_and_iret);
             const uint16_t return_offset = pop16();
             const uint16_t return_segment = pop16();
             const uint16_t pushed = pop16();
@@ -219,7 +227,8 @@ bool Processor::run_hooks(uint8_t number) {
     if (tracer != nullptr) tracer->on_interrupt_call(machine_.now_ps(), number, service);
     const bool answered = machine_.run_interrupt_hooks(number, service);
     tracer = machine_.port_tracer();
-    if (tracer != nullptr && answered) tracer->on_interrupt_return(machine_.now_ps(), number, service);
+    if (tracer != nullptr && answered)
+        tracer->on_interrupt_return(machine_.now_ps(), number, service);
     if (!answered) return false;
     take_service_registers(service);
     regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
@@ -238,7 +247,8 @@ void Processor::execute_firmware_entry() {
     const uint8_t number = fetch8();
     const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
     const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
-    if (timing.service_call_cycles > int_and_iret) charge(timing.service_call_cycles - int_and_iret);
+    if (timing.service_call_cycles > int_and_iret)
+        charge(timing.service_call_cycles - int_and_iret);
     flush_clocks();
     CpuRegisters service = service_registers();
     const uint16_t flags_at = static_cast<uint16_t>(regs_.word(kSP) + 4);
@@ -251,8 +261,8 @@ void Processor::execute_firmware_entry() {
     if (machine_.port_tracer() != nullptr) {
         machine_.port_tracer()->on_interrupt_call(machine_.now_ps(), number, service);
     }
-    const bool hooked = machine_.has_interrupt_hooks(number) &&
-                        machine_.run_interrupt_hooks(number, service);
+    const bool hooked =
+        machine_.has_interrupt_hooks(number) && machine_.run_interrupt_hooks(number, service);
     const bool answered = hooked || machine_.call_firmware(number, service);
     if (machine_.port_tracer() != nullptr) {
         machine_.port_tracer()->on_interrupt_return(machine_.now_ps(), number, service);
@@ -262,8 +272,9 @@ void Processor::execute_firmware_entry() {
         // the entry finds on the stack.
         start_cs_ = read16(regs_.seg[kSS], static_cast<uint16_t>(regs_.word(kSP) + 2));
         start_ip_ = static_cast<uint16_t>(read16(regs_.seg[kSS], regs_.word(kSP)) - 2);
-        raise_fault(machine_.faults().size() > faults ? machine_.faults().back().description
-                                                      : "INT " + hex(number, 2) + "h not answered");
+        raise_fault(machine_.faults().size() > faults
+                        ? machine_.faults().back().description
+                        : "INT " + hex_text(number, 2) + "h not answered");
         return;
     }
     take_service_registers(service);

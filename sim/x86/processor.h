@@ -85,8 +85,9 @@ private:
     }
     uint8_t read8(uint16_t segment, uint16_t offset) const { return mem_[linear(segment, offset)]; }
     uint16_t read16(uint16_t segment, uint16_t offset) const {
-        return static_cast<uint16_t>(mem_[linear(segment, offset)] |
-                                     (mem_[linear(segment, static_cast<uint16_t>(offset + 1))] << 8));
+        return static_cast<uint16_t>(
+            mem_[linear(segment, offset)] |
+            (mem_[linear(segment, static_cast<uint16_t>(offset + 1))] << 8));
     }
     void write8(uint16_t segment, uint16_t offset, uint8_t value) {
         const uint32_t address = linear(segment, offset);
@@ -102,7 +103,9 @@ private:
     }
     // The r/m operand of the current ModRM byte.
     uint8_t rm8() const { return mod_ == 3 ? regs_.byte(rm_) : read8(ea_seg_, ea_); }
-    uint16_t rm16() const { return mod_ == 3 ? regs_.word(static_cast<Reg16>(rm_)) : read16(ea_seg_, ea_); }
+    uint16_t rm16() const {
+        return mod_ == 3 ? regs_.word(static_cast<Reg16>(rm_)) : read16(ea_seg_, ea_);
+    }
     void set_rm8(uint8_t value) {
         if (mod_ == 3) {
             regs_.set_byte(rm_, value);

@@ -44,22 +44,45 @@ void Processor::string_instruction(uint8_t op) {
             case 0x6F: {
                 const uint16_t value = read16(source_segment, si);
                 machine_.out(regs_.word(kDX), static_cast<uint8_t>(value));
-                machine_.out(static_cast<uint16_t>(regs_.word(kDX) + 1), static_cast<uint8_t>(value >> 8));
+                machine_.out(static_cast<uint16_t>(regs_.word(kDX) + 1),
+                             static_cast<uint8_t>(value >> 8));
                 break;
             }
-            case 0xA4: write8(regs_.seg[kES], di, read8(source_segment, si)); break;
-            case 0xA5: write16(regs_.seg[kES], di, read16(source_segment, si)); break;
-            case 0xA6: alu_sub<uint8_t>(f, read8(source_segment, si), read8(regs_.seg[kES], di), 0); break;
-            case 0xA7: alu_sub<uint16_t>(f, read16(source_segment, si), read16(regs_.seg[kES], di), 0); break;
-            case 0xAA: write8(regs_.seg[kES], di, regs_.byte(0)); break;
-            case 0xAB: write16(regs_.seg[kES], di, regs_.word(kAX)); break;
-            case 0xAC: regs_.set_byte(0, read8(source_segment, si)); break;
-            case 0xAD: regs_.set_word(kAX, read16(source_segment, si)); break;
-            case 0xAE: alu_sub<uint8_t>(f, regs_.byte(0), read8(regs_.seg[kES], di), 0); break;
-            default: alu_sub<uint16_t>(f, regs_.word(kAX), read16(regs_.seg[kES], di), 0); break;
+            case 0xA4:
+                write8(regs_.seg[kES], di, read8(source_segment, si));
+                break;
+            case 0xA5:
+                write16(regs_.seg[kES], di, read16(source_segment, si));
+                break;
+            case 0xA6:
+                alu_sub<uint8_t>(f, read8(source_segment, si), read8(regs_.seg[kES], di), 0);
+                break;
+            case 0xA7:
+                alu_sub<uint16_t>(f, read16(source_segment, si), read16(regs_.seg[kES], di), 0);
+                break;
+            case 0xAA:
+                write8(regs_.seg[kES], di, regs_.byte(0));
+                break;
+            case 0xAB:
+                write16(regs_.seg[kES], di, regs_.word(kAX));
+                break;
+            case 0xAC:
+                regs_.set_byte(0, read8(source_segment, si));
+                break;
+            case 0xAD:
+                regs_.set_word(kAX, read16(source_segment, si));
+                break;
+            case 0xAE:
+                alu_sub<uint8_t>(f, regs_.byte(0), read8(regs_.seg[kES], di), 0);
+                break;
+            default:
+                alu_sub<uint16_t>(f, regs_.word(kAX), read16(regs_.seg[kES], di), 0);
+                break;
         }
-        const bool uses_source = op == 0x6E || op == 0x6F || (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD;
-        const bool uses_destination = op == 0x6C || op == 0x6D || (op >= 0xA4 && op <= 0xA7) || (op >= 0xAA && op != 0xAC && op != 0xAD);
+        const bool uses_source =
+            op == 0x6E || op == 0x6F || (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD;
+        const bool uses_destination = op == 0x6C || op == 0x6D || (op >= 0xA4 && op <= 0xA7) ||
+                                      (op >= 0xAA && op != 0xAC && op != 0xAD);
         if (uses_source) regs_.set_word(kSI, static_cast<uint16_t>(si + step));
         if (uses_destination) regs_.set_word(kDI, static_cast<uint16_t>(di + step));
         charge(clocks_[kClockStringStep]);

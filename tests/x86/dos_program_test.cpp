@@ -51,12 +51,12 @@ TEST(ComLoader, EndsWithTheExitCodeOfEachWay) {
 
 TEST(ComLoader, ResizingTheBlockAsTheStartUpDoes) {
     // MOV BX,1000h; MOV AH,4Ah; INT 21h (ES = PSP); then BX = FFFFh fails.
-    const x86_test::Run run = run_code({0xBB, 0x00, 0x10, 0xB4, 0x4A, 0xCD, 0x21, 0xBB, 0xFF,
-                                        0xFF, 0xB4, 0x4A, 0xCD, 0x21});
+    const x86_test::Run run = run_code(
+        {0xBB, 0x00, 0x10, 0xB4, 0x4A, 0xCD, 0x21, 0xBB, 0xFF, 0xFF, 0xB4, 0x4A, 0xCD, 0x21});
     ASSERT_EQ(run.stop, StopReason::ProcessEnded);
     EXPECT_TRUE(run.regs().flags & kFlagCF);
-    EXPECT_EQ(run.word(kAX), 8);       // not enough memory
-    EXPECT_EQ(run.word(kBX), 0x9000);  // the largest the block can take
+    EXPECT_EQ(run.word(kAX), 8);                 // not enough memory
+    EXPECT_EQ(run.word(kBX), 0x9000);            // the largest the block can take
     EXPECT_EQ(run.byte_at(0x0FFF, 0x00), 0x4D);  // a free block follows now
     EXPECT_EQ(run.byte_at(0x2000, 0x00), 0x5A);
 }
@@ -90,25 +90,26 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Faults,
     ::testing::Values(FaultCase{"unknown_opcode", {0x0F, 0x0B}, "unknown opcode 0F 0B"},
                       FaultCase{"empty_vector", {0xCD, 0x60}, "INT 60h through the empty vector"},
-                      FaultCase{"jump_into_nothing", {0xEA, 0x00, 0x00, 0x00, 0x00},
+                      FaultCase{"jump_into_nothing",
+                                {0xEA, 0x00, 0x00, 0x00, 0x00},
                                 "jump into nothing at 0000:0000"},
                       FaultCase{"divide_by_zero", {0xF7, 0xF3}, "divide error"},
-                      FaultCase{"unmodelled_service", {0xCD, 0x15},
-                                "INT 15h AH=00h"}),
+                      FaultCase{"unmodelled_service", {0xCD, 0x15}, "INT 15h AH=00h"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 std::string write_program(const std::string& name, const std::vector<uint8_t>& code) {
     const std::string path = ::testing::TempDir() + name;
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(code.data()), static_cast<std::streamsize>(code.size()));
+    file.write(reinterpret_cast<const char*>(code.data()),
+               static_cast<std::streamsize>(code.size()));
     return path;
 }
 
 TEST(DosOption, ExitCodeOutputAndFaultLine) {
     // MOV AH,09h; MOV DX,010Ch; INT 21h; MOV AX,4C05h; INT 21h; "hi$"
-    const std::string good = write_program("korvedia_x86_good.com",
-                                           {0xB4, 0x09, 0xBA, 0x0C, 0x01, 0xCD, 0x21, 0xB8, 0x05,
-                                            0x4C, 0xCD, 0x21, 'h', 'i', '$'});
+    const std::string good = write_program(
+        "korvedia_x86_good.com",
+        {0xB4, 0x09, 0xBA, 0x0C, 0x01, 0xCD, 0x21, 0xB8, 0x05, 0x4C, 0xCD, 0x21, 'h', 'i', '$'});
     const char* run_good[] = {"korvedia", "--dos", good.c_str(), "--keys", "Esc"};
     const host::ProgramResult ended = host::run_program(5, run_good);
     EXPECT_EQ(ended.exit_status, 5);

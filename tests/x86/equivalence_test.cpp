@@ -12,11 +12,11 @@
 // build's start-up costs, so the header's time of day is left out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "host/run.h"
 
@@ -56,7 +56,8 @@ std::vector<std::string> port_traffic(const std::string& path) {
         if (!in && !out) continue;
         const std::string port = access.substr(in ? 3 : 4, 4);
         if (in && (port == "03DA" || port == "03BA")) continue;
-        if (in && (port == "0040" || port == "0042" || port == "0061")) access.replace(access.size() - 2, 2, "..");
+        if (in && (port == "0040" || port == "0042" || port == "0061"))
+            access.replace(access.size() - 2, 2, "..");
         if (out && port == "0061") access[access.size() - 2] = 'x';
         lines.push_back(access);
     }
@@ -71,7 +72,8 @@ struct BuildRun {
 
 BuildRun run_build(const std::string& machine, const std::string& keys, bool dos,
                    const std::string& tag, bool traced) {
-    const std::string base = ::testing::TempDir() + "korvedia_equivalence_" + tag + (dos ? "_dos" : "_host");
+    const std::string base =
+        ::testing::TempDir() + "korvedia_equivalence_" + tag + (dos ? "_dos" : "_host");
     std::remove((base + ".trace").c_str());
     std::remove((base + ".eeprom").c_str());
     host::HostOptions options;
@@ -157,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EquivalenceCase{"two_ports", "two-ports", nullptr, kEveryItem, false},
                       EquivalenceCase{"type2", "type2", nullptr, kEveryItem, false},
                       EquivalenceCase{"blank_eeprom", "blank-eeprom", nullptr, kEveryItem, false},
-                      EquivalenceCase{"corrupt_eeprom", "corrupt-eeprom", nullptr, kCorrection, false},
+                      EquivalenceCase{"corrupt_eeprom", "corrupt-eeprom", nullptr, kCorrection,
+                                      false},
                       EquivalenceCase{"ram_fail", "ram-fail", nullptr, kEveryItem, false},
                       EquivalenceCase{"ram_8k", "ram-8k", nullptr, kEveryItem, false},
                       EquivalenceCase{"netware", "netware", nullptr, kEveryItem, false},

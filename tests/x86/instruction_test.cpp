@@ -34,56 +34,92 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Instructions,
     ::testing::Values(
         // MOV AL,7Fh; ADD AL,1: signed overflow into the sign, half carry
-        InstructionCase{"add_overflow", {0xB0, 0x7F, 0x04, 0x01}, kAX, 0x0080,
-                        kFlagOF | kFlagSF | kFlagAF, kFlagCF | kFlagZF},
+        InstructionCase{"add_overflow",
+                        {0xB0, 0x7F, 0x04, 0x01},
+                        kAX,
+                        0x0080,
+                        kFlagOF | kFlagSF | kFlagAF,
+                        kFlagCF | kFlagZF},
         // MOV AL,0; SUB AL,1: borrow
-        InstructionCase{"sub_borrow", {0xB0, 0x00, 0x2C, 0x01}, kAX, 0x00FF,
-                        kFlagCF | kFlagSF | kFlagAF | kFlagPF, kFlagOF | kFlagZF},
+        InstructionCase{"sub_borrow",
+                        {0xB0, 0x00, 0x2C, 0x01},
+                        kAX,
+                        0x00FF,
+                        kFlagCF | kFlagSF | kFlagAF | kFlagPF,
+                        kFlagOF | kFlagZF},
         // STC; MOV AL,FFh; ADC AL,0
-        InstructionCase{"adc_carry_in", {0xF9, 0xB0, 0xFF, 0x14, 0x00}, kAX, 0x0000,
-                        kFlagCF | kFlagZF | kFlagPF, kFlagSF | kFlagOF},
+        InstructionCase{"adc_carry_in",
+                        {0xF9, 0xB0, 0xFF, 0x14, 0x00},
+                        kAX,
+                        0x0000,
+                        kFlagCF | kFlagZF | kFlagPF,
+                        kFlagSF | kFlagOF},
         // STC; MOV AL,FFh; INC AL: INC leaves the carry
-        InstructionCase{"inc_keeps_carry", {0xF9, 0xB0, 0xFF, 0xFE, 0xC0}, kAX, 0x0000,
-                        kFlagCF | kFlagZF, kFlagSF},
+        InstructionCase{"inc_keeps_carry",
+                        {0xF9, 0xB0, 0xFF, 0xFE, 0xC0},
+                        kAX,
+                        0x0000,
+                        kFlagCF | kFlagZF,
+                        kFlagSF},
         // MOV AX,0100h; MOV BX,0100h; MUL BX: DX:AX = 1:0000, CF and OF
-        InstructionCase{"mul_wide", {0xB8, 0x00, 0x01, 0xBB, 0x00, 0x01, 0xF7, 0xE3}, kDX,
-                        0x0001, kFlagCF | kFlagOF, 0},
+        InstructionCase{"mul_wide",
+                        {0xB8, 0x00, 0x01, 0xBB, 0x00, 0x01, 0xF7, 0xE3},
+                        kDX,
+                        0x0001,
+                        kFlagCF | kFlagOF,
+                        0},
         // The division pair: MOV BX,AAAAh; MOV SI,5555h; XOR DX,DX; MOV AX,BX; DIV SI
         InstructionCase{"division_pair",
                         {0xBB, 0xAA, 0xAA, 0xBE, 0x55, 0x55, 0x31, 0xD2, 0x89, 0xD8, 0xF7, 0xF6},
-                        kAX, 0x0002, 0, 0},
+                        kAX,
+                        0x0002,
+                        0,
+                        0},
         // MOV AX,FFF9h (-7); MOV BL,2; IDIV BL: AL = -3, AH = -1
-        InstructionCase{"idiv_signed", {0xB8, 0xF9, 0xFF, 0xB3, 0x02, 0xF6, 0xFB}, kAX, 0xFFFD,
-                        0, 0},
+        InstructionCase{
+            "idiv_signed", {0xB8, 0xF9, 0xFF, 0xB3, 0x02, 0xF6, 0xFB}, kAX, 0xFFFD, 0, 0},
         // MOV AL,81h; SAR AL,1
-        InstructionCase{"sar_keeps_sign", {0xB0, 0x81, 0xD0, 0xF8}, kAX, 0x00C0,
-                        kFlagCF | kFlagSF, kFlagZF},
+        InstructionCase{
+            "sar_keeps_sign", {0xB0, 0x81, 0xD0, 0xF8}, kAX, 0x00C0, kFlagCF | kFlagSF, kFlagZF},
         // MOV AX,8001h; MOV CL,4; ROL AX,CL
-        InstructionCase{"rol_by_cl", {0xB8, 0x01, 0x80, 0xB1, 0x04, 0xD3, 0xC0}, kAX, 0x0018,
-                        0, kFlagCF},
+        InstructionCase{
+            "rol_by_cl", {0xB8, 0x01, 0x80, 0xB1, 0x04, 0xD3, 0xC0}, kAX, 0x0018, 0, kFlagCF},
         // STC; MOV AL,1; RCR AL,1: the carry comes in at the top
-        InstructionCase{"rcr_through_carry", {0xF9, 0xB0, 0x01, 0xD0, 0xD8}, kAX, 0x0080,
-                        kFlagCF, 0},
+        InstructionCase{
+            "rcr_through_carry", {0xF9, 0xB0, 0x01, 0xD0, 0xD8}, kAX, 0x0080, kFlagCF, 0},
         // MOV AL,15h; ADD AL,27h; DAA: 42 in packed BCD
         InstructionCase{"daa", {0xB0, 0x15, 0x04, 0x27, 0x27}, kAX, 0x0042, 0, kFlagCF},
         // MOV AX,0100h; SUB AL,1; AAS: the borrow reaches AH, AL keeps its digit
-        InstructionCase{"aas_borrow", {0xB8, 0x00, 0x01, 0x2C, 0x01, 0x3F}, kAX, 0x0009,
-                        kFlagCF | kFlagAF, 0},
+        InstructionCase{
+            "aas_borrow", {0xB8, 0x00, 0x01, 0x2C, 0x01, 0x3F}, kAX, 0x0009, kFlagCF | kFlagAF, 0},
         // MOV AX,0; MOV CX,5; INC AX; LOOP back
-        InstructionCase{"loop_counts", {0xB8, 0x00, 0x00, 0xB9, 0x05, 0x00, 0x40, 0xE2, 0xFD},
-                        kAX, 0x0005, 0, 0},
+        InstructionCase{"loop_counts",
+                        {0xB8, 0x00, 0x00, 0xB9, 0x05, 0x00, 0x40, 0xE2, 0xFD},
+                        kAX,
+                        0x0005,
+                        0,
+                        0},
         // MOV AX,-1; CMP AX,1; JL +3; MOV AX,0 (skipped): signed less than
-        InstructionCase{"jl_signed", {0xB8, 0xFF, 0xFF, 0x3D, 0x01, 0x00, 0x7C, 0x03, 0xB8, 0x00,
-                                      0x00},
-                        kAX, 0xFFFF, 0, 0},
+        InstructionCase{"jl_signed",
+                        {0xB8, 0xFF, 0xFF, 0x3D, 0x01, 0x00, 0x7C, 0x03, 0xB8, 0x00, 0x00},
+                        kAX,
+                        0xFFFF,
+                        0,
+                        0},
         // MOV AX,-1; CMP AX,1; JB +3 (not taken, FFFFh is not below 1); MOV AX,0
-        InstructionCase{"jb_unsigned", {0xB8, 0xFF, 0xFF, 0x3D, 0x01, 0x00, 0x72, 0x03, 0xB8, 0x00,
-                                        0x00},
-                        kAX, 0x0000, 0, 0},
+        InstructionCase{"jb_unsigned",
+                        {0xB8, 0xFF, 0xFF, 0x3D, 0x01, 0x00, 0x72, 0x03, 0xB8, 0x00, 0x00},
+                        kAX,
+                        0x0000,
+                        0,
+                        0},
         // MOV BX,1234h; CALL +2; JMP +4; (sub:) MOV BX,5678h; RET
         InstructionCase{"call_and_ret",
                         {0xBB, 0x34, 0x12, 0xE8, 0x02, 0x00, 0xEB, 0x04, 0xBB, 0x78, 0x56, 0xC3},
-                        kBX, 0x5678, 0, 0},
+                        kBX,
+                        0x5678,
+                        0,
+                        0},
         // PUSH 1234h via AX, POP DX; MOV CX,SP: the stack is back at its top
         InstructionCase{"push_pop", {0xB8, 0x34, 0x12, 0x50, 0x5A}, kDX, 0x1234, 0, 0},
         // LAHF after STC: AH holds the low flags with bit 1 set
@@ -93,8 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StringInstructions, RepStosbFillsAndRepneScasbFinds) {
     // MOV DI,0200h; MOV CX,4; MOV AL,AAh; REP STOSB;
     // MOV DI,0200h; MOV CX,8; MOV AL,00h; REPNE SCASB
-    const x86_test::Run run = run_code({0xBF, 0x00, 0x02, 0xB9, 0x04, 0x00, 0xB0, 0xAA, 0xF3, 0xAA,
-                                        0xBF, 0x00, 0x02, 0xB9, 0x08, 0x00, 0xB0, 0x00, 0xF2, 0xAE});
+    const x86_test::Run run =
+        run_code({0xBF, 0x00, 0x02, 0xB9, 0x04, 0x00, 0xB0, 0xAA, 0xF3, 0xAA,
+                  0xBF, 0x00, 0x02, 0xB9, 0x08, 0x00, 0xB0, 0x00, 0xF2, 0xAE});
     ASSERT_EQ(run.stop, StopReason::ProcessEnded);
     for (uint16_t i = 0; i < 4; ++i) EXPECT_EQ(run.byte_at(0x1000, 0x200 + i), 0xAA);
     EXPECT_EQ(run.byte_at(0x1000, 0x204), 0x00);
@@ -107,9 +144,9 @@ TEST(StringInstructions, RepStosbFillsAndRepneScasbFinds) {
 TEST(StringInstructions, MovswBackwardsWithTheDirectionFlag) {
     // MOV SI,0302h; MOV DI,0402h; MOV WORD [0300h],1111h; MOV WORD [0302h],2222h;
     // MOV CX,2; STD; REP MOVSW; CLD
-    const x86_test::Run run = run_code({0xBE, 0x02, 0x03, 0xBF, 0x02, 0x04, 0xC7, 0x06, 0x00, 0x03,
-                                        0x11, 0x11, 0xC7, 0x06, 0x02, 0x03, 0x22, 0x22, 0xB9, 0x02,
-                                        0x00, 0xFD, 0xF3, 0xA5, 0xFC});
+    const x86_test::Run run =
+        run_code({0xBE, 0x02, 0x03, 0xBF, 0x02, 0x04, 0xC7, 0x06, 0x00, 0x03, 0x11, 0x11, 0xC7,
+                  0x06, 0x02, 0x03, 0x22, 0x22, 0xB9, 0x02, 0x00, 0xFD, 0xF3, 0xA5, 0xFC});
     ASSERT_EQ(run.stop, StopReason::ProcessEnded);
     EXPECT_EQ(run.byte_at(0x1000, 0x400), 0x11);
     EXPECT_EQ(run.byte_at(0x1000, 0x402), 0x22);
@@ -130,7 +167,8 @@ TEST(Timing, TheDivisionPairCostsWhatTheHostBuildCharges) {
         const uint64_t hz = sim::cpu_clock_hz(timed.pc->machine.config().pc);
         const uint64_t expected_ps =
             100ull * sim::cpu_timing(cpu).division_pair_cycles * sim::kPicosecondsPerSecond / hz;
-        const int64_t spent = static_cast<int64_t>(timed.pc->machine.now_ps() - bare.pc->machine.now_ps());
+        const int64_t spent =
+            static_cast<int64_t>(timed.pc->machine.now_ps() - bare.pc->machine.now_ps());
         EXPECT_NEAR(static_cast<double>(spent), static_cast<double>(expected_ps), 1e6)
             << "class " << static_cast<int>(cpu);
     }
