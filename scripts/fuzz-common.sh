@@ -23,7 +23,7 @@ check_build=build-fuzz-sanitize
 # Longest input per target: a whole EEPROM image; port traffic of 2047
 # operations; machine files one byte past the reader's cap
 # (kMaxMachineFileBytes, 128 KB), so that the cap itself is tried; key
-# scripts of a few kilobytes.
+# scripts and instruction streams of a few kilobytes.
 declare -A max_len=(
     [machine_file]=131073
     [key_script]=4096
