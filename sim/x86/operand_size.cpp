@@ -80,7 +80,7 @@ void Processor::execute_operand_size() {
         case 0x55:
         case 0x56:
         case 0x57:
-            push32(op == 0x54 ? regs_.gpr[kSP] : regs_.gpr[op & 7]);
+            push32(regs_.gpr[op & 7]);  // PUSH ESP: the value before the push
             charge(clocks_[kClockPush]);
             return;
         case 0x58:
