@@ -11,7 +11,6 @@ namespace sim::x86 {
 
 namespace {
 
-constexpr uint8_t kOperandSizePrefix = 0x66;
 // The 16-bit addressing forms of the ModRM byte: base and index registers,
 // and whether the default segment is SS (BP-based forms).
 struct AddressForm {

@@ -17,6 +17,8 @@ namespace {
 // many, and always before anything that can see the time (a port access,
 // an interrupt, a change of the interrupt flag, a halt).
 constexpr uint64_t kClockBatch = 64;
+// The longest instruction the 386 and 486 accept (the 286: 10 bytes).
+constexpr unsigned kMaxInstructionBytes = 15;
 // The keyboard checks that answer in the zero flag.
 constexpr uint8_t kKeyboardCheck = 0x01;
 constexpr uint8_t kKeyboardEnhancedCheck = 0x11;
@@ -106,7 +108,15 @@ void Processor::step() {
     segment_override_ = -1;
     repeat_ = 0;
     ++instructions_;
-    for (;;) {
+    for (unsigned length = 1;; ++length) {
+        if (length > kMaxInstructionBytes) {
+            // Nothing but prefixes: the 286 and later stop such a run at
+            // their instruction length limit; the 8086 would fetch them for
+            // ever, so it is a fault on every class.
+            raise_fault("more than " + std::to_string(kMaxInstructionBytes) +
+                        " prefix bytes in a row");
+            return;
+        }
         const uint8_t opcode = fetch8();
         // Most instructions have no prefix: one test of the opcode's high
         // bits sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F).

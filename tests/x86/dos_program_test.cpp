@@ -88,13 +88,14 @@ TEST_P(Faults, StopAtTheInstructionWithItsCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Faults,
-    ::testing::Values(FaultCase{"unknown_opcode", {0x0F, 0x0B}, "unknown opcode 0F 0B"},
-                      FaultCase{"empty_vector", {0xCD, 0x60}, "INT 60h through the empty vector"},
-                      FaultCase{"jump_into_nothing",
-                                {0xEA, 0x00, 0x00, 0x00, 0x00},
-                                "jump into nothing at 0000:0000"},
-                      FaultCase{"divide_by_zero", {0xF7, 0xF3}, "divide error"},
-                      FaultCase{"unmodelled_service", {0xCD, 0x15}, "INT 15h AH=00h"}),
+    ::testing::Values(
+        FaultCase{"unknown_opcode", {0x0F, 0x0B}, "unknown opcode 0F 0B"},
+        FaultCase{"empty_vector", {0xCD, 0x60}, "INT 60h through the empty vector"},
+        FaultCase{
+            "jump_into_nothing", {0xEA, 0x00, 0x00, 0x00, 0x00}, "jump into nothing at 0000:0000"},
+        FaultCase{"divide_by_zero", {0xF7, 0xF3}, "divide error"},
+        FaultCase{"prefixes_only", std::vector<uint8_t>(16, 0x2E), "prefix bytes in a row"},
+        FaultCase{"unmodelled_service", {0xCD, 0x15}, "INT 15h AH=00h"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 std::string write_program(const std::string& name, const std::vector<uint8_t>& code) {
