@@ -34,12 +34,6 @@ struct InterruptFrame {
 };
 static_assert(sizeof(InterruptFrame) == 20, "the interrupt call relies on this layout");
 
-uint8_t port_in(uint16_t port);
-#pragma aux port_in = "in al, dx" __parm [__dx] __value [__al] __modify exact [__al]
-
-void port_out(uint16_t port, uint8_t value);
-#pragma aux port_out = "out dx, al" __parm [__dx] [__al] __modify exact []
-
 void disable_interrupts();
 #pragma aux disable_interrupts = "cli" __modify exact []
 
@@ -251,15 +245,7 @@ uint16_t dos_call(uint8_t function, uint16_t low_byte_value, Regs& regs) {
 
 }  // namespace
 
-// --- I/O ports ---------------------------------------------------------------
-
-uint8_t inb(uint16_t port) {
-    return port_in(port);
-}
-
-void outb(uint16_t port, uint8_t value) {
-    port_out(port, value);
-}
+// --- I/O ports: in line, through their #pragma aux in platform/pc.h -----------
 
 // --- Processor interrupt flag -----------------------------------------------
 

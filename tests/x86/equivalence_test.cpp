@@ -145,28 +145,31 @@ TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
 }
 
 // The traffic matches where both builds calibrate the link's I/O delays
-// alike. On the 286 and later KORVEDIA.COM's calibration window also holds
-// the calls of its port routines (about 300 clocks on the 386), so it picks
-// the Short level where the host build picks Long, and the mode-1 accesses
-// differ in their delay reads.
+// alike. The host build's own code costs no virtual time between two port
+// accesses, while KORVEDIA.COM's instructions inside the calibration window
+// (the timer reads, the calls, the delay-read loop) cost their clocks: on the
+// PS/2's 286 at 10 MHz it counts 60 where the host build counts 28 and picks
+// Short instead of Long, and on the 386 at 33 MHz it sits at the Long/Medium
+// boundary (28 on one start, 30 on another with LPT2 fitted). Those two
+// machines compare screens, exit code and EEPROM only.
 INSTANTIATE_TEST_SUITE_P(
     Machines, Equivalence,
     ::testing::Values(EquivalenceCase{"xt", "xt", nullptr, kEveryItem, true},
-                      EquivalenceCase{"i80188", "80188", "8", kEveryItem, false},
+                      EquivalenceCase{"i80188", "80188", "8", kEveryItem, true},
                       EquivalenceCase{"ps2", "ps2", nullptr, kEveryItem, false},
-                      EquivalenceCase{"default", "default", nullptr, kEveryItem, false},
-                      EquivalenceCase{"i486", "486", "66", kEveryItem, false},
+                      EquivalenceCase{"default", "default", nullptr, kEveryItem, true},
+                      EquivalenceCase{"i486", "486", "66", kEveryItem, true},
                       EquivalenceCase{"two_ports", "two-ports", nullptr, kEveryItem, false},
-                      EquivalenceCase{"type2", "type2", nullptr, kEveryItem, false},
-                      EquivalenceCase{"blank_eeprom", "blank-eeprom", nullptr, kEveryItem, false},
+                      EquivalenceCase{"type2", "type2", nullptr, kEveryItem, true},
+                      EquivalenceCase{"blank_eeprom", "blank-eeprom", nullptr, kEveryItem, true},
                       EquivalenceCase{"corrupt_eeprom", "corrupt-eeprom", nullptr, kCorrection,
-                                      false},
-                      EquivalenceCase{"ram_fail", "ram-fail", nullptr, kEveryItem, false},
-                      EquivalenceCase{"ram_8k", "ram-8k", nullptr, kEveryItem, false},
-                      EquivalenceCase{"netware", "netware", nullptr, kEveryItem, false},
-                      EquivalenceCase{"driver_loaded", "driver-loaded", nullptr, kEveryItem, false},
-                      EquivalenceCase{"mono", "mono", nullptr, kEveryItem, false},
-                      EquivalenceCase{"no_adaptor", "no-adaptor", nullptr, kEveryItem, false}),
+                                      true},
+                      EquivalenceCase{"ram_fail", "ram-fail", nullptr, kEveryItem, true},
+                      EquivalenceCase{"ram_8k", "ram-8k", nullptr, kEveryItem, true},
+                      EquivalenceCase{"netware", "netware", nullptr, kEveryItem, true},
+                      EquivalenceCase{"driver_loaded", "driver-loaded", nullptr, kEveryItem, true},
+                      EquivalenceCase{"mono", "mono", nullptr, kEveryItem, true},
+                      EquivalenceCase{"no_adaptor", "no-adaptor", nullptr, kEveryItem, true}),
     [](const ::testing::TestParamInfo<EquivalenceCase>& info) { return info.param.tag; });
 
 }  // namespace
