@@ -19,8 +19,8 @@
 #include "netdetect/network_info.h"
 #include "platform/sim_pc.h"
 #include "sim/machine.h"
-#include "support/builtin_machine.h"
 #include "sim/simulated_pc.h"
+#include "support/builtin_machine.h"
 #include "survey/port_census.h"
 
 namespace bench {

@@ -57,7 +57,8 @@ void heap_setup(uint8_t* start, uint8_t* end) {
 }
 
 void* heap_allocate(uint16_t bytes) {
-    uint32_t wanted = (static_cast<uint32_t>(bytes) + kAlignment - 1) & ~static_cast<uint32_t>(kAlignment - 1);
+    uint32_t wanted =
+        (static_cast<uint32_t>(bytes) + kAlignment - 1) & ~static_cast<uint32_t>(kAlignment - 1);
     if (wanted == 0) wanted = kAlignment;
     for (uint8_t* place = heap_begin; place < heap_end; place = next_block(place)) {
         BlockHeader* header = header_at(place);

@@ -15,8 +15,8 @@
 #include "fuzz/support/record_oracle.h"
 #include "fuzz/support/screen.h"
 #include "fuzz/support/system_run.h"
-#include "panels/panel.h"
 #include "host/machine_file.h"
+#include "panels/panel.h"
 #include "sim/simulated_pc.h"
 
 namespace {

@@ -23,11 +23,11 @@
 #include "eeprom/record_texts.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/record_oracle.h"
+#include "host/machine_file.h"
 #include "link/adaptor_link.h"
 #include "link/unit_detection.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
-#include "host/machine_file.h"
 #include "sim/simulated_pc.h"
 #include "survey/port_census.h"
 

@@ -214,9 +214,9 @@ const sim::EepromContents kContents[] = {
 // corpus/ and regressions/ name their machine by its place in this list, so
 // it keeps its order; a new machine file joins at the end.
 const char* const kMachines[] = {
-    "default", "no-adaptor",    "no-ports", "corrupt-eeprom", "blank-eeprom",
-    "type2",   "ram-8k",        "ram-fail", "netware",        "driver-loaded",
-    "ps2",     "mono",          "xt",       "two-ports",      "unidirectional",
+    "default", "no-adaptor", "no-ports", "corrupt-eeprom", "blank-eeprom",
+    "type2",   "ram-8k",     "ram-fail", "netware",        "driver-loaded",
+    "ps2",     "mono",       "xt",       "two-ports",      "unidirectional",
 };
 constexpr size_t kMachineCount = sizeof kMachines / sizeof kMachines[0];
 

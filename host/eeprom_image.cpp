@@ -46,8 +46,8 @@ std::string directory_of(const std::string& path) {
 
 // A new temporary file beside `path` (its name in `temporary`), or -1.
 int make_temporary_beside(const std::string& path, std::string& temporary) {
-    temporary = directory_of(path) + "/." + std::filesystem::path(path).filename().string() +
-                ".XXXXXX";
+    temporary =
+        directory_of(path) + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());

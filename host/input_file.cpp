@@ -35,8 +35,9 @@ InputFile failed(InputFileStatus status, std::string problem) {
 }
 
 InputFile not_regular(const std::string& what, unsigned mode) {
-    return failed(InputFileStatus::Failed,
-                  with_article(what) + " must be a regular file; this is " + file_kind_in_words(mode));
+    return failed(
+        InputFileStatus::Failed,
+        with_article(what) + " must be a regular file; this is " + file_kind_in_words(mode));
 }
 
 InputFile too_large(const std::string& what, unsigned long long size, size_t max_bytes) {
@@ -50,8 +51,10 @@ InputFile too_large(const std::string& what, unsigned long long size, size_t max
 }  // namespace
 
 std::string size_in_words(unsigned long long bytes) {
-    if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
-    if (bytes >= kKilobyte && bytes % kKilobyte == 0) return std::to_string(bytes / kKilobyte) + " KB";
+    if (bytes >= kMegabyte && bytes % kMegabyte == 0)
+        return std::to_string(bytes / kMegabyte) + " MB";
+    if (bytes >= kKilobyte && bytes % kKilobyte == 0)
+        return std::to_string(bytes / kKilobyte) + " KB";
     return std::to_string(bytes) + " bytes";
 }
 
@@ -88,14 +91,16 @@ InputFile read_input_file(const std::string& path, size_t max_bytes, const std::
         return failed(InputFileStatus::Failed,
                       "cannot read the " + what + ": " + std::strerror(error));
     }
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return not_regular(what, info.st_mode);
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return not_regular(what, info.st_mode);
 
     // One byte more than the cap, to see a file that grew past it meanwhile.
     InputFile result;
     result.contents.resize(max_bytes + 1);
     size_t total = 0;
     while (total < result.contents.size()) {
-        const ssize_t got = ::read(file.fd, &result.contents[total], result.contents.size() - total);
+        const ssize_t got =
+            ::read(file.fd, &result.contents[total], result.contents.size() - total);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             return failed(InputFileStatus::Failed,

@@ -5,8 +5,8 @@
 
 #include "host/cp437.h"
 #include "host/input_file.h"
-#include "host/utf8.h"
 #include "host/pc_keys.h"
+#include "host/utf8.h"
 
 namespace host {
 namespace {

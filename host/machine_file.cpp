@@ -110,9 +110,9 @@ private:
 
     void unknown_key(const toml::key& key, const std::string& where,
                      const std::vector<std::string>& known) {
-        fail(static_cast<int>(key.source().begin.line), "unknown key '" + excerpt(std::string(key.str())) +
-                                                            "' " + where +
-                                                            " (known: " + join_words(known) + ")");
+        fail(static_cast<int>(key.source().begin.line),
+             "unknown key '" + excerpt(std::string(key.str())) + "' " + where +
+                 " (known: " + join_words(known) + ")");
     }
 
     const toml::table* table_of(const toml::node& node, const std::string& what) {
@@ -353,8 +353,8 @@ private:
             names.push_back(std::string("\"") + model.name + "\"");
         }
         fail(line_of(node), "pc.model must be one of " + join_words(names) +
-                                " (or give model_byte and submodel_byte), not \"" +
-                                excerpt(*text) + "\"");
+                                " (or give model_byte and submodel_byte), not \"" + excerpt(*text) +
+                                "\"");
     }
 
     // The processor clock, in the unit of `hz_per_unit` (MHz or kHz), whole
@@ -375,8 +375,8 @@ private:
             const auto in_units = [hz_per_unit](uint32_t clock_hz) {
                 return std::to_string(clock_hz / hz_per_unit);
             };
-            fail(line_of(node), what + " must be " + in_units(kMinClockHz) + " to " +
-                                    in_units(kMaxClockHz));
+            fail(line_of(node),
+                 what + " must be " + in_units(kMinClockHz) + " to " + in_units(kMaxClockHz));
             return;
         }
         const auto exact_hz = static_cast<uint32_t>(std::llround(hz));
@@ -439,35 +439,37 @@ private:
             if (!table) return;
             sim::LptConfig port;
             const std::string where = "[[lpt]] " + std::to_string(ports.size() + 1);
-            read_keys(
-                *table, where,
-                {"base", "input_mask", "input_value", "open_collector", "reads_back", "printer",
-                 "power_on_data", "present"},
-                [&](const std::string& key, const toml::node& value) {
-                    const std::string what = "lpt." + key;
-                    if (key == "base") {
-                        if (auto v = integer_in(value, what, 0, 0xFFFC, true)) port.base = *v;
-                        if (!error_ && port.base != 0 && port.base < 0x100) {
-                            fail(line_of(value),
-                                 "lpt.base must be 0 (a hole) or from "
-                                 "0x100 on, where the I/O bus has room");
-                        }
-                    } else if (key == "input_mask") {
-                        if (auto v = integer_in(value, what, 0, 0xFF, true)) port.input_mask = *v;
-                    } else if (key == "input_value") {
-                        if (auto v = integer_in(value, what, 0, 0xFF, true)) port.input_value = *v;
-                    } else if (key == "open_collector") {
-                        if (auto v = bool_of(value, what)) port.open_collector = *v;
-                    } else if (key == "reads_back") {
-                        if (auto v = bool_of(value, what)) port.reads_back = *v;
-                    } else if (key == "printer") {
-                        if (auto v = bool_of(value, what)) port.printer = *v;
-                    } else if (key == "power_on_data") {
-                        if (auto v = integer_in(value, what, 0, 0xFF, true)) port.power_on_data = *v;
-                    } else if (key == "present") {
-                        if (auto v = bool_of(value, what)) port.present = *v;
-                    }
-                });
+            read_keys(*table, where,
+                      {"base", "input_mask", "input_value", "open_collector", "reads_back",
+                       "printer", "power_on_data", "present"},
+                      [&](const std::string& key, const toml::node& value) {
+                          const std::string what = "lpt." + key;
+                          if (key == "base") {
+                              if (auto v = integer_in(value, what, 0, 0xFFFC, true)) port.base = *v;
+                              if (!error_ && port.base != 0 && port.base < 0x100) {
+                                  fail(line_of(value),
+                                       "lpt.base must be 0 (a hole) or from "
+                                       "0x100 on, where the I/O bus has room");
+                              }
+                          } else if (key == "input_mask") {
+                              if (auto v = integer_in(value, what, 0, 0xFF, true))
+                                  port.input_mask = *v;
+                          } else if (key == "input_value") {
+                              if (auto v = integer_in(value, what, 0, 0xFF, true))
+                                  port.input_value = *v;
+                          } else if (key == "open_collector") {
+                              if (auto v = bool_of(value, what)) port.open_collector = *v;
+                          } else if (key == "reads_back") {
+                              if (auto v = bool_of(value, what)) port.reads_back = *v;
+                          } else if (key == "printer") {
+                              if (auto v = bool_of(value, what)) port.printer = *v;
+                          } else if (key == "power_on_data") {
+                              if (auto v = integer_in(value, what, 0, 0xFF, true))
+                                  port.power_on_data = *v;
+                          } else if (key == "present") {
+                              if (auto v = bool_of(value, what)) port.present = *v;
+                          }
+                      });
             if (error_) return;
             if ((port.input_value & ~port.input_mask) != 0) {
                 fail(line_of(entry),
@@ -704,7 +706,6 @@ private:
     std::optional<InputError> error_;
 };
 
-
 const EmbeddedMachineFile* find_embedded(const std::string& name) {
     size_t count = 0;
     const EmbeddedMachineFile* files = embedded_machine_files(count);
@@ -761,9 +762,9 @@ const sim::MachineConfig& default_machine_config() {
     static const sim::MachineConfig config = [] {
         const EmbeddedMachineFile* file = find_embedded("default");
         if (file == nullptr) return sim::MachineConfig{};
-        const MachineFileResult result = parse_over(
-            sim::MachineConfig{}, std::string(file->text, file->size), embedded_source(*file),
-            ".", file->name);
+        const MachineFileResult result =
+            parse_over(sim::MachineConfig{}, std::string(file->text, file->size),
+                       embedded_source(*file), ".", file->name);
         return result.error ? sim::MachineConfig{} : result.config;
     }();
     return config;
@@ -830,9 +831,10 @@ MachineFileResult resolve_machine(const std::string& name_or_file) {
         return load_machine_file(name_or_file);
     }
     MachineFileResult result;
-    result.error = InputError{"--machine", 0,
-                              "no built-in machine or machine file named '" + excerpt(name_or_file) +
-                                  "' (korvedia --list-machines shows the built-in ones)"};
+    result.error =
+        InputError{"--machine", 0,
+                   "no built-in machine or machine file named '" + excerpt(name_or_file) +
+                       "' (korvedia --list-machines shows the built-in ones)"};
     return result;
 }
 

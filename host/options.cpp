@@ -192,8 +192,9 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
         take_value(options, name, value);
     }
     if (!options.keys && (options.snap_dir_given || options.snap_png)) {
-        return usage_error("--snap-dir and --snap-png need --keys (snapshots are taken by "
-                           "key scripts)");
+        return usage_error(
+            "--snap-dir and --snap-png need --keys (snapshots are taken by "
+            "key scripts)");
     }
     return parsed;
 }

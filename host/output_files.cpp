@@ -35,11 +35,13 @@ bool same_file(const std::string& a, const std::string& b) {
 std::string shared_output_problem(const std::vector<NamedFile>& outputs,
                                   const std::vector<NamedFile>& inputs) {
     std::map<std::string, const NamedFile*> inputs_by_identity;
-    for (const NamedFile& input : inputs) inputs_by_identity.emplace(file_identity(input.path), &input);
+    for (const NamedFile& input : inputs)
+        inputs_by_identity.emplace(file_identity(input.path), &input);
     std::map<std::string, const NamedFile*> outputs_by_identity;
     for (const NamedFile& output : outputs) {
         const std::string identity = file_identity(output.path);
-        if (const auto input = inputs_by_identity.find(identity); input != inputs_by_identity.end()) {
+        if (const auto input = inputs_by_identity.find(identity);
+            input != inputs_by_identity.end()) {
             return named(output) + " and " + named(*input->second) +
                    " are one file; an output never overwrites what the run reads";
         }

@@ -30,9 +30,7 @@ constexpr uint64_t kStallLimitPs = 5 * 60 * sim::kPicosecondsPerSecond;  // 5 mi
 constexpr uint32_t kStallReferenceKhz = 4770;
 uint64_t stall_limit_ps(const sim::PcConfig& pc);
 
-class PollWatchdog final : public sim::KeyFeeder,
-                           public sim::TimeObserver,
-                           public sim::PortTracer {
+class PollWatchdog final : public sim::KeyFeeder, public sim::TimeObserver, public sim::PortTracer {
 public:
     // `keys` and `time` are the feeder's, called through; `tracer` is the
     // run's own port tracer (or nullptr), kept while the watchdog looks.

@@ -70,8 +70,9 @@ std::optional<PsfFont> load_psf_font(const std::string& path, std::string& error
     errno = 0;
     gzFile file = gzopen(path.c_str(), "rb");
     if (!file) {
-        error = path + ": cannot read the console font: " +
-                std::strerror(errno != 0 ? errno : ENOMEM) + " (Debian package console-data)";
+        error = path +
+                ": cannot read the console font: " + std::strerror(errno != 0 ? errno : ENOMEM) +
+                " (Debian package console-data)";
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;

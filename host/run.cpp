@@ -52,8 +52,8 @@ struct PreparedRun {
     std::optional<KeyScript> script;
     std::optional<PsfFont> font;
     std::unique_ptr<TraceFile> trace;
-    CommandWords dos_words{};  // the DOS command line, as the utility gets it
-    std::string dos_tail;      // the same as the PSP holds it
+    CommandWords dos_words{};          // the DOS command line, as the utility gets it
+    std::string dos_tail;              // the same as the PSP holds it
     std::vector<uint8_t> dos_program;  // --dos: the program's image
 };
 
@@ -70,7 +70,8 @@ std::vector<NamedFile> run_outputs(const HostOptions& options, const PreparedRun
     for (const std::string& name : names) {
         for (const char* extension : {".json", ".png"}) {
             if (std::string(extension) == ".png" && !run.font) continue;
-            outputs.push_back({"the snapshot", snapshot_file_path(options.snap_dir, name, extension)});
+            outputs.push_back(
+                {"the snapshot", snapshot_file_path(options.snap_dir, name, extension)});
         }
     }
     return outputs;
@@ -94,7 +95,8 @@ std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) 
     run.dos_tail = dos_command_tail(options.dos_arguments);
     if (!options.dos_program.empty()) {
         std::string error;
-        if (!read_dos_program(options.dos_program, run.dos_program, error)) return usage_error(error);
+        if (!read_dos_program(options.dos_program, run.dos_program, error))
+            return usage_error(error);
     }
     MachineFileResult machine = resolve_machine(options.machine);
     if (machine.error) return usage_error(describe(*machine.error));
@@ -216,8 +218,11 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
         const CommandWords& words = run.dos_words;
         run_system([&] { entry(words.argc, words.argv); }, *pc, snapshots, outcome);
     } else {
-        run_system([&] { run_dos_program(pc->machine, run.dos_program, run.dos_tail, options.dos_program); },
-                   *pc, snapshots, outcome);
+        run_system(
+            [&] {
+                run_dos_program(pc->machine, run.dos_program, run.dos_tail, options.dos_program);
+            },
+            *pc, snapshots, outcome);
     }
 
     sim_pc::attach_machine(nullptr);
@@ -239,9 +244,9 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
         }
     }
     if (run.trace && !run.trace->close()) {
-        outcome.messages.push_back("korvedia: " + options.trace_path +
-                                   ": the trace could not be written whole: " +
-                                   run.trace->failure());
+        outcome.messages.push_back(
+            "korvedia: " + options.trace_path +
+            ": the trace could not be written whole: " + run.trace->failure());
         if (outcome.exit_status == 1) outcome.exit_status = kExitUsageError;
     }
     return outcome;
@@ -290,10 +295,10 @@ int host_main(int argc, const char* const* argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     ProgramResult result = run_program(argc, argv);
     errno = 0;
-    const bool written = std::fwrite(result.standard_output.data(), 1,
-                                     result.standard_output.size(), stdout) ==
-                             result.standard_output.size() &&
-                         std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const bool written =
+        std::fwrite(result.standard_output.data(), 1, result.standard_output.size(), stdout) ==
+            result.standard_output.size() &&
+        std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     if (!written) {
         // --help into a full disk or a closed pipe is a failure too.
         result.standard_error += std::string("korvedia: cannot write to standard output: ") +

@@ -59,16 +59,17 @@ int write_vector_line(char* out, size_t size, uint64_t time_ps, uint8_t number,
 std::unique_ptr<TraceFile> TraceFile::open(const std::string& path, std::string& error) {
     // Opened without blocking: a FIFO that nothing reads would otherwise hold
     // the start of the run for ever. Writes block again once it is open.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = path + ": cannot write the trace: " +
-                (errno == ENXIO ? std::string("a FIFO with nothing reading it") : std::strerror(errno));
+        error =
+            path + ": cannot write the trace: " +
+            (errno == ENXIO ? std::string("a FIFO with nothing reading it") : std::strerror(errno));
         return nullptr;
     }
     const int flags = ::fcntl(fd, F_GETFL);
-    std::FILE* file = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0
-                          ? nullptr
-                          : ::fdopen(fd, "w");
+    std::FILE* file =
+        flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "w");
     if (!file) {
         error = path + ": cannot write the trace: " + std::strerror(errno);
         ::close(fd);

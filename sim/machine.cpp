@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "sim/devices/cpu_timing.h"
-#include "sim/hex_text.h"
 #include "sim/devices/keyboard_buffer.h"
+#include "sim/hex_text.h"
 
 namespace sim {
 
@@ -459,9 +459,10 @@ bool Machine::run_interrupt_hooks(uint8_t number, CpuRegisters& regs) {
 bool Machine::call_firmware(uint8_t number, CpuRegisters& regs) {
     const FirmwareRoutine routine = firmware_routines_[number];
     if (routine != nullptr) return routine(*this, regs);
-    record_fault(FaultKind::UnhandledService,
-                 "INT " + hex_text(number, 2) + "h (handler " + hex_text(vector(number).segment, 4) + ":" +
-                     hex_text(vector(number).offset, 4) + ") is not modelled");
+    record_fault(FaultKind::UnhandledService, "INT " + hex_text(number, 2) + "h (handler " +
+                                                  hex_text(vector(number).segment, 4) + ":" +
+                                                  hex_text(vector(number).offset, 4) +
+                                                  ") is not modelled");
     return false;
 }
 

@@ -408,7 +408,7 @@ private:
     uint64_t next_tick_ps_ = UINT64_MAX;  // next rising edge of channel 0
     bool interrupts_enabled_ = true;
     bool tick_pending_ = false;
-    bool traced_flag_ = true;  // the flag as the tracer last heard of it
+    bool traced_flag_ = true;      // the flag as the tracer last heard of it
     uint64_t poll_key_ = kNoPoll;  // last memory read: address and width
     uint16_t poll_value_ = 0;      // what it read
     uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)

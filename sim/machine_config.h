@@ -31,7 +31,7 @@ struct CalendarTime {
 };
 
 struct PcConfig {
-    uint8_t model_byte = 0xFC;     // PC/AT
+    uint8_t model_byte = 0xFC;  // PC/AT
     uint8_t submodel_byte = 0x01;
     bool model_table_supported = true;  // INT 15h AH=C0h answers
     CpuClass cpu = CpuClass::I386;
@@ -59,7 +59,7 @@ struct PcConfig {
     // modes 0-3.
     uint8_t video_mode = 3;
     uint8_t text_rows = 25;
-    uint32_t bus_access_ps = 1000000;  // one ISA I/O bus cycle, about 1 us
+    uint32_t bus_access_ps = 1000000;     // one ISA I/O bus cycle, about 1 us
     uint32_t program_heap_bytes = 60000;  // what the program's allocations may take
     // The exact processor clock for machines whose MHz are not whole (the
     // PC/XT's 4.77 MHz is 4770); 0 means mhz x 1000. Read it through
@@ -78,7 +78,8 @@ inline uint16_t reported_memory_kb(const PcConfig& pc) {
 // The EBDA's segment, at the top of the RAM below 640 KB; 0 without one.
 inline uint16_t ebda_segment(const PcConfig& pc) {
     constexpr uint16_t kParagraphsPerKb = 64;
-    return pc.ebda_kb == 0 ? 0 : static_cast<uint16_t>((pc.memory_kb - pc.ebda_kb) * kParagraphsPerKb);
+    return pc.ebda_kb == 0 ? 0
+                           : static_cast<uint16_t>((pc.memory_kb - pc.ebda_kb) * kParagraphsPerKb);
 }
 
 // The processor clock in Hz: `hz` when given, else `khz` x 1000, else `mhz`
@@ -150,11 +151,11 @@ struct AdaptorConfig {
     CalendarTime manufactured{1993, 12, 21, 0, 0, 0};
     std::vector<AdaptorFault> faults;
     // Fault parameters (used only when the fault is listed).
-    uint16_t ram_fail_address = 0x2000;  // RamFail: the cell with the stuck bit
-    uint8_t ram_fail_bit = 0;            // RamFail: which bit, 0-7
-    bool ram_fail_stuck_high = false;    // RamFail: stuck at 1 rather than 0
-    uint8_t transmit_failures = 2;       // TransmitFailsFirst: how many abort
-    bool eeprom_dead_do_high = true;     // EepromDead: level DO is stuck at
+    uint16_t ram_fail_address = 0x2000;       // RamFail: the cell with the stuck bit
+    uint8_t ram_fail_bit = 0;                 // RamFail: which bit, 0-7
+    bool ram_fail_stuck_high = false;         // RamFail: stuck at 1 rather than 0
+    uint8_t transmit_failures = 2;            // TransmitFailsFirst: how many abort
+    bool eeprom_dead_do_high = true;          // EepromDead: level DO is stuck at
     uint32_t eeprom_slow_cycle_us = 1000000;  // EepromSlow: programming cycle
     // Controller variant whose STA bit survives a stop command, so CR reads
     // 23h after 21h is written to a started controller.

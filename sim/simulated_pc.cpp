@@ -96,7 +96,8 @@ std::string machine_config_problem(const MachineConfig& config) {
             return owner + " has a printer, but no port answers at its address";
         }
     }
-    if (std::string problem = network_config_problem(config.network); !problem.empty()) return problem;
+    if (std::string problem = network_config_problem(config.network); !problem.empty())
+        return problem;
     const AdaptorConfig& adaptor = config.adaptor;
     if (adaptor.present) {
         if (adaptor.lpt == 0 || adaptor.lpt > config.lpt.size() ||

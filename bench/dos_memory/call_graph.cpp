@@ -17,16 +17,15 @@ struct Instruction {
 };
 
 std::vector<Instruction> instructions_of(const std::string& disassembly) {
-    static const std::regex line_form(
-        R"(^\s*([0-9a-f]+):\t(?:[0-9a-f]{2} )+\s*\t(\S+)\s*(.*)$)");
+    static const std::regex line_form(R"(^\s*([0-9a-f]+):\t(?:[0-9a-f]{2} )+\s*\t(\S+)\s*(.*)$)");
     std::vector<Instruction> found;
     std::istringstream lines(disassembly);
     std::string line;
     while (std::getline(lines, line)) {
         std::smatch match;
         if (!std::regex_match(line, match, line_form)) continue;
-        found.push_back({static_cast<uint32_t>(std::stoul(match[1], nullptr, 16)), match[2],
-                         match[3]});
+        found.push_back(
+            {static_cast<uint32_t>(std::stoul(match[1], nullptr, 16)), match[2], match[3]});
     }
     return found;
 }
@@ -79,8 +78,8 @@ void CallGraph::add_image(const LinkMap& map, const std::string& disassembly) {
         uint32_t target = 0;
         if (m == "call" || m == "jmp") {
             if (direct_target(instruction.operands, target)) {
-                const bool inside = target >= owner &&
-                                    (owner_at == starts.end() || target < owner_at->first);
+                const bool inside =
+                    target >= owner && (owner_at == starts.end() || target < owner_at->first);
                 if (!inside && starts.count(target) != 0) {
                     routine.callees.push_back(target);
                 } else if (m == "call") {

@@ -57,7 +57,7 @@ private:
     void visit(uint32_t at, std::map<uint32_t, Depth>& done, std::map<uint32_t, bool>& on_path,
                Chain& chain) const;
 
-    std::map<uint32_t, Routine> routines_;     // by start address
+    std::map<uint32_t, Routine> routines_;  // by start address
     std::vector<uint32_t> address_taken_;
 };
 

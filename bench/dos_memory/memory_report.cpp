@@ -57,8 +57,8 @@ struct Arguments {
 
 bool parse_arguments(int argc, char** argv, Arguments& args) {
     const std::map<std::string, std::string*> options = {
-        {"--objdump", &args.objdump}, {"--wdis", &args.wdis},   {"--com", &args.com},
-        {"--map", &args.map},         {"--out", &args.out},     {"--entry", &args.entry},
+        {"--objdump", &args.objdump}, {"--wdis", &args.wdis}, {"--com", &args.com},
+        {"--map", &args.map},         {"--out", &args.out},   {"--entry", &args.entry},
     };
     for (int i = 1; i + 1 < argc; i += 2) {
         const auto option = options.find(argv[i]);
@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
     char bounds[96];
     std::snprintf(bounds, sizeof bounds, " --start-address=0x%x --stop-address=0x%x ", kPspBytes,
                   code_end);
-    if (!run_tool(quoted(args.objdump) + " -D -b binary -mi8086 --insn-width=16 --adjust-vma=0x100" +
-                      bounds + quoted(args.com),
+    if (!run_tool(quoted(args.objdump) +
+                      " -D -b binary -mi8086 --insn-width=16 --adjust-vma=0x100" + bounds +
+                      quoted(args.com),
                   disassembly)) {
         std::cerr << "dos_memory_report: cannot disassemble " << args.com << "\n";
         return 1;
@@ -194,7 +195,8 @@ int main(int argc, char** argv) {
         report << (i == 0 ? " " : " > ") << short_name(chain.routines[i]);
     }
     report << "\n";
-    for (const std::string& problem : chain.problems) report << "  not bounded: " << problem << "\n";
+    for (const std::string& problem : chain.problems)
+        report << "  not bounded: " << problem << "\n";
 
     std::cout << report.str();
     std::ofstream out(args.out);

@@ -31,7 +31,8 @@ void install_firmware(Machine& machine) {
     for (unsigned number = 0; number < 256; ++number) {
         machine.install_firmware_routine(static_cast<uint8_t>(number), nullptr);
     }
-    for (const Entry& entry : kRoutines) machine.install_firmware_routine(entry.number, entry.routine);
+    for (const Entry& entry : kRoutines)
+        machine.install_firmware_routine(entry.number, entry.routine);
     place_firmware_entries(machine);
 }
 

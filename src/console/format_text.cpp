@@ -26,10 +26,15 @@ struct Conversion {
     bool space;
     int width;
     int precision;  // -1: none given
-    char length;     // 0, 'l' or 'h'
+    char length;    // 0, 'l' or 'h'
 
     Conversion()
-        : left(false), zero_pad(false), plus(false), space(false), width(0), precision(-1),
+        : left(false),
+          zero_pad(false),
+          plus(false),
+          space(false),
+          width(0),
+          precision(-1),
           length(0) {}
 };
 
@@ -151,7 +156,8 @@ uint16_t format_text_v(char* out, uint16_t capacity, const char* pattern, va_lis
                 break;
             }
             case 'u':
-                put_number(output, request, unsigned_argument(request, &arguments), false, 10, false);
+                put_number(output, request, unsigned_argument(request, &arguments), false, 10,
+                           false);
                 break;
             case 'x':
             case 'X':

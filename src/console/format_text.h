@@ -16,6 +16,5 @@
 
 // The compiler checks every call's arguments against its pattern; pass
 // `long` values (not int32_t) to %ld, whose width differs between builds.
-uint16_t format_text(char* out, uint16_t capacity, const char* pattern, ...)
-    PRINTF_PATTERN(3, 4);
+uint16_t format_text(char* out, uint16_t capacity, const char* pattern, ...) PRINTF_PATTERN(3, 4);
 uint16_t format_text_v(char* out, uint16_t capacity, const char* pattern, va_list args);

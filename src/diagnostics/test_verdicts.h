@@ -38,11 +38,11 @@ enum LoopbackVerdict BYTE_ENUM {
 };
 
 struct TestVerdicts {
-    uint8_t irq_level;     // IrqVerdict
-    uint8_t ram_test;                  // RamVerdict
+    uint8_t irq_level;      // IrqVerdict
+    uint8_t ram_test;       // RamVerdict
     uint8_t bidirectional;  // PortVerdict
-    uint8_t nic_loopback;         // LoopbackVerdict
-    uint8_t sni_loopback;         // LoopbackVerdict
+    uint8_t nic_loopback;   // LoopbackVerdict
+    uint8_t sni_loopback;   // LoopbackVerdict
 };
 
 // While bidirectional is 1, every block read of the link is 8 bits wide.

@@ -13,8 +13,8 @@ struct AdaptorRecord {
     uint8_t ethernet_address[6];  // maker's prefix, then the serial in packed decimal
     uint8_t model_major;
     uint8_t model_minor;
-    uint8_t manufacture_day;       // 1-31
-    uint8_t manufacture_month;     // 1-12
+    uint8_t manufacture_day;      // 1-31
+    uint8_t manufacture_month;    // 1-12
     uint8_t manufacture_year[2];  // the year in full
     uint8_t serial_number[4];     // 32-bit, at most 999999
     char company_name[20];        // zero-ended when shorter

@@ -8,7 +8,9 @@
 
 uint16_t panel_cursor = 0;
 
-void restore_cursor(uint16_t saved) { set_cursor(high_byte(saved), low_byte(saved)); }
+void restore_cursor(uint16_t saved) {
+    set_cursor(high_byte(saved), low_byte(saved));
+}
 
 void begin_panel(const char* title) {
     panel_cursor = get_cursor();

@@ -62,20 +62,20 @@ const uint16_t kConventionalMemoryEndSegment = 0xA000;  // video memory from her
 
 // --- BIOS data area (segment 0040h) -----------------------------------------
 const uint16_t kBiosDataSegment = 0x0040;
-const uint16_t kBdaLptTable = 0x08;         // four words, LPT1 first
+const uint16_t kBdaLptTable = 0x08;  // four words, LPT1 first
 // The last of them, 40:0Eh, is where a BIOS with an extended BIOS data area
 // keeps that area's segment instead of LPT4's base.
 const uint8_t kBdaEbdaSegmentPosition = 3;
-const uint16_t kBdaVideoMode = 0x49;        // byte
-const uint16_t kBdaVideoColumns = 0x4A;     // word
-const uint16_t kBdaVideoPageOffset = 0x4E;  // word
-const uint16_t kBdaVideoPage = 0x62;        // byte
-const uint16_t kBdaCrtcPort = 0x63;         // word
+const uint16_t kBdaVideoMode = 0x49;         // byte
+const uint16_t kBdaVideoColumns = 0x4A;      // word
+const uint16_t kBdaVideoPageOffset = 0x4E;   // word
+const uint16_t kBdaVideoPage = 0x62;         // byte
+const uint16_t kBdaCrtcPort = 0x63;          // word
 const uint16_t kBdaTextRowsMinusOne = 0x84;  // byte, EGA and later; 0 on CGA and MDA
 const uint16_t kBdaCharacterHeight = 0x85;   // word, scan lines per character
-const uint16_t kBdaTimerTicks = 0x6C;       // word, low half of the tick count
-const uint16_t kBdaKeyboardFlags3 = 0x96;   // byte
-const uint8_t kEnhancedKeyboardBit = 0x10;  // 101/102-key keyboard installed
+const uint16_t kBdaTimerTicks = 0x6C;        // word, low half of the tick count
+const uint16_t kBdaKeyboardFlags3 = 0x96;    // byte
+const uint8_t kEnhancedKeyboardBit = 0x10;   // 101/102-key keyboard installed
 
 // --- Processor flags -------------------------------------------------------
 const uint16_t kFlagCarry = 0x0001;
@@ -92,7 +92,7 @@ const uint16_t kVideoScrollUpWholeWindow = 0x0600;  // AH=06h, AL=0 lines: clear
 const uint16_t kScreenLowerRight = 0x184F;          // DX: row 24, column 79
 
 const uint8_t kBiosEquipmentList = 0x11;  // AX = the equipment word
-const uint8_t kBiosMemorySize = 0x12;  // AX = conventional memory in KB
+const uint8_t kBiosMemorySize = 0x12;     // AX = conventional memory in KB
 
 const uint8_t kBiosSystemServices = 0x15;
 const uint8_t kGetConfigurationTable = 0xC0;  // ES:BX = the configuration table

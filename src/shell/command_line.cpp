@@ -6,7 +6,9 @@
 #include "shell/menu_state.h"
 #include "shell/product_texts.h"
 
-void print_text(const char* text) { write_stdout(text, text_length(text)); }
+void print_text(const char* text) {
+    write_stdout(text, text_length(text));
+}
 
 void print_usage() {
     print_text("\n\n");

@@ -20,7 +20,7 @@ struct Menu {
 };
 const uint8_t kMenuItemCount = Menu::Help;
 const uint8_t kMenuColumns = 2;
-const uint8_t kStatusTextSize = 20;   // 19 characters and the zero
+const uint8_t kStatusTextSize = 20;  // 19 characters and the zero
 const uint16_t kTextScratchSize = 128;
 const uint16_t kSaveBufferBytes = 4096;
 

@@ -94,7 +94,9 @@ void draw_header() {
     put_text(kHeaderColour, 2, centred, kHeaderUtilityLine);
 }
 
-void draw_status_line() { put_text(kBackdropColour, 24, 0, kKeyHelpLine); }
+void draw_status_line() {
+    put_text(kBackdropColour, 24, 0, kKeyHelpLine);
+}
 
 void korvedia_main(int argc, const char* const* argv) {
     // The system's records start as a DOS program's data segment would.

@@ -16,7 +16,7 @@ const uint8_t kDateTextLength = 24;
 
 struct MachineInfo {
     uint8_t cpu_type;
-    uint16_t cpu_mhz;  // whole MHz, at most four digits
+    uint16_t cpu_mhz;                     // whole MHz, at most four digits
     char date_text[kDateTextLength + 1];  // 24 characters and a zero
     uint16_t dos_version;                 // major in the high byte, minor in the low
     uint16_t conventional_kb;

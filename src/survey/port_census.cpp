@@ -91,7 +91,8 @@ void take_port_census() {
         lpt_ports[i].number = static_cast<uint8_t>(i + 1);
         lpt_ports[i].base = 0;
         lpt_ports[i].type = Standard;
-        const uint16_t word = peek_word(kBiosDataSegment, static_cast<uint16_t>(kBdaLptTable + 2 * i));
+        const uint16_t word =
+            peek_word(kBiosDataSegment, static_cast<uint16_t>(kBdaLptTable + 2 * i));
         if (word == 0 || holds_extended_bios_data_segment(i, word)) continue;
         if (!port_reads_back_zero(word)) continue;
         lpt_ports[i].base = word;

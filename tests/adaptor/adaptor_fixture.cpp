@@ -56,7 +56,8 @@ AdaptorBench::AdaptorBench(const sim::MachineConfig& machine, LinkMode::Value mo
     adaptor_link.status_port = static_cast<uint16_t>(base + kParallelStatusOffset);
     adaptor_link.control_port = static_cast<uint16_t>(base + kParallelControlOffset);
     select_link_mode(mode);
-    for (uint8_t i = 0; i < kStationAddressBytes; ++i) adaptor_link.station_address[i] = kStation[i];
+    for (uint8_t i = 0; i < kStationAddressBytes; ++i)
+        adaptor_link.station_address[i] = kStation[i];
 }
 
 AdaptorBench::~AdaptorBench() {

@@ -37,7 +37,8 @@ public:
     // The PC `machine` describes, the system attached to it, the link record
     // at its start values with the adaptor's port (the one adaptor.lpt names,
     // with or without an adaptor on it) and `mode` selected.
-    explicit AdaptorBench(const sim::MachineConfig& machine, LinkMode::Value mode = LinkMode::Mode1);
+    explicit AdaptorBench(const sim::MachineConfig& machine,
+                          LinkMode::Value mode = LinkMode::Mode1);
     explicit AdaptorBench(const sim::AdaptorConfig& adaptor = sim::AdaptorConfig(),
                           LinkMode::Value mode = LinkMode::Mode1)
         : AdaptorBench(machine_with(adaptor), mode) {}

@@ -130,7 +130,8 @@ TEST(Probe, NoAdaptorOnTheCableNeverAnswers) {
 TEST(Probe, StatusLinesThatHoldStillNeverAssembleToTheAnswer) {
     for (int s = 0; s < 256; ++s) {
         const uint8_t status = static_cast<uint8_t>(s);
-        for (uint8_t r : {assemble_mode1_byte(status, status), assemble_mode2_byte(status, status)}) {
+        for (uint8_t r :
+             {assemble_mode1_byte(status, status), assemble_mode2_byte(status, status)}) {
             EXPECT_NE(r, 0x21);
             EXPECT_NE(r, 0x23);
         }

@@ -25,8 +25,8 @@ enum class ReadWidth : uint8_t { HalfByte, EightBit };
 // The block reads of fill_and_verify from now on: half bytes on the status
 // lines, or 8 bits on the data lines with the port's read clock `pattern`.
 void read_with(ReadWidth width, uint8_t pattern = kInitialReadPattern) {
-    test_verdicts.bidirectional = width == ReadWidth::EightBit ? PortBidirectional
-                                                               : PortUnidirectional;
+    test_verdicts.bidirectional =
+        width == ReadWidth::EightBit ? PortBidirectional : PortUnidirectional;
     set_read_pattern(pattern);
 }
 
@@ -108,12 +108,12 @@ TEST_P(BlockRoundTrip, BytesWrittenByTheBlockClockReadBackAtTheSameAddress) {
     EXPECT_EQ(bench.adaptor().ram().read(kStart + 301), 0x00);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothTypesBothWidths, BlockRoundTrip,
-    ::testing::Values(BoardCase{1, LinkMode::Mode1, ReadWidth::HalfByte, 0x06},
-                      BoardCase{1, LinkMode::Mode1, ReadWidth::EightBit, 0x26},
-                      BoardCase{2, LinkMode::Mode2, ReadWidth::HalfByte, 0x06},
-                      BoardCase{2, LinkMode::Mode2, ReadWidth::EightBit, 0x66}));
+INSTANTIATE_TEST_SUITE_P(BothTypesBothWidths, BlockRoundTrip,
+                         ::testing::Values(BoardCase{1, LinkMode::Mode1, ReadWidth::HalfByte, 0x06},
+                                           BoardCase{1, LinkMode::Mode1, ReadWidth::EightBit, 0x26},
+                                           BoardCase{2, LinkMode::Mode2, ReadWidth::HalfByte, 0x06},
+                                           BoardCase{2, LinkMode::Mode2, ReadWidth::EightBit,
+                                                     0x66}));
 
 TEST(RemoteDma, AddressCountsUpCountDownAndRdcIsSetWhenTheCountRunsOut) {
     AdaptorBench bench;
@@ -172,7 +172,8 @@ TEST(RemoteDma, AnEightKilobyteBoardAnswersAt2000hOnly) {
     EXPECT_EQ(fill_and_verify(0x2000, 2, 0x03), 0);
     EXPECT_EQ(fill_and_verify(0x3FFE, 2, 0x03), 0);
     EXPECT_EQ(fill_and_verify(0x4000, 2, 0x03), 1);
-    EXPECT_EQ(fill_and_verify(0x4000, 2, 0xFF), 0);    set_remote_dma(0x1FFE, 4);
+    EXPECT_EQ(fill_and_verify(0x4000, 2, 0xFF), 0);
+    set_remote_dma(0x1FFE, 4);
     write_register(kRegCommand, kCmdRemoteRead);
     EXPECT_EQ(read_half_bytes(bench, 4), (std::vector<uint8_t>{0xFF, 0xFF, 0x03, 0x03}));
     set_remote_dma(0x3FFE, 4);

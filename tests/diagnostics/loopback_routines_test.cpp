@@ -140,7 +140,8 @@ std::vector<ControllerWrite> transmit_register_writes(uint8_t mode) {
 }
 
 // The block write of the frame, access by access, from its first clock.
-std::vector<PortAccess> expected_block(uint16_t base, LinkMode::Value mode, const LoopbackFrame& frame) {
+std::vector<PortAccess> expected_block(uint16_t base, LinkMode::Value mode,
+                                       const LoopbackFrame& frame) {
     const uint16_t control = static_cast<uint16_t>(base + 2);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&frame);
     std::vector<PortAccess> t;

@@ -47,9 +47,9 @@ struct DosboxRun {
     int runner_status = -1;       // 0..255 the errorlevel; 124 time limit; 125 no result
     std::string standard_output;  // OUT.TXT, byte for byte
     int errorlevel = -1;
-    std::vector<CapturedScreen> screens;  // SCR001.BIN, SCR002.BIN, ...
+    std::vector<CapturedScreen> screens;       // SCR001.BIN, SCR002.BIN, ...
     std::map<std::string, std::string> files;  // the read_back files that exist
-    std::string drive;                    // the drive directory, for messages
+    std::string drive;                         // the drive directory, for messages
 };
 
 // Where the DOS build put the programs.

@@ -165,12 +165,14 @@ std::map<PartKey, uint32_t> part_bases(const LinkMap& map,
                 const bool first =
                     comdat_owner.emplace(match[1], listing.module).first->second == listing.module;
                 base[{listing.module, ++part}] =
-                    first ? place(match[2], 1, static_cast<uint32_t>(std::stoul(match[3], nullptr, 16)))
+                    first ? place(match[2], 1,
+                                  static_cast<uint32_t>(std::stoul(match[3], nullptr, 16)))
                           : kDiscarded;
             } else if (std::regex_match(line, match, label_line)) {
                 const uint32_t at = base[{listing.module, part}];
                 if (at == kDiscarded) continue;
-                const uint32_t laid_out = at + static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+                const uint32_t laid_out =
+                    at + static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
                 for (const LinkMap::Symbol& symbol : map.symbols) {
                     if (symbol.module != listing.module || symbol.name != match[2].str()) continue;
                     EXPECT_EQ(symbol.address, laid_out) << symbol.name << " in " << listing.module;
@@ -219,13 +221,13 @@ TEST(Non8086Lines, FindsEachKindOfNewerInstructionAndPassesThe8086Ones) {
         "     100:\tfc                   \tcld\n"
         "     101:\tf3 aa                \trep stos %al,%es:(%di)\n"
         "     103:\t2e ff 1e 10 01       \tlcall  *%cs:0x110\n"
-        "     108:\tc1 e0 04             \tshl    $0x4,%ax\n"      // 80186
-        "     10b:\t6a 01                \tpush   $0x1\n"          // 80186
-        "     10d:\tc9                   \tleave\n"                // 80186
-        "     10e:\t0f 01 07             \tsgdtw  (%bx)\n"         // 286
-        "     111:\t66 50                \tpush   %eax\n"          // size prefix
-        "     113:\t64 8a 07             \tmov    %fs:(%bx),%al\n" // FS
-        "     116:\tf3 0f b6 c0          \trepz movzbw %al,%ax\n"; // 386 behind a prefix
+        "     108:\tc1 e0 04             \tshl    $0x4,%ax\n"       // 80186
+        "     10b:\t6a 01                \tpush   $0x1\n"           // 80186
+        "     10d:\tc9                   \tleave\n"                 // 80186
+        "     10e:\t0f 01 07             \tsgdtw  (%bx)\n"          // 286
+        "     111:\t66 50                \tpush   %eax\n"           // size prefix
+        "     113:\t64 8a 07             \tmov    %fs:(%bx),%al\n"  // FS
+        "     116:\tf3 0f b6 c0          \trepz movzbw %al,%ax\n";  // 386 behind a prefix
     const std::vector<std::string> found = non_8086_lines(disassembly, {}, {});
     ASSERT_EQ(found.size(), 7u);
     EXPECT_NE(found[0].find("shl"), std::string::npos);
@@ -250,7 +252,8 @@ protected:
     // wdis of every object, and where the link put each of their segments.
     void read_listings() {
         for (const std::string& module : map.objects) {
-            listings.push_back({module, tool_output(std::string(KORVEDIA_WDIS) + " '" + module + "'")});
+            listings.push_back(
+                {module, tool_output(std::string(KORVEDIA_WDIS) + " '" + module + "'")});
         }
         bases = part_bases(map, listings);
     }
@@ -266,8 +269,8 @@ TEST_P(ComImage, EveryInstructionOutsideTheGuardedProbesIsAn8086Instruction) {
     for (const ObjectListing& listing : listings) {
         for (const PlacedBytes& placed : placed_bytes(listing, bases)) {
             if (placed.segment != "_TEXT") continue;
-            tables.push_back({placed.address,
-                              static_cast<uint32_t>(placed.address + placed.bytes.size())});
+            tables.push_back(
+                {placed.address, static_cast<uint32_t>(placed.address + placed.bytes.size())});
         }
     }
     // SGDT runs once PUSH SP has shown a 286 or later; the EFLAGS probe once
@@ -281,10 +284,9 @@ TEST_P(ComImage, EveryInstructionOutsideTheGuardedProbesIsAn8086Instruction) {
     }
     char bounds[96];
     std::snprintf(bounds, sizeof bounds, " --start-address=0x100 --stop-address=0x%x ", code_end);
-    const std::string disassembly =
-        tool_output(std::string(KORVEDIA_OBJDUMP) +
-                    " -D -b binary -mi8086 --insn-width=16 --adjust-vma=0x100" + bounds + "'" +
-                    base + ".COM'");
+    const std::string disassembly = tool_output(
+        std::string(KORVEDIA_OBJDUMP) + " -D -b binary -mi8086 --insn-width=16 --adjust-vma=0x100" +
+        bounds + "'" + base + ".COM'");
     ASSERT_TRUE(std::regex_search(disassembly, std::regex(R"(\n\s*100:\t)")))
         << "no code disassembled";
 
@@ -330,8 +332,7 @@ TEST_P(ComImage, NoRunTimeInitialiserOrFinaliserTable) {
     for (const char* table : {"XI", "YI"}) EXPECT_EQ(map.segment_bytes(table), 0u) << table;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ComImage,
-                         ::testing::Values("KORVEDIA", "KEYSTUFF"),
+INSTANTIATE_TEST_SUITE_P(Programs, ComImage, ::testing::Values("KORVEDIA", "KEYSTUFF"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

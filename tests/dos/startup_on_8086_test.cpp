@@ -67,7 +67,8 @@ public:
 
     uint8_t byte_at(uint16_t address) const { return memory_[address]; }
     uint16_t word_at(uint16_t address) const {
-        return static_cast<uint16_t>(memory_[address] | (memory_[static_cast<uint16_t>(address + 1)] << 8));
+        return static_cast<uint16_t>(memory_[address] |
+                                     (memory_[static_cast<uint16_t>(address + 1)] << 8));
     }
 
 private:
@@ -208,9 +209,9 @@ private:
                         outcome.fault = "group 1 form not modelled";
                         return false;
                     }
-                    const uint16_t value = opcode == 0x81
-                                               ? fetch_word()
-                                               : static_cast<uint16_t>(static_cast<int8_t>(fetch()));
+                    const uint16_t value =
+                        opcode == 0x81 ? fetch_word()
+                                       : static_cast<uint16_t>(static_cast<int8_t>(fetch()));
                     uint16_t& target = reg_[modrm & 7];
                     carry_ = target < value;
                     if (operation == 5) target = static_cast<uint16_t>(target - value);
@@ -226,7 +227,8 @@ private:
                     // The 8086 shifts by the whole count.
                     const uint8_t count = byte_register(1);
                     uint32_t value = reg_[modrm & 7];
-                    for (uint8_t i = 0; i < count; ++i) value = operation == 4 ? value << 1 : value >> 1;
+                    for (uint8_t i = 0; i < count; ++i)
+                        value = operation == 4 ? value << 1 : value >> 1;
                     reg_[modrm & 7] = static_cast<uint16_t>(value);
                     break;
                 }
@@ -257,7 +259,8 @@ private:
                     const uint8_t number = fetch();
                     if (number != 0x21 || byte_register(4) != 0x4A) {
                         char text[64];
-                        std::snprintf(text, sizeof text, "INT %02Xh AH=%02Xh", number, byte_register(4));
+                        std::snprintf(text, sizeof text, "INT %02Xh AH=%02Xh", number,
+                                      byte_register(4));
                         outcome.fault = text;
                         return false;
                     }

@@ -41,7 +41,8 @@ TEST(DosCommandLine, ATailLongerThanDosPassesIsRefused) {
     std::string problem;
     EXPECT_TRUE(dos_command_words({std::string(125, 'x')}, "KORVEDIA", words, problem));
     EXPECT_FALSE(dos_command_words({std::string(126, 'x')}, "KORVEDIA", words, problem));
-    EXPECT_EQ(problem, "the DOS arguments make a command tail of 127 characters; DOS passes at most 126");
+    EXPECT_EQ(problem,
+              "the DOS arguments make a command tail of 127 characters; DOS passes at most 126");
     const ProgramResult result = run_korvedia({"--keys", "Esc", "--", std::string(200, 'x')});
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.standard_error,
@@ -52,8 +53,8 @@ TEST(DosCommandLine, ATailLongerThanDosPassesIsRefused) {
 // Without --keys and without a terminal: the usage text, status 1, as
 // KORVEDIA /? prints it on DOS; with /B alone a screen is needed.
 TEST(DosCommandLine, TheUsageTextNeedsNoTerminal) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--", "/?"}, {"--", "/B /?"}, {"-x"}, {"/B", "-"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--", "/?"}, {"--", "/B /?"}, {"-x"}, {"/B", "-"}}) {
         const ProgramResult result = run_korvedia(arguments);
         EXPECT_EQ(result.exit_status, 1) << arguments.back() << ": " << result.standard_error;
         EXPECT_TRUE(result.standard_error.empty()) << result.standard_error;

@@ -195,7 +195,8 @@ TEST_F(EepromImageTest, WhereTheImageCannotBeSavedIsKnownBeforeTheRun) {
         {"/nonexistent-dir/e.bin",
          "/nonexistent-dir/e.bin: the EEPROM image cannot be saved in /nonexistent-dir: No such "
          "file or directory"},
-        {directory_ + "/plain/e.bin", directory_ + "/plain/e.bin: the EEPROM image cannot be saved in " +
+        {directory_ + "/plain/e.bin", directory_ +
+                                          "/plain/e.bin: the EEPROM image cannot be saved in " +
                                           directory_ + "/plain: Not a directory"},
         // No file can be made there, not even by root.
         {"/proc/self/e.bin", "/proc/self/e.bin: the EEPROM image cannot be saved in /proc/self: "},

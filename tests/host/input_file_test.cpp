@@ -94,9 +94,12 @@ TEST_F(InputFileTest, EveryReaderNamesTheRealReason) {
         {{"--machine", path("dangling")}, path("dangling") + ": no such machine file"},
         {{"--machine", path("huge.toml")},
          path("huge.toml") + ": a machine file is at most 128 KB; this file has 3221225472 bytes"},
-        {{"--keys", "@" + directory_}, directory_ + ": a key script file " + regular + "a directory"},
-        {{"--keys", "@/dev/zero"}, "/dev/zero: a key script file " + regular + "a character device"},
-        {{"--keys", "@" + path("fifo")}, path("fifo") + ": a key script file " + regular + "a FIFO"},
+        {{"--keys", "@" + directory_},
+         directory_ + ": a key script file " + regular + "a directory"},
+        {{"--keys", "@/dev/zero"},
+         "/dev/zero: a key script file " + regular + "a character device"},
+        {{"--keys", "@" + path("fifo")},
+         path("fifo") + ": a key script file " + regular + "a FIFO"},
         {{"--keys", "@" + path("huge-keys.txt")},
          path("huge-keys.txt") + ": a key script file is at most 1 MB"},
         {{"--keys", "@"}, "--keys @: no such key script file"},
@@ -137,7 +140,8 @@ TEST(TomlNesting, KeysOfManyPartsAndDeepValuesAreRefusedBeforeParsing) {
         {"\"a\".'b'.c . d.e.f.g.h.i.j.k.l.m.n.o.p.q = 1\n", 1, keys},
         {std::string(16, '[') + std::string(16, ']') + "\n", 0, ""},
         {"x = " + std::string(17, '[') + std::string(17, ']') + "\n", 1, nest},
-        {"x = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {}}}}}}}"
+        {"x = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = {a = "
+         "{}}}}}}}"
          "}}}}}}}}}}}\n",
          1, nest},
         // Dots and brackets inside strings and comments are text, and a
@@ -148,7 +152,8 @@ TEST(TomlNesting, KeysOfManyPartsAndDeepValuesAreRefusedBeforeParsing) {
              "'''\n",
          0, ""},
         {"a = \"\\\"" + std::string(40, '[') + "\"\n", 0, ""},
-        {"a = [1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5]\n",
+        {"a = [1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, "
+         "8.5]\n",
          0, ""},
         {"a = \"\"\"x\ny\"\"\"\n" + parts16 + ".a = 1\n", 3, keys},
     };

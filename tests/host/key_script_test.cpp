@@ -95,9 +95,12 @@ TEST(KeyScript, MistakesNameTheWordAndTheProblem) {
         // Overlong forms of '/' in two, three and four bytes, and a surrogate.
         {"\xC0\xAF", "--keys: word 1 \"\xC0\xAF\": not valid UTF-8"},
         {"\xE0\x80\xAF", "--keys: word 1 \"\xE0\x80\xAF\": not valid UTF-8"},
-        {"\"a\xF0\x80\x80\xAF" "b\"",
-         "--keys: word 1 \"\"a\xF0\x80\x80\xAF" "b\"\": the quoted string is not valid UTF-8"},
-        {"\"\xED\xA0\x80\"", "--keys: word 1 \"\"\xED\xA0\x80\"\": the quoted string is not valid UTF-8"},
+        {"\"a\xF0\x80\x80\xAF"
+         "b\"",
+         "--keys: word 1 \"\"a\xF0\x80\x80\xAF"
+         "b\"\": the quoted string is not valid UTF-8"},
+        {"\"\xED\xA0\x80\"",
+         "--keys: word 1 \"\"\xED\xA0\x80\"\": the quoted string is not valid UTF-8"},
     };
     for (const Case& c : cases) {
         const KeyScriptResult result = parse_key_script(c.script, "--keys");
@@ -112,9 +115,10 @@ TEST(KeyScript, AMessageQuotesAShortExcerptOfAHugeWord) {
     const std::string huge(10 * 1024 * 1024, 'x');
     const KeyScriptResult result = parse_key_script("Esc " + huge, "--keys");
     ASSERT_TRUE(result.error);
-    EXPECT_EQ(describe(*result.error).rfind("--keys: word 2 \"" + std::string(kMaxQuotedBytes, 'x') +
-                                                "...\": not a key or command",
-                                            0),
+    EXPECT_EQ(describe(*result.error)
+                  .rfind("--keys: word 2 \"" + std::string(kMaxQuotedBytes, 'x') +
+                             "...\": not a key or command",
+                         0),
               0u);
     EXPECT_LT(describe(*result.error).size(), 1000u);
 }

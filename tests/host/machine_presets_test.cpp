@@ -2,8 +2,8 @@
 // program and read by the machine file reader: every file is one, each reads
 // cleanly and builds, --list-machines lists them all, and each differs from
 // the default as its name says.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -146,9 +146,9 @@ TEST(BuiltinMachines, DefaultIsTheHealthy386WithTheAdaptorOnLpt1) {
         EXPECT_EQ(c.adaptor.manufactured.day, 21);
         EXPECT_TRUE(c.adaptor.faults.empty());
         const sim::NetworkConfig& n = c.network;
-        for (bool loaded : {n.netbios, n.ipx, n.odi_lsl, n.ndis, n.adaptor_driver,
-                            n.packet_driver, n.netware_shell, n.banyan_vines, n.decnet,
-                            n.lantastic, n.lan_manager}) {
+        for (bool loaded :
+             {n.netbios, n.ipx, n.odi_lsl, n.ndis, n.adaptor_driver, n.packet_driver,
+              n.netware_shell, n.banyan_vines, n.decnet, n.lantastic, n.lan_manager}) {
             EXPECT_FALSE(loaded);
         }
     }

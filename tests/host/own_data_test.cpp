@@ -2,11 +2,11 @@
 // or a file the run reads, the EEPROM image's place is checked before the
 // run, and a write that fails (a full disk, a file-size limit) ends the
 // program with status 2 and the system's reason.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,14 +42,16 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
         {{"--eeprom", path("image.bin"), "--trace", path("link.bin")},
          "--eeprom " + path("image.bin") + " and --trace " + path("link.bin") + own},
         {{"--eeprom", path("hard.bin"), "--trace", directory_ + "/./snaps/../image.bin"},
-         "--eeprom " + path("hard.bin") + " and --trace " + directory_ + "/./snaps/../image.bin" + own},
+         "--eeprom " + path("hard.bin") + " and --trace " + directory_ + "/./snaps/../image.bin" +
+             own},
         // Not there yet: the same place once resolved.
         {{"--eeprom", path("new.bin"), "--trace", path("snaps/../new.bin")},
          "--eeprom " + path("new.bin") + " and --trace " + path("snaps/../new.bin") + own},
         {{"--trace", path("snaps/01.json"), "--snap-dir", path("snaps"), "--keys", "snap Esc"},
          "--trace " + path("snaps/01.json") + " and the snapshot " + path("snaps/01.json") + own},
         {{"--eeprom", path("snaps/last.json"), "--snap-dir", path("snaps"), "--keys", "Esc"},
-         "--eeprom " + path("snaps/last.json") + " and the snapshot " + path("snaps/last.json") + own},
+         "--eeprom " + path("snaps/last.json") + " and the snapshot " + path("snaps/last.json") +
+             own},
         {{"--trace", path("snaps/a.png"), "--snap-dir", path("snaps"), "--snap-png", "--keys",
           "snap:a Esc"},
          "--trace " + path("snaps/a.png") + " and the snapshot " + path("snaps/a.png") + own},
@@ -75,14 +77,14 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
 }
 
 TEST_F(OwnDataTest, ASnapshotNameUsedTwiceAndSeparateFilesAreAccepted) {
-    const ProgramResult result =
-        run({"--keys", "snap:a snap:a Esc", "--snap-dir", directory_, "--trace", path("t.txt"),
-             "--eeprom", path("e.bin")});
+    const ProgramResult result = run({"--keys", "snap:a snap:a Esc", "--snap-dir", directory_,
+                                      "--trace", path("t.txt"), "--eeprom", path("e.bin")});
     EXPECT_EQ(result.exit_status, 1) << result.standard_error;
     EXPECT_TRUE(result.standard_error.empty()) << result.standard_error;
     EXPECT_FALSE(read("t.txt").empty());
-    EXPECT_TRUE(same_file(path("t.txt"), directory_ + "/../" +
-                                             directory_.substr(directory_.rfind('/') + 1) + "/t.txt"));
+    EXPECT_TRUE(
+        same_file(path("t.txt"),
+                  directory_ + "/../" + directory_.substr(directory_.rfind('/') + 1) + "/t.txt"));
     EXPECT_FALSE(same_file(path("t.txt"), path("a.json")));
 }
 
@@ -100,8 +102,8 @@ TEST_F(OwnDataTest, AnImageThatCouldNotBeSavedIsRefusedBeforeTheRun) {
                                    path("gone.bin") + ", which does not exist"},
     };
     for (const Case& c : cases) {
-        const ProgramResult result = run({"--eeprom", c.image, "--keys", "snap Esc", "--snap-dir",
-                                          directory_});
+        const ProgramResult result =
+            run({"--eeprom", c.image, "--keys", "snap Esc", "--snap-dir", directory_});
         EXPECT_EQ(result.exit_status, 2) << c.image;
         EXPECT_EQ(result.standard_error.rfind("korvedia: " + c.message, 0), 0u)
             << result.standard_error;
@@ -113,8 +115,9 @@ TEST_F(OwnDataTest, AnImageThatCouldNotBeSavedIsRefusedBeforeTheRun) {
 TEST_F(OwnDataTest, AFailedTraceWriteGivesStatusTwoAndTheReason) {
     const ProgramResult result = run({"--trace", "/dev/full", "--keys", "Esc"});
     EXPECT_EQ(result.exit_status, 2);
-    EXPECT_EQ(result.standard_error,
-              "korvedia: /dev/full: the trace could not be written whole: No space left on device\n");
+    EXPECT_EQ(
+        result.standard_error,
+        "korvedia: /dev/full: the trace could not be written whole: No space left on device\n");
     // The utility's own closing line is still shown.
     EXPECT_NE(result.standard_output.find("Finished"), std::string::npos);
 }

@@ -50,7 +50,9 @@ protected:
         std::ifstream file(path(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
-    static ProgramResult run(std::vector<std::string> words) { return run_korvedia(std::move(words)); }
+    static ProgramResult run(std::vector<std::string> words) {
+        return run_korvedia(std::move(words));
+    }
 
     std::string directory_;
 };

@@ -39,7 +39,7 @@ TEST(Utf8, WhatIsNotUtf8IsRefusedOneByteAtATime) {
         "\xF4\x90\x80\x80",  // 110000h
         "\xF8\x88\x80\x80\x80",
         "\xFF",
-        "\xE2\x82",    // cut short
+        "\xE2\x82",      // cut short
         "\xE2\x28\xA1",  // a lead whose second byte is no continuation
     };
     for (const std::string& text : bad) {

@@ -32,7 +32,8 @@ std::vector<PortAccess> mode1_read_trace(uint8_t reg, IoDelayLevel::Value level)
     return t;
 }
 
-const IoDelayLevel::Value kLevels[] = {IoDelayLevel::Long, IoDelayLevel::Medium, IoDelayLevel::Short};
+const IoDelayLevel::Value kLevels[] = {IoDelayLevel::Long, IoDelayLevel::Medium,
+                                       IoDelayLevel::Short};
 
 class RegisterExchangeTest : public ::testing::Test {
 protected:

@@ -16,8 +16,7 @@ struct PanelRun {
 };
 
 // Captures the menu, the open panel, and the menu after `close` closed it.
-PanelRun run_panel(const sim::MachineConfig& config, int item,
-                   sim::KeyStroke close = keys::Esc) {
+PanelRun run_panel(const sim::MachineConfig& config, int item, sim::KeyStroke close = keys::Esc) {
     SystemRun run(config);
     PanelRun out;
     std::vector<Step> steps;
@@ -93,7 +92,8 @@ TEST(ComputerPanel, SurveyOfOtherMachines) {
         const char* cpu;
         const char* dos;
     };
-    for (const Case& c : {Case{"xt", "PC/XT ", "8088 ", "3.30 "}, Case{"ps2", "IBM PS/2 ", "", ""}}) {
+    for (const Case& c :
+         {Case{"xt", "PC/XT ", "8088 ", "3.30 "}, Case{"ps2", "IBM PS/2 ", "", ""}}) {
         PanelRun computer = run_panel(preset(c.machine), 1);
         EXPECT_EQ(computer.open.text(8, 42, std::string(c.name).size()), c.name) << c.machine;
         if (*c.cpu) {
@@ -132,10 +132,12 @@ TEST(PortsPanel, NoPortsShowsTheMessageBoxWithABeepInstead) {
     SystemRun run(preset("no-ports"));
     Screen before, message, after;
     uint64_t beeps_before = 0;
-    std::vector<Step> steps = {key(keys::Tab), key(keys::Tab), capture(before),
-                               check([&](sim::Machine& m) { beeps_before = m.beep_count(); }),
-                               key(keys::Enter), capture(message), key(keys::Esc), capture(after),
-                               key(keys::Esc)};
+    std::vector<Step> steps = {
+        key(keys::Tab),   key(keys::Tab),
+        capture(before),  check([&](sim::Machine& m) { beeps_before = m.beep_count(); }),
+        key(keys::Enter), capture(message),
+        key(keys::Esc),   capture(after),
+        key(keys::Esc)};
     run.run({}, steps);
     EXPECT_EQ(message.text(13, 17, 47), "No parallel ports have been detected on this PC");
     EXPECT_EQ(message.text(14, 37, 6), "< OK >");

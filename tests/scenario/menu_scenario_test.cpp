@@ -23,7 +23,8 @@ TEST_F(MenuScenario, SnapThenEscShowsTheMenuAndEndsWithTheClosingLine) {
     std::ifstream file(snap_dir_ + "/01.json");
     ASSERT_TRUE(file) << "01.json was not written";
     const nlohmann::json json = nlohmann::json::parse(file);
-    EXPECT_EQ(json["rows"][0].get<std::string>().rfind("\xE2\x94\x8C", 0), 0u);  // the header's corner
+    EXPECT_EQ(json["rows"][0].get<std::string>().rfind("\xE2\x94\x8C", 0),
+              0u);  // the header's corner
     EXPECT_EQ(json["cursor"], nlohmann::json::array({6, 15}));
     EXPECT_EQ(json["video_mode"], 3);
 

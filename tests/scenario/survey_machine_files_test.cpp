@@ -84,8 +84,9 @@ TEST_F(SurveyMachineFiles, ProcessorClocksAcrossTheSpeedRange) {
                           static_cast<int>(status.size()) + 2),
                   " " + status + " ");
         const std::string speed = c.speed;
-        EXPECT_EQ(text_at(snapshot(outcome, "computer"), 10, 42, static_cast<int>(speed.size()) + 1),
-                  speed + " ");
+        EXPECT_EQ(
+            text_at(snapshot(outcome, "computer"), 10, 42, static_cast<int>(speed.size()) + 1),
+            speed + " ");
     }
 }
 

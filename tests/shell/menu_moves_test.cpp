@@ -6,8 +6,15 @@
 namespace {
 
 enum Scan : uint8_t {
-    Tab = 0x0F, Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B,
-    Right = 0x4D, End = 0x4F, Down = 0x50, PgDn = 0x51,
+    Tab = 0x0F,
+    Home = 0x47,
+    Up = 0x48,
+    PgUp = 0x49,
+    Left = 0x4B,
+    Right = 0x4D,
+    End = 0x4F,
+    Down = 0x50,
+    PgDn = 0x51,
 };
 
 struct Move {
@@ -17,11 +24,9 @@ struct Move {
 
 // Items 1 3 5 form the left column, 2 4 6 the right one.
 const Move kMoves[] = {
-    {Tab, {0, 2, 3, 4, 5, 6, 1}},   {Right, {0, 2, 3, 4, 5, 6, 1}},
-    {Left, {0, 6, 1, 2, 3, 4, 5}},  {Home, {0, 1, 1, 1, 1, 1, 1}},
-    {End, {0, 6, 6, 6, 6, 6, 6}},   {Up, {0, 6, 5, 1, 2, 3, 4}},
-    {Down, {0, 3, 4, 5, 6, 2, 1}},  {PgUp, {0, 5, 6, 1, 2, 3, 4}},
-    {PgDn, {0, 3, 4, 5, 6, 1, 2}},
+    {Tab, {0, 2, 3, 4, 5, 6, 1}},  {Right, {0, 2, 3, 4, 5, 6, 1}}, {Left, {0, 6, 1, 2, 3, 4, 5}},
+    {Home, {0, 1, 1, 1, 1, 1, 1}}, {End, {0, 6, 6, 6, 6, 6, 6}},   {Up, {0, 6, 5, 1, 2, 3, 4}},
+    {Down, {0, 3, 4, 5, 6, 2, 1}}, {PgUp, {0, 5, 6, 1, 2, 3, 4}},  {PgDn, {0, 3, 4, 5, 6, 1, 2}},
 };
 
 TEST(MenuMoves, EveryMoveKeyFromEveryItem) {

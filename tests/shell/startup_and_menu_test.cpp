@@ -182,7 +182,8 @@ TEST(MenuLoop, HomeOnTheFirstAndEndOnTheLastRedrawNothing) {
             if (!is_output && port == 0x3DA) ++status_reads;
         }
     };
-    for (const auto& [setup, idle] : std::vector<std::pair<std::vector<sim::KeyStroke>, sim::KeyStroke>>{
+    for (const auto& [setup, idle] :
+         std::vector<std::pair<std::vector<sim::KeyStroke>, sim::KeyStroke>>{
              {{}, keys::Home}, {{keys::End}, keys::End}}) {
         SystemRun run(preset());
         CountingTracer tracer;

@@ -1,7 +1,7 @@
 // The parallel port driven through the machine's port space, as the PC sees
 // it, with a fake peripheral on the connector.
-#include "sim/firmware/firmware.h"
 #include "sim/parallel/parallel_port.h"
+#include "sim/firmware/firmware.h"
 
 #include <gtest/gtest.h>
 

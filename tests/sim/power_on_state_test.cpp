@@ -75,7 +75,7 @@ TEST(PowerOnState, ExtendedBiosDataAreaAndTheMemoryBelowIt) {
         uint16_t segment_word, reported_kb;
     };
     const Case cases[] = {
-        {640, 0, 0, 0x0000, 640}, {640, 1, 0, 0x9FC0, 639}, {640, 1, 1, 0x9FC0, 638},
+        {640, 0, 0, 0x0000, 640},  {640, 1, 0, 0x9FC0, 639}, {640, 1, 1, 0x9FC0, 638},
         {512, 4, 16, 0x7F00, 492}, {640, 0, 2, 0x0000, 638},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The PS/2 setup (94h) and option (102h) registers, driven as the PC drives
 // them, and the mode bit's hold on the system board's parallel port.
-#include "sim/firmware/firmware.h"
 #include "sim/ps2/ps2_system_board.h"
+#include "sim/firmware/firmware.h"
 
 #include <gtest/gtest.h>
 

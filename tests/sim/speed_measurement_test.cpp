@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{CpuClass::I286, 20000, 2, 20}, SpeedCase{CpuClass::I386, 16000, 3, 16},
         SpeedCase{CpuClass::I386, 33000, 3, 33}, SpeedCase{CpuClass::I386, 40000, 3, 40},
         SpeedCase{CpuClass::I486, 25000, 4, 25}, SpeedCase{CpuClass::I486, 66000, 4, 66},
-        SpeedCase{CpuClass::I486, 100000, 4, 100},
-        SpeedCase{CpuClass::I486, 300000, 4, 300}));
+        SpeedCase{CpuClass::I486, 100000, 4, 100}, SpeedCase{CpuClass::I486, 300000, 4, 300}));
 
 TEST(SpeedMeasurementTicks, PcXtDifferenceIsThatOfTheSpeedConstant) {
     MachineConfig config;

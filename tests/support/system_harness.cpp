@@ -41,7 +41,8 @@ private:
 
 std::string Screen::text(int row, int column, int length) const {
     std::string out;
-    for (int i = 0; i < length; ++i) out.push_back(static_cast<char>(at(row, column + i).character));
+    for (int i = 0; i < length; ++i)
+        out.push_back(static_cast<char>(at(row, column + i).character));
     return out;
 }
 
@@ -61,8 +62,12 @@ Screen read_screen(const sim::Machine& machine) {
     return screen;
 }
 
-Step key(sim::KeyStroke stroke) { return Step{stroke, {}}; }
-Step check(std::function<void(sim::Machine&)> what) { return Step{{}, std::move(what)}; }
+Step key(sim::KeyStroke stroke) {
+    return Step{stroke, {}};
+}
+Step check(std::function<void(sim::Machine&)> what) {
+    return Step{{}, std::move(what)};
+}
 Step capture(Screen& out) {
     return check([&out](sim::Machine& machine) { out = read_screen(machine); });
 }
@@ -76,7 +81,8 @@ SystemRun::~SystemRun() {
     sim_pc::attach_machine(nullptr);
 }
 
-RunResult SystemRun::run(const std::vector<std::string>& arguments, const std::vector<Step>& steps) {
+RunResult SystemRun::run(const std::vector<std::string>& arguments,
+                         const std::vector<Step>& steps) {
     ScriptFeeder feeder(steps);
     pc_->machine.set_key_feeder(&feeder);
     sim_pc::attach_machine(&pc_->machine);

@@ -74,12 +74,12 @@ Step check(std::function<void(sim::Machine&)> what);
 Step capture(Screen& out);
 
 struct RunResult {
-    bool ended = false;           // the system ended the process
+    bool ended = false;  // the system ended the process
     int exit_code = -1;
-    bool keys_ran_out = false;    // the system waited for a key after the script
+    bool keys_ran_out = false;  // the system waited for a key after the script
     bool machine_faulted = false;
     std::string fault;
-    std::string output;           // standard output
+    std::string output;  // standard output
 };
 
 // Builds the PC, runs korvedia_main with `arguments` (after the program
@@ -95,6 +95,5 @@ public:
 private:
     std::unique_ptr<sim::SimulatedPc> pc_;
 };
-
 
 }  // namespace test_support
