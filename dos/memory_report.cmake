@@ -1,12 +1,12 @@
 # The DOS build's size and memory report (dos_memory_report, whose sources
-# are in bench/dos_memory/, built here for the host): included by
+# are in dos/memory_report/, built here for the host): included by
 # dos/CMakeLists.txt.
 #
 # dos_memory_report(<name>): prints the size of <name>.COM and the most it
 # needs of its 64 KB segment whenever <name>.COM is linked anew, and keeps
 # the report in <name>.memory.txt beside it. The build fails when code,
 # data, heap and the stack's reserve do not fit the segment.
-set(DOS_MEMORY_DIR ${PROJECT_SOURCE_DIR}/bench/dos_memory)
+set(DOS_MEMORY_DIR ${DOS_SOURCE_DIR}/memory_report)
 
 add_executable(dos_memory_report
     ${DOS_MEMORY_DIR}/memory_report.cpp
