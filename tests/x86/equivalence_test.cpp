@@ -72,8 +72,10 @@ struct BuildRun {
 
 BuildRun run_build(const std::string& machine, const std::string& keys, bool dos,
                    const std::string& tag, bool traced) {
-    const std::string base =
-        ::testing::TempDir() + "korvedia_equivalence_" + tag + (dos ? "_dos" : "_host");
+    // Named for the process too: two suites (two build trees) may run side by
+    // side on one machine and share the temporary directory.
+    const std::string base = ::testing::TempDir() + "korvedia_equivalence_" + tag +
+                             (dos ? "_dos_" : "_host_") + std::to_string(getpid());
     std::remove((base + ".trace").c_str());
     std::remove((base + ".eeprom").c_str());
     host::HostOptions options;
@@ -87,6 +89,8 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
     run.outcome = host::run_host(options);
     if (traced) run.traffic = port_traffic(options.trace_path);
     run.eeprom = read_file(options.eeprom_path);
+    std::remove((base + ".trace").c_str());
+    std::remove((base + ".eeprom").c_str());
     return run;
 }
 
