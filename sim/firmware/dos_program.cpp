@@ -1,5 +1,6 @@
 #include "sim/firmware/dos_program.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sim/devices/bios_data_area.h"
@@ -89,7 +90,7 @@ bool load_com_program(Machine& machine, const uint8_t* image, size_t bytes, cons
     std::memset(base + kPspFcb1 + 1, ' ', kFcbNameBytes);
     std::memset(base + kPspFcb2 + 1, ' ', kFcbNameBytes);
     base[kPspTail] = static_cast<uint8_t>(tail.size());
-    std::memcpy(base + kPspTail + 1, tail.data(), tail.size());
+    std::copy(tail.begin(), tail.end(), base + kPspTail + 1);  // ended by CR, not by a zero
     base[kPspTail + 1 + tail.size()] = kCarriageReturn;
     std::memset(base + kComEntry, 0, 0x10000 - kComEntry);
     std::memcpy(base + kComEntry, image, bytes);

@@ -24,10 +24,14 @@ enum ShiftOp : uint8_t {
     kShiftSar
 };
 
+// Operand width in bits (a function, not a variable template: cppcheck reads
+// `kBits<T> - 1` as two comparisons).
 template <typename T>
-constexpr unsigned kBits = sizeof(T) * 8;
+constexpr unsigned bits_of() {
+    return sizeof(T) * 8;
+}
 template <typename T>
-constexpr T kSignBit = static_cast<T>(static_cast<T>(1) << (kBits<T> - 1));
+constexpr T kSignBit = static_cast<T>(1u << (bits_of<T>() - 1));
 
 inline uint32_t parity_flag(uint32_t value) {
     return __builtin_parity(value & 0xFF) ? 0 : kFlagPF;
@@ -46,7 +50,7 @@ inline T alu_add(uint32_t& flags, T a, T b, uint32_t carry_in) {
     const uint64_t wide = static_cast<uint64_t>(a) + b + carry_in;
     const T result = static_cast<T>(wide);
     uint32_t f = sign_zero_parity(result);
-    if ((wide >> kBits<T>)&1) f |= kFlagCF;
+    if ((wide >> bits_of<T>()) & 1) f |= kFlagCF;
     if ((a ^ b ^ result) & 0x10) f |= kFlagAF;
     if ((a ^ result) & (b ^ result) & kSignBit<T>) f |= kFlagOF;
     flags = (flags & ~kArithmeticFlags) | f;
@@ -58,7 +62,7 @@ inline T alu_sub(uint32_t& flags, T a, T b, uint32_t borrow_in) {
     const uint64_t wide = static_cast<uint64_t>(a) - b - borrow_in;
     const T result = static_cast<T>(wide);
     uint32_t f = sign_zero_parity(result);
-    if ((wide >> kBits<T>)&1) f |= kFlagCF;
+    if ((wide >> bits_of<T>()) & 1) f |= kFlagCF;
     if ((a ^ b ^ result) & 0x10) f |= kFlagAF;
     if ((a ^ b) & (a ^ result) & kSignBit<T>) f |= kFlagOF;
     flags = (flags & ~kArithmeticFlags) | f;
@@ -123,7 +127,7 @@ inline T alu_shift(uint8_t op, uint32_t& flags, T value, unsigned count) {
     if (count == 0) return value;
     uint32_t cf = flags & kFlagCF;
     uint32_t of = 0;
-    constexpr unsigned top = kBits<T> - 1;
+    constexpr unsigned top = bits_of<T>() - 1;
     for (unsigned i = 0; i < count; ++i) {
         const uint32_t msb = (value >> top) & 1;
         const uint32_t lsb = value & 1;

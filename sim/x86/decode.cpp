@@ -318,7 +318,9 @@ void Processor::execute(uint8_t op) {
             const int32_t product = a * b;
             regs_.set_word(static_cast<Reg16>(reg_), static_cast<uint16_t>(product));
             const bool overflow = product != static_cast<int16_t>(product);
-            f = (f & ~(kFlagCF | kFlagOF)) | (overflow ? kFlagCF | kFlagOF : 0);
+            f &= ~(kFlagCF | kFlagOF);
+            // cppcheck-suppress knownConditionTrueFalse ; a product of two 16-bit values can need 32 bits
+            if (overflow) f |= kFlagCF | kFlagOF;
             charge(clocks_[kClockMul16]);
             return;
         }
@@ -981,7 +983,8 @@ void Processor::execute_group_f6(bool word) {
                     }
                 } else {
                     const int16_t n = static_cast<int16_t>(dividend);
-                    const int16_t d = static_cast<int8_t>(divisor);
+                    const int16_t d =
+                        static_cast<int16_t>(divisor >= 0x80 ? divisor - 0x100 : divisor);
                     const int32_t quotient = n / d;
                     fits = quotient >= -128 && quotient <= 127;
                     if (fits) {

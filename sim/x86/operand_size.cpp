@@ -10,6 +10,7 @@ namespace sim::x86 {
 
 namespace {
 // The register fields of 32-bit operands address the whole registers.
+// cppcheck-suppress constParameter ; the register is written through the reference returned
 uint32_t& reg32(Registers& regs, uint8_t number) {
     return regs.gpr[number & 7];
 }

@@ -14,7 +14,7 @@ constexpr uint8_t kRepNotEqual = 0xF2;
 void Processor::string_instruction(uint8_t op) {
     uint32_t& f = regs_.flags;
     const bool word = op & 1;
-    const uint16_t step = static_cast<uint16_t>((f & kFlagDF) ? -(word ? 2 : 1) : (word ? 2 : 1));
+    const uint16_t stride = static_cast<uint16_t>((f & kFlagDF) ? -(word ? 2 : 1) : (word ? 2 : 1));
     const uint16_t source_segment = data_segment();
     const bool repeated = repeat_ != 0;
     // CMPS and SCAS end a repeat on the zero flag.
@@ -83,8 +83,8 @@ void Processor::string_instruction(uint8_t op) {
             op == 0x6E || op == 0x6F || (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD;
         const bool uses_destination = op == 0x6C || op == 0x6D || (op >= 0xA4 && op <= 0xA7) ||
                                       (op >= 0xAA && op != 0xAC && op != 0xAD);
-        if (uses_source) regs_.set_word(kSI, static_cast<uint16_t>(si + step));
-        if (uses_destination) regs_.set_word(kDI, static_cast<uint16_t>(di + step));
+        if (uses_source) regs_.set_word(kSI, static_cast<uint16_t>(si + stride));
+        if (uses_destination) regs_.set_word(kDI, static_cast<uint16_t>(di + stride));
         charge(clocks_[kClockStringStep]);
         if (!repeated) return;
         const uint16_t count = static_cast<uint16_t>(regs_.word(kCX) - 1);
