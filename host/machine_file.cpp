@@ -14,6 +14,7 @@
 #include "host/input_file.h"
 #include "host/text_compare.h"
 #include "host/toml_nesting.h"
+#include "sim/adaptor/adaptor_faults.h"
 #include "sim/simulated_pc.h"
 
 namespace host {
@@ -609,23 +610,12 @@ private:
     }
 
     void read_faults(const toml::node& node, sim::AdaptorConfig& adaptor) {
-        const Choice kFaults[] = {
-            {"ram-fail", static_cast<int>(sim::AdaptorFault::RamFail)},
-            {"no-rdc", static_cast<int>(sim::AdaptorFault::NoRdc)},
-            {"no-transmit", static_cast<int>(sim::AdaptorFault::NoTransmit)},
-            {"no-receive", static_cast<int>(sim::AdaptorFault::NoReceive)},
-            {"fifo-mismatch", static_cast<int>(sim::AdaptorFault::FifoMismatch)},
-            {"eeprom-dead", static_cast<int>(sim::AdaptorFault::EepromDead)},
-            {"eeprom-slow", static_cast<int>(sim::AdaptorFault::EepromSlow)},
-            {"transmit-fails-first", static_cast<int>(sim::AdaptorFault::TransmitFailsFirst)},
-            {"txe-without-ptx", static_cast<int>(sim::AdaptorFault::TxeWithoutPtx)},
-            {"mpa-instead-of-prx", static_cast<int>(sim::AdaptorFault::MpaInsteadOfPrx)},
-            {"carrier-sense-wrong", static_cast<int>(sim::AdaptorFault::CarrierSenseWrong)},
-            {"sni-no-rdc", static_cast<int>(sim::AdaptorFault::SniNoRdc)},
-            {"sni-no-transmit", static_cast<int>(sim::AdaptorFault::SniNoTransmit)},
-            {"sni-no-receive", static_cast<int>(sim::AdaptorFault::SniNoReceive)},
-            {"sni-data-error", static_cast<int>(sim::AdaptorFault::SniDataError)},
-        };
+        // The names are the model's own, in its order.
+        std::vector<Choice> choices;
+        for (size_t i = 0; i < sim::adaptor_fault_count(); ++i) {
+            const sim::AdaptorFault fault = sim::adaptor_fault_at(i);
+            choices.push_back({sim::adaptor_fault_name(fault), static_cast<int>(fault)});
+        }
         const toml::array* list = node.as_array();
         if (!list) {
             fail(line_of(node), "adaptor.faults must be a list such as [\"ram-fail\"]");
@@ -633,7 +623,6 @@ private:
         }
         adaptor.faults.clear();
         for (const toml::node& entry : *list) {
-            std::vector<Choice> choices(std::begin(kFaults), std::end(kFaults));
             const auto fault = choice_of(entry, "each of adaptor.faults", choices);
             if (!fault) return;
             const auto kind = static_cast<sim::AdaptorFault>(*fault);

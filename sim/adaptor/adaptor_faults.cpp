@@ -90,6 +90,14 @@ AdaptorFaults faults_from_config(const AdaptorConfig& config) {
     return faults;
 }
 
+size_t adaptor_fault_count() {
+    return sizeof kFaultNames / sizeof kFaultNames[0];
+}
+
+AdaptorFault adaptor_fault_at(size_t index) {
+    return kFaultNames[index].fault;
+}
+
 const char* adaptor_fault_name(AdaptorFault fault) {
     for (const FaultName& entry : kFaultNames) {
         if (entry.fault == fault) return entry.name;

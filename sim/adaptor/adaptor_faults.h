@@ -3,6 +3,7 @@
 // machine files use for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,10 @@ struct AdaptorFaults {
 
 AdaptorFaults faults_from_config(const AdaptorConfig& config);
 
+// Every fault the model knows, in the order machine files list them:
+// adaptor_fault_at(0) to adaptor_fault_at(adaptor_fault_count() - 1).
+size_t adaptor_fault_count();
+AdaptorFault adaptor_fault_at(size_t index);
 // The machine-file name of a fault ("ram-fail", "no-rdc", ...).
 const char* adaptor_fault_name(AdaptorFault fault);
 // The fault a machine-file name stands for; false for an unknown name.
