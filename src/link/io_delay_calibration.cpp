@@ -1,6 +1,5 @@
 // Start-up calibration of the mode-1 delay slots against PIT channel 0.
 #include "link/adaptor_link.h"
-#include "link/link_delays.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
 
@@ -32,12 +31,11 @@ void calibrate_io_delay() {
     reset_adaptor_link();
     // The interrupt flag is kept as found: the BIOS tick may run, and a
     // reload between the readings only ever makes the difference large.
+    // The readings t0 and t1 around the delay reads come from one timed
+    // sequence: compiled code between them would add its own clocks, which
+    // differ from compiler to compiler, to a count of bus cycles.
     const uint8_t saved = save_interrupts();
-    const uint16_t t0 = read_pit_counter();
-    delay_reads(kMeasuredDelayReads);
-    const uint16_t t1 = read_pit_counter();
+    const uint16_t d = pit_counts_across_delay_reads(kMeasuredDelayReads);
     restore_interrupts(saved);
-    // The counter counts down; the difference is taken modulo 65536.
-    const uint16_t d = static_cast<uint16_t>(t0 - t1);
     adaptor_link.io_delay = io_delay_level_for(d);
 }

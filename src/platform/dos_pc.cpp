@@ -231,6 +231,32 @@ void jump_to_next();
     "next:"                \
     __modify exact []
 
+// The I/O delay calibration's window, written out so that its clocks are
+// those of these instructions whatever the compiler makes of the code around
+// it. The port numbers and the latch command stand in the instructions as
+// immediates; the assertions below tie them to their names.
+uint16_t counts_across_delay_reads(uint8_t reads);
+#pragma aux counts_across_delay_reads = \
+    "xor al, al"                       \
+    "out 43h, al"                      \
+    "in al, 40h"                       \
+    "mov ah, al"                       \
+    "in al, 40h"                       \
+    "xchg al, ah"                      \
+    "mov bx, ax"                       \
+    "next_read:"                       \
+    "in al, 61h"                       \
+    "dec cl"                           \
+    "jnz next_read"                    \
+    "xor al, al"                       \
+    "out 43h, al"                      \
+    "in al, 40h"                       \
+    "mov ah, al"                       \
+    "in al, 40h"                       \
+    "xchg al, ah"                      \
+    "sub bx, ax"                       \
+    __parm [__cl] __value [__bx] __modify exact [__ax __bx __cx]
+
 void halt();
 #pragma aux halt = "hlt" __modify exact []
 // clang-format on
@@ -440,4 +466,13 @@ void nop_loop(uint16_t passes) {
 
 void minimal_pause() {
     jump_to_next();
+}
+
+static_assert(kPitCommandPort == 0x43, "counts_across_delay_reads writes port 43h");
+static_assert(kPitChannel0Port == 0x40, "counts_across_delay_reads reads port 40h");
+static_assert(kSystemControlPort == 0x61, "counts_across_delay_reads reads port 61h");
+static_assert(kPitLatchChannel0 == 0x00, "counts_across_delay_reads latches with XOR AL,AL");
+
+uint16_t pit_counts_across_delay_reads(uint8_t reads) {
+    return counts_across_delay_reads(reads);
 }

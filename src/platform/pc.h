@@ -125,3 +125,10 @@ void nop_loop(uint16_t passes);
 // A jump to the immediately following instruction: a few processor clocks,
 // the I/O recovery pause between port accesses.
 void minimal_pause();
+// The I/O delay calibration's window: PIT channel 0 latched and read, then
+// `reads` (at least 1) reads of the system control port, then channel 0
+// latched and read again, as one instruction sequence of fixed clocks, so
+// that the time between the two latch commands is the same on every build
+// and compiler. The counts that passed between them (the first reading less
+// the second, modulo 65536: the counter counts down).
+uint16_t pit_counts_across_delay_reads(uint8_t reads);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pc_constants.h"
 #include "sim/machine.h"
+#include "sim/x86/clock_counts.h"
 
 namespace sim_pc {
 
@@ -297,4 +299,45 @@ void nop_loop(uint16_t passes) {
 
 void minimal_pause() {
     machine().minimal_pause();
+}
+
+namespace {
+
+// One latched count of PIT channel 0 as KORVEDIA.COM reads it in the
+// calibration window: XOR AL,AL; OUT 43h,AL; IN AL,40h; MOV AH,AL;
+// IN AL,40h; XCHG AL,AH. Each instruction is charged where it stands, from
+// the clock table the simulated processor charges too.
+uint16_t latched_count(sim::Machine& m, sim::CpuClass cpu) {
+    using namespace sim::x86;
+    m.spend_cycles(clock_count(cpu, kClockAluRegReg));
+    m.out(kPitCommandPort, kPitLatchChannel0);
+    const uint8_t low = m.in(kPitChannel0Port);
+    m.spend_cycles(clock_count(cpu, kClockMovRegReg));
+    const uint8_t high = m.in(kPitChannel0Port);
+    m.spend_cycles(clock_count(cpu, kClockXchg));
+    return make_word(high, low);
+}
+
+}  // namespace
+
+// The same instructions as KORVEDIA.COM's window (platform/dos_pc.cpp):
+// the first count kept by MOV BX,AX, each delay read followed by DEC CL and
+// a JNZ taken back to the next read or falling through after the last, the
+// second count taken from the first by SUB BX,AX.
+uint16_t pit_counts_across_delay_reads(uint8_t reads) {
+    using namespace sim::x86;
+    sim::Machine& m = machine();
+    const sim::CpuClass cpu = m.config().pc.cpu;
+    const uint16_t t0 = latched_count(m, cpu);
+    m.spend_cycles(clock_count(cpu, kClockMovRegReg));
+    uint8_t left = reads;
+    do {
+        (void)m.in(kSystemControlPort);
+        --left;
+        m.spend_cycles(clock_count(cpu, kClockIncDecReg) +
+                       clock_count(cpu, left != 0 ? kClockJccTaken : kClockJccNotTaken));
+    } while (left != 0);
+    const uint16_t t1 = latched_count(m, cpu);
+    m.spend_cycles(clock_count(cpu, kClockAluRegReg));
+    return static_cast<uint16_t>(t0 - t1);
 }

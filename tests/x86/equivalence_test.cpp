@@ -19,6 +19,7 @@
 #include <string>
 
 #include "host/run.h"
+#include "sim/adaptor/adaptor_faults.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ struct BuildRun {
 };
 
 BuildRun run_build(const std::string& machine, const std::string& keys, bool dos,
-                   const std::string& tag, bool traced) {
+                   const std::string& tag) {
     // Named for the process too: two suites (two build trees) may run side by
     // side on one machine and share the temporary directory.
     const std::string base = ::testing::TempDir() + "korvedia_equivalence_" + tag +
@@ -82,12 +83,12 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
     options.machine = machine;
     options.keys = keys;
     options.snap_dir = ::testing::TempDir();
-    if (traced) options.trace_path = base + ".trace";
+    options.trace_path = base + ".trace";
     options.eeprom_path = base + ".eeprom";
     if (dos) options.dos_program = KORVEDIA_COM_PATH;
     BuildRun run;
     run.outcome = host::run_host(options);
-    if (traced) run.traffic = port_traffic(options.trace_path);
+    run.traffic = port_traffic(options.trace_path);
     run.eeprom = read_file(options.eeprom_path);
     std::remove((base + ".trace").c_str());
     std::remove((base + ".eeprom").c_str());
@@ -95,24 +96,47 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
 }
 
 // A machine file of its own for each test process (ctest runs them side
-// by side).
-std::string machine_file(const char* cpu, const char* mhz) {
-    const std::string path = ::testing::TempDir() + "korvedia_equivalence_" + cpu + "_" +
+// by side): the default machine with the keys of `toml` given anew.
+std::string machine_file(const std::string& tag, const std::string& toml) {
+    const std::string path = ::testing::TempDir() + "korvedia_equivalence_" + tag + "_" +
                              std::to_string(getpid()) + ".toml";
     std::ofstream file(path);
-    file << "description = \"the default machine on another processor\"\n[pc]\ncpu = \"" << cpu
-         << "\"\nmhz = " << mhz << "\n";
+    file << "description = \"the default machine, changed for " << tag << "\"\n" << toml;
     return path;
 }
 
 struct EquivalenceCase {
-    const char* tag;
-    const char* machine;  // a built-in machine, or a processor class for machine_file
-    const char* mhz;      // with this clock (nullptr: a built-in machine)
+    std::string tag;
+    std::string machine;  // a built-in machine, when `toml` is empty
+    std::string toml;     // or the default machine with these keys
     const char* keys;
-    // The port traffic is the same too (see the note at the table).
-    bool same_traffic;
 };
+
+EquivalenceCase built_in(const char* tag, const char* machine, const char* keys = kEveryItem) {
+    return EquivalenceCase{tag, machine, "", keys};
+}
+
+EquivalenceCase on_processor(const char* tag, const char* cpu, int mhz) {
+    return EquivalenceCase{
+        tag, "", std::string("[pc]\ncpu = \"") + cpu + "\"\nmhz = " + std::to_string(mhz) + "\n",
+        kEveryItem};
+}
+
+// One case for each fault the adaptor model has: the Adaptor Tests and the
+// Adaptor Data panel meet each one in both builds.
+std::vector<EquivalenceCase> every_adaptor_fault() {
+    std::vector<EquivalenceCase> cases;
+    for (size_t i = 0; i < sim::adaptor_fault_count(); ++i) {
+        const std::string name = sim::adaptor_fault_name(sim::adaptor_fault_at(i));
+        std::string tag = name;
+        for (char& c : tag) {
+            if (c == '-') c = '_';
+        }
+        cases.push_back(
+            EquivalenceCase{tag, "", "[adaptor]\nfaults = [\"" + name + "\"]\n", kEveryItem});
+    }
+    return cases;
+}
 
 class Equivalence : public ::testing::TestWithParam<EquivalenceCase> {};
 
@@ -120,9 +144,9 @@ TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
     const EquivalenceCase& c = GetParam();
     std::ifstream program(KORVEDIA_COM_PATH);
     if (!program) GTEST_SKIP() << "no KORVEDIA.COM at " << KORVEDIA_COM_PATH;
-    const std::string machine = c.mhz == nullptr ? c.machine : machine_file(c.machine, c.mhz);
-    const BuildRun host = run_build(machine, c.keys, false, c.tag, c.same_traffic);
-    const BuildRun dos = run_build(machine, c.keys, true, c.tag, c.same_traffic);
+    const std::string machine = c.toml.empty() ? c.machine : machine_file(c.tag, c.toml);
+    const BuildRun host = run_build(machine, c.keys, false, c.tag);
+    const BuildRun dos = run_build(machine, c.keys, true, c.tag);
     ASSERT_EQ(dos.outcome.messages, std::vector<std::string>{});
     EXPECT_EQ(dos.outcome.exit_status, host.outcome.exit_status);
     ASSERT_EQ(dos.outcome.snapshots.size(), host.outcome.snapshots.size());
@@ -140,40 +164,33 @@ TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
         EXPECT_EQ(actual.cursor_column, expected.cursor_column);
     }
     EXPECT_EQ(dos.eeprom, host.eeprom);
-    if (c.same_traffic) {
-        ASSERT_EQ(dos.traffic.size(), host.traffic.size());
-        for (size_t i = 0; i < host.traffic.size(); ++i) {
-            ASSERT_EQ(dos.traffic[i], host.traffic[i]) << "port access " << i;
-        }
+    ASSERT_EQ(dos.traffic.size(), host.traffic.size());
+    for (size_t i = 0; i < host.traffic.size(); ++i) {
+        ASSERT_EQ(dos.traffic[i], host.traffic[i]) << "port access " << i;
     }
 }
 
-// The traffic matches where both builds calibrate the link's I/O delays
-// alike. The host build's own code costs no virtual time between two port
-// accesses, while KORVEDIA.COM's instructions inside the calibration window
-// (the timer reads, the calls, the delay-read loop) cost their clocks: on the
-// PS/2's 286 at 10 MHz it counts 60 where the host build counts 28 and picks
-// Short instead of Long, and on the 386 at 33 MHz it sits at the Long/Medium
-// boundary (28 on one start, 30 on another with LPT2 fitted). Those two
-// machines compare screens, exit code and EEPROM only.
+// The I/O delay calibration decides alike on every machine: both builds
+// time its window as the same instructions (KORVEDIA.COM's written out, the
+// host build's charged from the simulated processor's clock table), so the
+// two latch commands lie the same time apart; only where the counter steps
+// between them may differ by one step.
 INSTANTIATE_TEST_SUITE_P(
     Machines, Equivalence,
-    ::testing::Values(EquivalenceCase{"xt", "xt", nullptr, kEveryItem, true},
-                      EquivalenceCase{"i80188", "80188", "8", kEveryItem, true},
-                      EquivalenceCase{"ps2", "ps2", nullptr, kEveryItem, false},
-                      EquivalenceCase{"default", "default", nullptr, kEveryItem, true},
-                      EquivalenceCase{"i486", "486", "66", kEveryItem, true},
-                      EquivalenceCase{"two_ports", "two-ports", nullptr, kEveryItem, false},
-                      EquivalenceCase{"type2", "type2", nullptr, kEveryItem, true},
-                      EquivalenceCase{"blank_eeprom", "blank-eeprom", nullptr, kEveryItem, true},
-                      EquivalenceCase{"corrupt_eeprom", "corrupt-eeprom", nullptr, kCorrection,
-                                      true},
-                      EquivalenceCase{"ram_fail", "ram-fail", nullptr, kEveryItem, true},
-                      EquivalenceCase{"ram_8k", "ram-8k", nullptr, kEveryItem, true},
-                      EquivalenceCase{"netware", "netware", nullptr, kEveryItem, true},
-                      EquivalenceCase{"driver_loaded", "driver-loaded", nullptr, kEveryItem, true},
-                      EquivalenceCase{"mono", "mono", nullptr, kEveryItem, true},
-                      EquivalenceCase{"no_adaptor", "no-adaptor", nullptr, kEveryItem, true}),
+    ::testing::Values(built_in("xt", "xt"), on_processor("i80188", "80188", 8),
+                      built_in("ps2", "ps2"), built_in("default", "default"),
+                      on_processor("i486", "486", 66), built_in("two_ports", "two-ports"),
+                      built_in("type2", "type2"), built_in("blank_eeprom", "blank-eeprom"),
+                      built_in("corrupt_eeprom", "corrupt-eeprom", kCorrection),
+                      built_in("ram_8k", "ram-8k"), built_in("netware", "netware"),
+                      built_in("driver_loaded", "driver-loaded"), built_in("mono", "mono"),
+                      built_in("no_adaptor", "no-adaptor"),
+                      built_in("unidirectional", "unidirectional")),
     [](const ::testing::TestParamInfo<EquivalenceCase>& info) { return info.param.tag; });
+
+INSTANTIATE_TEST_SUITE_P(AdaptorFaults, Equivalence, ::testing::ValuesIn(every_adaptor_fault()),
+                         [](const ::testing::TestParamInfo<EquivalenceCase>& info) {
+                             return info.param.tag;
+                         });
 
 }  // namespace
