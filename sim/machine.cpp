@@ -349,16 +349,24 @@ uint8_t Machine::probe_alignment_flag_sticks() {
 
 void Machine::run_division_passes(uint8_t passes, bool full) {
     const CpuTiming& timing = cpu_timing(config_.pc.cpu);
+    // The pass counter is decremented before it is tested: 0 runs 256 passes.
     const uint64_t pass_count = passes == 0 ? 256 : passes;
     const uint64_t pairs = full ? 101 : 1;
     poll_key_ = kNoPoll;
-    spend_cycles(pass_count * (pairs * timing.division_pair_cycles + timing.pass_loop_cycles));
+    spend_cycles(timing.division_setup_cycles + pass_count * pairs * timing.division_pair_cycles +
+                 (pass_count - 1) * timing.pass_loop_cycles + timing.last_pass_loop_cycles);
 }
 
 void Machine::nop_loop(uint16_t passes) {
-    const uint64_t pass_count = passes == 0 ? 0x10000 : passes;
+    const CpuTiming& timing = cpu_timing(config_.pc.cpu);
     poll_key_ = kNoPoll;
-    spend_cycles(pass_count * cpu_timing(config_.pc.cpu).nop_pass_cycles);
+    // JCXZ skips the loop when the count is 0.
+    if (passes == 0) {
+        spend_cycles(timing.nop_loop_skip_cycles);
+        return;
+    }
+    spend_cycles(timing.nop_loop_entry_cycles + (passes - 1) * uint64_t{timing.nop_pass_cycles} +
+                 timing.nop_last_pass_cycles);
 }
 
 void Machine::minimal_pause() {

@@ -19,10 +19,12 @@ struct Extra {
     uint32_t probe;
     uint32_t port_instruction;
 };
+// The 286's port share: IN takes it 5 clocks and OUT 3 (Intel's figures,
+// the bus cycle's two clocks included), 4 with the operand fetch.
 constexpr Extra kExtras[kClassCount] = {
     {120, 10, 40, 12},  // 8086/8088
     {100, 9, 36, 10},   // 80186/80188
-    {80, 5, 24, 6},     // 80286
+    {80, 5, 24, 4},     // 80286
     {80, 4, 24, 4},     // 80386
     {50, 1, 12, 4},     // 80486
     {40, 1, 10, 4},     // Pentium
@@ -32,9 +34,17 @@ CpuTiming build_timing(CpuClass cpu, const Extra& extra) {
     using namespace x86;
     CpuTiming timing;
     timing.division_pair_cycles = clock_count(cpu, kClockMovRegReg) + clock_count(cpu, kClockDiv16);
-    timing.pass_loop_cycles = clock_count(cpu, kClockIncDecReg) + clock_count(cpu, kClockJccTaken);
-    timing.nop_pass_cycles =
-        kNopsPerPass * clock_count(cpu, kClockNop) + clock_count(cpu, kClockLoopTaken);
+    timing.division_setup_cycles = clock_count(cpu, kClockAluRegReg);
+    timing.pass_loop_cycles = clock_count(cpu, kClockIncDecReg) +
+                              clock_count(cpu, kClockJccNotTaken) +
+                              clock_count(cpu, kClockJmpShort);
+    timing.last_pass_loop_cycles =
+        clock_count(cpu, kClockIncDecReg) + clock_count(cpu, kClockJccTaken);
+    timing.nop_loop_entry_cycles = clock_count(cpu, kClockJccNotTaken);
+    timing.nop_loop_skip_cycles = clock_count(cpu, kClockJccTaken);
+    const uint32_t nops = kNopsPerPass * clock_count(cpu, kClockNop);
+    timing.nop_pass_cycles = nops + clock_count(cpu, kClockLoopTaken);
+    timing.nop_last_pass_cycles = nops + clock_count(cpu, kClockLoopNotTaken);
     timing.short_jump_cycles = clock_count(cpu, kClockJmpShort);
     timing.service_call_cycles = extra.service_call;
     timing.memory_access_cycles = extra.memory_access;

@@ -125,10 +125,13 @@ uint64_t port_access_ps(sim::Machine& machine) {
     return machine.now_ps() - start;
 }
 
-// Virtual time of the short delay, 80 passes of the NOP loop.
+// Virtual time of the short delay, 80 passes of the NOP loop: JCXZ ahead of
+// it, the last pass's LOOP not taken.
 double short_delay_ps(const sim::MachineConfig& config) {
-    return 80.0 * sim::cpu_timing(config.pc.cpu).nop_pass_cycles * 1e9 /
-           sim::cpu_clock_khz(config.pc);
+    const sim::CpuTiming& timing = sim::cpu_timing(config.pc.cpu);
+    const double cycles =
+        timing.nop_loop_entry_cycles + 79.0 * timing.nop_pass_cycles + timing.nop_last_pass_cycles;
+    return cycles * 1e9 / sim::cpu_clock_khz(config.pc);
 }
 
 // The short delay stands between each data write of a bit and its clock: on

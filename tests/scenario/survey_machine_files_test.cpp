@@ -58,7 +58,7 @@ TEST_F(SurveyMachineFiles, ExtendedBiosDataAreaAndMemoryTakenBelowIt) {
 // The Computer item's status text and the Computer panel for clocks given in
 // MHz or kHz: 256 MHz and more without wrapping, a later processor taken for
 // a 486, the wrap of a slow clock's count, and a clock whose count wraps
-// exactly once, so that the tick difference is 0.
+// exactly once, so that the tick difference is 0 or 1 (65536.3 ticks).
 TEST_F(SurveyMachineFiles, ProcessorClocksAcrossTheSpeedRange) {
     struct Case {
         const char* keys;
@@ -70,7 +70,7 @@ TEST_F(SurveyMachineFiles, ProcessorClocksAcrossTheSpeedRange) {
         {"cpu = \"486\"\nmhz = 300\n", "486 300 Mhz", "300 MHz"},
         {"cpu = \"pentium\"\nmhz = 100\n", "486 96 Mhz", "96 MHz"},
         {"cpu = \"386\"\nkhz = 4000\n", "386 13 Mhz", "13 MHz"},
-        {"cpu = \"386\"\nkhz = 5689.59\n", "386 9999 Mhz", "9999 MHz"},
+        {"cpu = \"386\"\nkhz = 5689.57\n", "386 9999 Mhz", "9999 MHz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -131,8 +131,11 @@ TEST_F(SimPcServices, ClockAndTimedSequences) {
     EXPECT_EQ(probe_alignment_flag_sticks(), 0);
     const uint64_t before = machine.now_ps();
     run_division_passes(125, 1);
-    // 125 x (101 x 25 + 9) clocks at 33 MHz.
-    EXPECT_NEAR((machine.now_ps() - before) / 1e6, 125.0 * (101 * 25 + 9) / 33.0, 0.01);
+    // XOR DX,DX (2 clocks), 125 passes of 101 pairs of 25 clocks, each pass
+    // but the last closed by DEC, JZ not taken and JMP (13 clocks), the last
+    // by DEC and JZ taken (9), at 33 MHz.
+    EXPECT_NEAR((machine.now_ps() - before) / 1e6, (2 + 125.0 * 101 * 25 + 124 * 13 + 9) / 33.0,
+                0.01);
 }
 
 TEST(SimPcDetached, ServicesWithoutAMachineFault) {

@@ -143,8 +143,13 @@ TEST(ProcessorTiming, NopLoopAndJumpCostTheirClocks) {
     sim::install_firmware(m);
     const uint64_t start = m.now_ps();
     m.nop_loop(80);
-    // 80 passes of 26 clocks at 33 MHz: 63 us.
-    EXPECT_NEAR((m.now_ps() - start) / 1e6, 80 * 26 / 33.0, 0.01);
+    // JCXZ (3 clocks), then 80 passes of 26 clocks at 33 MHz (the 386's
+    // LOOP costs 11 clocks taken or not): 63 us.
+    EXPECT_NEAR((m.now_ps() - start) / 1e6, (3 + 80 * 26) / 33.0, 0.01);
+    const uint64_t before_empty = m.now_ps();
+    m.nop_loop(0);
+    // JCXZ taken over the loop.
+    EXPECT_NEAR((m.now_ps() - before_empty) / 1e6, 7 / 33.0, 0.01);
     const uint64_t before_jump = m.now_ps();
     m.minimal_pause();
     EXPECT_GT(m.now_ps(), before_jump);
@@ -179,7 +184,8 @@ TEST(ProcessorTiming, ShortSequencesAddUpToTheExactTimeOfTheirClocks) {
             clocks += timing.short_jump_cycles + 2 * timing.memory_access_cycles;
             if (i % 1000 == 500) {
                 m.nop_loop(3);
-                clocks += 3 * timing.nop_pass_cycles;
+                clocks += timing.nop_loop_entry_cycles + 2 * timing.nop_pass_cycles +
+                          timing.nop_last_pass_cycles;
             }
             const unsigned __int128 total_ps =
                 static_cast<unsigned __int128>(clocks) * 1000000000000ull / c.hz;

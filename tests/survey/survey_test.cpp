@@ -96,18 +96,18 @@ TEST(CpuSpeed, MeasuredOnSimulatedProcessors) {
         {"486", sim::CpuClass::I486, 66000000, Cpu486, 66},
         {"486 at 256 MHz", sim::CpuClass::I486, 256000000, Cpu486, 256},
         {"486 at 300 MHz", sim::CpuClass::I486, 300000000, Cpu486, 300},
-        // 372.9 ticks, counted as 372: one tick is a quarter per cent here.
-        {"486 at 1000 MHz", sim::CpuClass::I486, 1000000000, Cpu486, 1002},
+        // 372.9 ticks, counted as 373: one tick is a quarter per cent here.
+        {"486 at 1000 MHz", sim::CpuClass::I486, 1000000000, Cpu486, 1000},
         // A later processor is a 486 to the identification; its division
         // pair takes 26 clocks where the 486 constant counts 25, so it shows
         // 25/26 of its clock.
         {"Pentium at 100 MHz", sim::CpuClass::Pentium, 100000000, Cpu486, 96},
-        {"Pentium at 1000 MHz", sim::CpuClass::Pentium, 1000000000, Cpu486, 961},
+        {"Pentium at 1000 MHz", sim::CpuClass::Pentium, 1000000000, Cpu486, 963},
         // 93217 ticks wrap to 27681: 13 MHz instead of 4.
         {"386 at 4 MHz wraps the count", sim::CpuClass::I386, 4000000, Cpu386, 13},
         {"8088 at 2 MHz wraps the count", sim::CpuClass::I8088, 2000000, Cpu8088, 8},
-        {"386 at 5689.59 kHz: a difference of 65536 ticks, that is 0", sim::CpuClass::I386, 5689590,
-         Cpu386, kFastestShownMhz},
+        {"386 at 5689.57 kHz: 65536.3 ticks wrap to a difference of 0 or 1", sim::CpuClass::I386,
+         5689570, Cpu386, kFastestShownMhz},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "host/run.h"
+#include "link/adaptor_link.h"
 #include "sim/adaptor/adaptor_faults.h"
 
 namespace {
@@ -65,9 +68,47 @@ std::vector<std::string> port_traffic(const std::string& path) {
     return lines;
 }
 
+// The I/O delay calibration's window in the trace: the microseconds from
+// the first latch of PIT channel 0 to the second, with the two count reads
+// and the four delay reads between them; -1 when the trace has none.
+double calibration_window_us(const std::string& path) {
+    const char* const shape[] = {"out 0043 00", "in 0040", "in 0040", "in 0061",
+                                 "in 0061",     "in 0061", "in 0061", "out 0043 00"};
+    const size_t shape_length = sizeof shape / sizeof shape[0];
+    std::vector<std::pair<double, std::string>> accesses;
+    std::istringstream trace(read_file(path));
+    std::string line;
+    while (std::getline(trace, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        accesses.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+    }
+    for (size_t first = 0; first + shape_length <= accesses.size(); ++first) {
+        size_t matched = 0;
+        while (matched < shape_length && accesses[first + matched].second.compare(
+                                             0, std::strlen(shape[matched]), shape[matched]) == 0) {
+            ++matched;
+        }
+        if (matched == shape_length) {
+            return accesses[first + shape_length - 1].first - accesses[first].first;
+        }
+    }
+    return -1;
+}
+
+// The levels the window can give: PIT channel 0 counts down by two (square
+// wave mode) at 1.193182 MHz, so a window of w input clocks reads as
+// 2 x floor(w) or 2 x ceil(w), by where the first latch falls in a step.
+std::pair<IoDelayLevel::Value, IoDelayLevel::Value> levels_of_window(double window_us) {
+    const double input_clocks = window_us * 1.193182;
+    return {io_delay_level_for(static_cast<uint16_t>(2 * std::floor(input_clocks))),
+            io_delay_level_for(static_cast<uint16_t>(2 * std::ceil(input_clocks)))};
+}
+
 struct BuildRun {
     host::RunOutcome outcome;
     std::vector<std::string> traffic;
+    double calibration_window_us;
     std::string eeprom;
 };
 
@@ -89,6 +130,7 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
     BuildRun run;
     run.outcome = host::run_host(options);
     run.traffic = port_traffic(options.trace_path);
+    run.calibration_window_us = calibration_window_us(options.trace_path);
     run.eeprom = read_file(options.eeprom_path);
     std::remove((base + ".trace").c_str());
     std::remove((base + ".eeprom").c_str());
@@ -138,6 +180,11 @@ std::vector<EquivalenceCase> every_adaptor_fault() {
     return cases;
 }
 
+// Test names and messages show a case by its tag.
+void PrintTo(const EquivalenceCase& c, std::ostream* os) {
+    *os << c.tag;
+}
+
 class Equivalence : public ::testing::TestWithParam<EquivalenceCase> {};
 
 TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
@@ -164,6 +211,15 @@ TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
         EXPECT_EQ(actual.cursor_column, expected.cursor_column);
     }
     EXPECT_EQ(dos.eeprom, host.eeprom);
+    // The calibration window lasts the same in both builds (to the
+    // nanosecond the trace prints), and lies far enough from a level
+    // boundary that the timer's phase, which differs between the builds'
+    // start-ups, cannot change the level either picks.
+    ASSERT_GT(host.calibration_window_us, 0);
+    EXPECT_NEAR(dos.calibration_window_us, host.calibration_window_us, 0.002);
+    const auto levels = levels_of_window(host.calibration_window_us);
+    EXPECT_EQ(levels.first, levels.second) << "a window of " << host.calibration_window_us
+                                           << " us lies within a counter step of a level boundary";
     ASSERT_EQ(dos.traffic.size(), host.traffic.size());
     for (size_t i = 0; i < host.traffic.size(); ++i) {
         ASSERT_EQ(dos.traffic[i], host.traffic[i]) << "port access " << i;

@@ -174,4 +174,71 @@ TEST(Timing, TheDivisionPairCostsWhatTheHostBuildCharges) {
     }
 }
 
+// The timed sequences the host build charges (sim::Machine's division
+// passes and no-operation loop) cost exactly the clocks of the instructions
+// KORVEDIA.COM runs for them, on every processor class: the same bytes run
+// by the simulated processor take the same time to within a fraction of a
+// clock. Interrupts are off, so that no timer tick falls in between.
+TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
+    struct Sequence {
+        const char* name;
+        std::vector<uint8_t> setup;  // run in both measurements
+        std::vector<uint8_t> code;   // the sequence itself
+        void (*host)(sim::Machine&);
+    };
+    std::vector<uint8_t> full_pass;
+    for (int i = 0; i < 101; ++i) full_pass.insert(full_pass.end(), {0x89, 0xD8, 0xF7, 0xF6});
+    // DEC CL; JZ done; JMP NEAR back over the pass.
+    std::vector<uint8_t> full_passes = {0x31, 0xD2};
+    full_passes.insert(full_passes.end(), full_pass.begin(), full_pass.end());
+    const int16_t back = static_cast<int16_t>(-(static_cast<int>(full_pass.size()) + 2 + 2 + 3));
+    full_passes.insert(full_passes.end(),
+                       {0xFE, 0xC9, 0x74, 0x03, 0xE9, static_cast<uint8_t>(back & 0xFF),
+                        static_cast<uint8_t>((back >> 8) & 0xFF)});
+    // CLI; MOV BX,AAAAh; MOV SI,5555h; MOV CL,n.
+    const std::vector<uint8_t> three_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55, 0x55, 0xB1, 3};
+    const std::vector<uint8_t> five_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55, 0x55, 0xB1, 5};
+    const Sequence sequences[] = {
+        {"full division passes", three_passes, full_passes,
+         [](sim::Machine& m) { m.run_division_passes(3, true); }},
+        // XOR DX,DX; MOV AX,BX; DIV SI; DEC CL; JZ done; JMP SHORT back.
+        {"short division passes",
+         five_passes,
+         {0x31, 0xD2, 0x89, 0xD8, 0xF7, 0xF6, 0xFE, 0xC9, 0x74, 0x02, 0xEB, 0xF6},
+         [](sim::Machine& m) { m.run_division_passes(5, false); }},
+        // CLI; MOV CX,80, then JCXZ done; five NOPs; LOOP back.
+        {"no-operation loop",
+         {0xFA, 0xB9, 80, 0x00},
+         {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
+         [](sim::Machine& m) { m.nop_loop(80); }},
+        {"empty no-operation loop",
+         {0xFA, 0xB9, 0x00, 0x00},
+         {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
+         [](sim::Machine& m) { m.nop_loop(0); }},
+    };
+    const sim::CpuClass classes[] = {sim::CpuClass::I8088, sim::CpuClass::I80188,
+                                     sim::CpuClass::I286, sim::CpuClass::I386, sim::CpuClass::I486};
+    for (const sim::CpuClass cpu : classes) {
+        for (const Sequence& sequence : sequences) {
+            SCOPED_TRACE(testing::Message()
+                         << sequence.name << ", class " << static_cast<int>(cpu));
+            std::vector<uint8_t> program = sequence.setup;
+            program.insert(program.end(), sequence.code.begin(), sequence.code.end());
+            const x86_test::Run bare = run_code(sequence.setup, cpu);
+            const x86_test::Run timed = run_code(program, cpu);
+            ASSERT_EQ(timed.stop, StopReason::ProcessEnded);
+            const int64_t interpreted =
+                static_cast<int64_t>(timed.pc->machine.now_ps() - bare.pc->machine.now_ps());
+
+            sim::Machine& host = bare.pc->machine;
+            const uint64_t start = host.now_ps();
+            sequence.host(host);
+            const int64_t charged = static_cast<int64_t>(host.now_ps() - start);
+            const double clock_ps = 1e12 / static_cast<double>(sim::cpu_clock_hz(host.config().pc));
+            EXPECT_NEAR(static_cast<double>(interpreted), static_cast<double>(charged),
+                        clock_ps / 2);
+        }
+    }
+}
+
 }  // namespace
