@@ -6,6 +6,7 @@
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/calendar.h"
 #include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/dosbox_stubs.h"
 #include "sim/firmware/services.h"
 
 namespace sim {
@@ -16,7 +17,6 @@ constexpr uint8_t kIret = 0xCF;
 // DOSBox's callback stub: an optional STI, the emulator's callback
 // instruction FE 38 with the callback's number, IRET.
 constexpr uint8_t kSti = 0xFB;
-constexpr uint8_t kCallbackInstruction[] = {0xFE, 0x38};
 constexpr uint32_t kColourVideoBytes = 0x4000;
 constexpr uint32_t kMonoVideoBytes = 0x1000;
 constexpr uint8_t kPrinterTimeout = 0x14;
@@ -63,26 +63,16 @@ private:
     uint8_t* memory_;
 };
 
-// The BIOS service vectors as DOSBox 0.74 sets them: each at its callback
-// stub in segment F000h (INT 17h: F000:1220, FB FE 38 11 00 CF).
+// The BIOS service vectors as DOSBox 0.74 sets them, each at its callback
+// stub in segment F000h.
 void install_dosbox_stubs(Machine& machine, MemoryWriter& rom) {
-    struct Stub {
-        uint8_t number;
-        uint16_t offset;
-        bool sti;
-        uint8_t callback;
-    };
-    static constexpr Stub kStubs[] = {
-        {0x10, 0x1300, false, 0x18}, {0x11, 0x1100, false, 0x08}, {0x12, 0x1120, false, 0x09},
-        {0x13, 0x1140, false, 0x0A}, {0x14, 0x11A0, true, 0x0D},  {0x15, 0x11C0, false, 0x0E},
-        {0x16, 0x11E0, true, 0x0F},  {0x17, 0x1220, true, 0x11},  {0x1A, 0x1240, true, 0x12},
-    };
-    for (const Stub& stub : kStubs) {
-        machine.set_vector(stub.number, kRomSegment, stub.offset);
+    for (size_t index = 0; index < dosbox_stub_count(); ++index) {
+        const DosboxStub& stub = dosbox_stub_at(index);
+        machine.set_vector(stub.interrupt, kRomSegment, stub.offset);
         uint16_t at = stub.offset;
         if (stub.sti) rom.byte(kRomSegment, at++, kSti);
-        rom.byte(kRomSegment, at++, kCallbackInstruction[0]);
-        rom.byte(kRomSegment, at++, kCallbackInstruction[1]);
+        rom.byte(kRomSegment, at++, kDosboxCallbackOpcode);
+        rom.byte(kRomSegment, at++, kDosboxCallbackModrm);
         rom.word(kRomSegment, at, stub.callback);
         rom.byte(kRomSegment, static_cast<uint16_t>(at + 2), kIret);
     }

@@ -2,6 +2,7 @@
 // 8086 with the 80186's additions, the two-byte opcodes of the 286 that real
 // mode allows (SGDT, SIDT, SMSW) and the 386's 32-bit operand forms that the
 // alignment-check probe uses.
+#include "sim/firmware/dosbox_stubs.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
@@ -844,9 +845,15 @@ void Processor::execute(uint8_t op) {
             charge(clocks_[kClockFlagOp]);
             return;
         case 0xFE: {
-            if (mem_[linear(regs_.seg[kCS], regs_.ip)] == kFirmwareEntryModrm) {
+            const uint8_t modrm = mem_[linear(regs_.seg[kCS], regs_.ip)];
+            if (modrm == kFirmwareEntryModrm) {
                 ++regs_.ip;
-                execute_firmware_entry();
+                execute_firmware_entry(fetch8());
+                return;
+            }
+            if (modrm == kDosboxCallbackModrm && machine_.config().pc.bios == BiosKind::Dosbox) {
+                ++regs_.ip;
+                execute_dosbox_callback();
                 return;
             }
             decode_modrm();

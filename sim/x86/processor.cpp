@@ -3,6 +3,7 @@
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
+#include "sim/firmware/dosbox_stubs.h"
 #include "sim/firmware/services.h"
 #include "sim/hex_text.h"
 #include "sim/x86/clock_counts.h"
@@ -249,12 +250,24 @@ bool Processor::run_hooks(uint8_t number) {
     return true;
 }
 
+// FE 38 and a callback number, on a PC whose BIOS is DOSBox's: the
+// emulator's own instruction, which runs the service of the stub's
+// interrupt and goes on to the IRET after it, as the firmware entry does.
+void Processor::execute_dosbox_callback() {
+    const uint16_t callback = fetch16();
+    uint8_t number = 0;
+    if (!interrupt_of_dosbox_callback(callback, number)) {
+        raise_fault("DOSBox callback " + hex_text(callback, 4) + "h is not modelled");
+        return;
+    }
+    execute_firmware_entry(number);
+}
+
 // FE F8 nn: the firmware routine for interrupt nn answers from the
 // registers; its carry goes into the FLAGS image the INT pushed, which the
 // IRET after the entry restores. The whole call (INT, entry, IRET) costs
 // what the machine charges a firmware service.
-void Processor::execute_firmware_entry() {
-    const uint8_t number = fetch8();
+void Processor::execute_firmware_entry(uint8_t number) {
     const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
     const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
     if (timing.service_call_cycles > int_and_iret)

@@ -60,7 +60,8 @@ private:
     void execute_group_ff(bool word);
     void execute_group_f6(bool word);
     void execute_shift_group(bool word, uint8_t count, bool by_count);
-    void execute_firmware_entry();
+    void execute_firmware_entry(uint8_t number);
+    void execute_dosbox_callback();
     void software_interrupt(uint8_t number);
     void enter_hooked_vector();
     bool run_hooks(uint8_t number);

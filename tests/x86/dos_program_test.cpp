@@ -69,6 +69,32 @@ TEST(ComLoader, FirmwareAnswersThroughTheVector) {
     EXPECT_EQ(run.word(kAX), 0x1606);  // DOS 6.22: AL major, AH minor
 }
 
+// DOSBox's BIOS vectors lead to its callback stubs (STI, FE 38 and the
+// callback's number, IRET): the simulated processor serves each callback as
+// the interrupt of its stub, and FE 38 is no instruction on any other BIOS.
+TEST(DosboxBios, CallbackStubsAnswerAsTheirInterrupts) {
+    sim::MachineConfig dosbox = x86_test::machine_with(sim::CpuClass::I386);
+    dosbox.pc.bios = sim::BiosKind::Dosbox;
+    // INT 12h: AX = the memory size, kept in SI; MOV AH,02h; XOR DX,DX;
+    // INT 17h: AH = LPT1's status.
+    const std::vector<uint8_t> services = {0xCD, 0x12, 0x89, 0xC6, 0xB4,
+                                           0x02, 0x31, 0xD2, 0xCD, 0x17};
+    const x86_test::Run run = x86_test::run_code_on(dosbox, services);
+    ASSERT_EQ(run.stop, StopReason::ProcessEnded) << run.cpu->fault().cause;
+    EXPECT_EQ(run.word(kSI), 640);
+    const x86_test::Run plain = run_code(services, sim::CpuClass::I386);
+    ASSERT_EQ(plain.stop, StopReason::ProcessEnded);
+    EXPECT_EQ(run.word(kAX) & 0xFF00, plain.word(kAX) & 0xFF00) << "the printer status";
+
+    const x86_test::Run unknown = x86_test::run_code_on(dosbox, {0xFE, 0x38, 0x77, 0x77}, false);
+    ASSERT_EQ(unknown.stop, StopReason::Fault);
+    EXPECT_EQ(unknown.cpu->fault().cause, "DOSBox callback 7777h is not modelled");
+    const x86_test::Run elsewhere = run_code({0xFE, 0x38, 0x11, 0x00}, sim::CpuClass::I386, false);
+    ASSERT_EQ(elsewhere.stop, StopReason::Fault);
+    EXPECT_NE(elsewhere.cpu->fault().cause.find("unknown opcode FE"), std::string::npos)
+        << elsewhere.cpu->fault().cause;
+}
+
 struct FaultCase {
     const char* name;
     std::vector<uint8_t> code;

@@ -241,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                       built_in("ram_8k", "ram-8k"), built_in("netware", "netware"),
                       built_in("driver_loaded", "driver-loaded"), built_in("mono", "mono"),
                       built_in("no_adaptor", "no-adaptor"),
-                      built_in("unidirectional", "unidirectional")),
+                      built_in("unidirectional", "unidirectional"),
+                      EquivalenceCase{"dosbox_bios", "", "[pc]\nbios = \"dosbox\"\n", kEveryItem}),
     [](const ::testing::TestParamInfo<EquivalenceCase>& info) { return info.param.tag; });
 
 INSTANTIATE_TEST_SUITE_P(AdaptorFaults, Equivalence, ::testing::ValuesIn(every_adaptor_fault()),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sim/firmware/dos_program.h"
@@ -34,17 +35,22 @@ inline sim::MachineConfig machine_with(sim::CpuClass cpu) {
     return config;
 }
 
-inline Run run_code(std::vector<uint8_t> code, sim::CpuClass cpu = sim::CpuClass::I8088,
-                    bool append_end = true, const char* tail = "", uint64_t limit = 1000000) {
+inline Run run_code_on(const sim::MachineConfig& config, std::vector<uint8_t> code,
+                       bool append_end = true, const char* tail = "", uint64_t limit = 1000000) {
     if (append_end) code.insert(code.end(), kEnd.begin(), kEnd.end());
     Run run;
-    run.pc = std::make_unique<sim::SimulatedPc>(machine_with(cpu));
+    run.pc = std::make_unique<sim::SimulatedPc>(config);
     run.cpu = std::make_unique<sim::x86::Processor>(run.pc->machine);
     std::string problem;
     sim::load_com_program(run.pc->machine, code.data(), code.size(), tail, "C:\\TEST.COM",
                           run.cpu->registers(), problem);
     run.stop = run.cpu->run(limit);
     return run;
+}
+
+inline Run run_code(std::vector<uint8_t> code, sim::CpuClass cpu = sim::CpuClass::I8088,
+                    bool append_end = true, const char* tail = "", uint64_t limit = 1000000) {
+    return run_code_on(machine_with(cpu), std::move(code), append_end, tail, limit);
 }
 
 }  // namespace x86_test
