@@ -75,9 +75,10 @@ struct PcConfig {
 inline uint16_t reported_memory_kb(const PcConfig& pc) {
     return static_cast<uint16_t>(pc.memory_kb - pc.ebda_kb - pc.boot_program_kb);
 }
+constexpr uint16_t kParagraphsPerKb = 64;
+
 // The EBDA's segment, at the top of the RAM below 640 KB; 0 without one.
 inline uint16_t ebda_segment(const PcConfig& pc) {
-    constexpr uint16_t kParagraphsPerKb = 64;
     return pc.ebda_kb == 0 ? 0
                            : static_cast<uint16_t>((pc.memory_kb - pc.ebda_kb) * kParagraphsPerKb);
 }

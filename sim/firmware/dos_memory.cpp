@@ -5,7 +5,6 @@
 namespace sim {
 
 namespace {
-constexpr uint16_t kParagraphsPerKb = 64;
 constexpr uint16_t kErrorNotEnoughMemory = 8;
 constexpr uint16_t kErrorInvalidBlock = 9;
 }  // namespace
