@@ -5,8 +5,8 @@
 //
 // What a measured time decides may differ in how often a wait polled, never
 // in what it decided: the comparison of traces leaves out the display
-// status reads of the retrace waits and compares the PIT's counts and port
-// 61h's refresh bit (bit 4, toggling with time) by port and direction only.
+// status reads of the retrace waits, compares the PIT's counts by port and
+// direction only, and port 61h without the two bits that move with time.
 // The clock in the menu header shows the second the survey ran: the 8088
 // spends about a second longer on KORVEDIA.COM's start-up than the host
 // build's start-up costs, so the header's time of day is left out.
@@ -25,6 +25,10 @@
 #include "sim/adaptor/adaptor_faults.h"
 
 namespace {
+
+// Port 61h's bits that move with time: the refresh toggle (bit 4) and
+// timer 2's output (bit 5).
+constexpr unsigned kSystemPortTimeBits = 0x30;
 
 // The menu header's date and time (row 1, columns 51 to 74).
 constexpr int kClockRow = 1;
@@ -60,9 +64,15 @@ std::vector<std::string> port_traffic(const std::string& path) {
         if (!in && !out) continue;
         const std::string port = access.substr(in ? 3 : 4, 4);
         if (in && (port == "03DA" || port == "03BA")) continue;
-        if (in && (port == "0040" || port == "0042" || port == "0061"))
-            access.replace(access.size() - 2, 2, "..");
-        if (out && port == "0061") access[access.size() - 2] = 'x';
+        if (in && (port == "0040" || port == "0042")) access.replace(access.size() - 2, 2, "..");
+        if (port == "0061") {
+            // The refresh toggle and timer 2's output: written back as read.
+            const auto value =
+                static_cast<uint8_t>(std::stoul(access.substr(access.size() - 2), nullptr, 16));
+            char kept[3];
+            std::snprintf(kept, sizeof kept, "%02X", value & ~kSystemPortTimeBits & 0xFFu);
+            access.replace(access.size() - 2, 2, kept);
+        }
         lines.push_back(access);
     }
     return lines;
