@@ -1,6 +1,7 @@
 // Random instruction streams on the simulated processor: byte 0 picks the
-// processor class, the rest is loaded as a .COM program and run for a
-// bounded number of instructions. Whatever the bytes, the processor must
+// processor class (byte 0 modulo 5) and the BIOS (DOSBox's callback stubs
+// when the quotient is odd), the rest is loaded as a .COM program and run
+// for a bounded number of instructions. Whatever the bytes, the processor must
 // never crash, reach undefined behaviour or run without end; it stops at
 // the limit, at the program's end, or at a fault that names its cause and
 // where it happened, and the stack and the program's registers stay within
@@ -27,7 +28,9 @@ const sim::CpuClass kClasses[] = {sim::CpuClass::I8088, sim::CpuClass::I80188, s
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size - 1 > sim::kMaxComImageBytes) return 0;
     sim::MachineConfig config;
-    config.pc.cpu = kClasses[data[0] % (sizeof kClasses / sizeof kClasses[0])];
+    const size_t class_count = sizeof kClasses / sizeof kClasses[0];
+    config.pc.cpu = kClasses[data[0] % class_count];
+    if ((data[0] / class_count) % 2 != 0) config.pc.bios = sim::BiosKind::Dosbox;
     auto pc = std::make_unique<sim::SimulatedPc>(config);
     sim::x86::Processor processor(pc->machine);
     std::string problem;
