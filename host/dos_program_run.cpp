@@ -1,7 +1,6 @@
 #include "host/dos_program_run.h"
 
-#include <fstream>
-#include <iterator>
+#include "host/input_file.h"
 
 #include "platform/sim_pc.h"
 #include "sim/firmware/dos_program.h"
@@ -20,21 +19,14 @@ constexpr const char* kDosDrive = "C:\\";
 }  // namespace
 
 bool read_dos_program(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open the DOS program";
+    // A regular file only, read without blocking and no longer than a .COM
+    // image can be, as every other input.
+    const InputFile file = read_input_file(path, sim::kMaxComImageBytes, "DOS program");
+    if (file.status != InputFileStatus::Read) {
+        error = path + ": " + file.problem;
         return false;
     }
-    image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = path + ": cannot read the DOS program";
-        return false;
-    }
-    if (image.size() > sim::kMaxComImageBytes) {
-        error = path + ": a .COM program holds at most " + std::to_string(sim::kMaxComImageBytes) +
-                " bytes; this file has " + std::to_string(image.size());
-        return false;
-    }
+    image.assign(file.contents.begin(), file.contents.end());
     return true;
 }
 

@@ -2,10 +2,13 @@
 // ends, and the one line a machine fault gives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 
 #include "host/run.h"
+#include "sim/firmware/dos_program.h"
 #include "x86/processor_runner.h"
 
 namespace {
@@ -149,11 +152,40 @@ TEST(DosOption, ExitCodeOutputAndFaultLine) {
     EXPECT_EQ(faulted.standard_error,
               "korvedia: the simulated machine faulted: 1000:0101: unknown opcode 0F FF on this "
               "processor\n");
+}
 
-    const char* run_missing[] = {"korvedia", "--dos", "/nonexistent/X.COM", "--keys", "Esc"};
-    const host::ProgramResult missing = host::run_program(5, run_missing);
-    EXPECT_EQ(missing.exit_status, host::kExitUsageError);
-    EXPECT_NE(missing.standard_error.find("/nonexistent/X.COM"), std::string::npos);
+// A program that cannot be a .COM is refused at once with status 2 and one
+// line naming it and the reason; a FIFO never blocks the start.
+TEST(DosOption, ProgramsThatCannotBeLoadedAreRefused) {
+    const std::string base =
+        ::testing::TempDir() + "korvedia_dos_refused_" + std::to_string(getpid());
+    const std::string directory = base + "_dir";
+    const std::string fifo = base + "_fifo.com";
+    const std::string oversized =
+        write_program("korvedia_dos_refused_" + std::to_string(getpid()) + "_big.com",
+                      std::vector<uint8_t>(sim::kMaxComImageBytes + 1, 0x90));
+    ::mkdir(directory.c_str(), 0700);
+    ::mkfifo(fifo.c_str(), 0600);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/nonexistent/X.COM", "no such DOS program"},
+        {directory, "a DOS program must be a regular file; this is a directory"},
+        {fifo, "a DOS program must be a regular file; this is a FIFO (named pipe)"},
+        {oversized, "a DOS program is at most 65278 bytes; this file has 65279 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const char* arguments[] = {"korvedia", "--dos", c.path.c_str(), "--keys", "Esc"};
+        const host::ProgramResult result = host::run_program(5, arguments);
+        EXPECT_EQ(result.exit_status, host::kExitUsageError);
+        EXPECT_EQ(result.standard_error, "korvedia: " + c.path + ": " + c.reason + "\n");
+    }
+    ::rmdir(directory.c_str());
+    std::remove(fifo.c_str());
+    std::remove(oversized.c_str());
 }
 
 }  // namespace
