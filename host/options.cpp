@@ -185,6 +185,11 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
         } else {
             return usage_error(name + " needs a value: " + rule->value_name);
         }
+        // An empty name is no file, directory or machine (an empty shell
+        // variable, most likely); only a key script may be empty.
+        if (value.empty() && name != "--keys") {
+            return usage_error(name + " needs a value: " + rule->value_name + "; it is empty");
+        }
         if (std::find(given.begin(), given.end(), name) != given.end()) {
             return usage_error(name + " is given twice; give it once");
         }

@@ -84,6 +84,13 @@ TEST(Options, MistakesAreNamedInTheProgramsOwnWords) {
         {{"--trace=a", "--trace", "b"}, "korvedia: --trace is given twice; give it once"},
         {{"--eeprom"}, "korvedia: --eeprom needs a value: FILE"},
         {{"--keys"}, "korvedia: --keys needs a value: SCRIPT"},
+        // An empty value names nothing: it is refused, not taken as the
+        // option left out (only an empty key script means something).
+        {{"--dos", ""}, "korvedia: --dos needs a value: FILE.COM; it is empty"},
+        {{"--eeprom="}, "korvedia: --eeprom needs a value: FILE; it is empty"},
+        {{"--trace", ""}, "korvedia: --trace needs a value: FILE; it is empty"},
+        {{"--machine", ""}, "korvedia: --machine needs a value: NAME-OR-FILE; it is empty"},
+        {{"--keys", "", "--snap-dir", ""}, "korvedia: --snap-dir needs a value: DIR; it is empty"},
         {{"--fast=yes"}, "korvedia: --fast takes no value"},
         {{"--version=2"}, "korvedia: --version takes no value"},
         {{"--machne=xt"},
