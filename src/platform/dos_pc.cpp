@@ -235,25 +235,24 @@ void jump_to_next();
 // those of these instructions whatever the compiler makes of the code around
 // it. The port numbers and the latch command stand in the instructions as
 // immediates; the assertions below tie them to their names.
+// One latched count of channel 0 into AX, low byte first.
+#define LATCHED_COUNT_TO_AX \
+    "xor al, al"            \
+    "out 43h, al"           \
+    "in al, 40h"            \
+    "mov ah, al"            \
+    "in al, 40h"            \
+    "xchg al, ah"
+
 uint16_t counts_across_delay_reads(uint8_t reads);
 #pragma aux counts_across_delay_reads = \
-    "xor al, al"                       \
-    "out 43h, al"                      \
-    "in al, 40h"                       \
-    "mov ah, al"                       \
-    "in al, 40h"                       \
-    "xchg al, ah"                      \
+    LATCHED_COUNT_TO_AX                \
     "mov bx, ax"                       \
     "next_read:"                       \
     "in al, 61h"                       \
     "dec cl"                           \
     "jnz next_read"                    \
-    "xor al, al"                       \
-    "out 43h, al"                      \
-    "in al, 40h"                       \
-    "mov ah, al"                       \
-    "in al, 40h"                       \
-    "xchg al, ah"                      \
+    LATCHED_COUNT_TO_AX                \
     "sub bx, ax"                       \
     __parm [__cl] __value [__bx] __modify exact [__ax __bx __cx]
 
