@@ -49,19 +49,34 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-// The port lines of a trace ("<time> in|out PPPP VV"), without their
-// times, with the skips above.
-std::vector<std::string> port_traffic(const std::string& path) {
-    std::vector<std::string> lines;
+// One port line of a trace ("<time> in|out PPPP VV"): its time as printed
+// and the access.
+struct TracedAccess {
+    std::string time_us;
+    std::string access;
+};
+
+// The port lines of the trace at `path`, read once for both comparisons.
+std::vector<TracedAccess> traced_accesses(const std::string& path) {
+    std::vector<TracedAccess> accesses;
     std::istringstream trace(read_file(path));
     std::string line;
     while (std::getline(trace, line)) {
         const size_t space = line.find(' ');
         if (space == std::string::npos) continue;
-        std::string access = line.substr(space + 1);
+        if (line.compare(space + 1, 3, "in ") != 0 && line.compare(space + 1, 4, "out ") != 0)
+            continue;
+        accesses.push_back(TracedAccess{line.substr(0, space), line.substr(space + 1)});
+    }
+    return accesses;
+}
+
+// The port accesses without their times, with the skips above.
+std::vector<std::string> port_traffic(const std::vector<TracedAccess>& accesses) {
+    std::vector<std::string> lines;
+    for (const TracedAccess& traced : accesses) {
+        std::string access = traced.access;
         const bool in = access.compare(0, 3, "in ") == 0;
-        const bool out = access.compare(0, 4, "out ") == 0;
-        if (!in && !out) continue;
         const std::string port = access.substr(in ? 3 : 4, 4);
         if (in && (port == "03DA" || port == "03BA")) continue;
         if (in && (port == "0040" || port == "0042")) access.replace(access.size() - 2, 2, "..");
@@ -78,29 +93,22 @@ std::vector<std::string> port_traffic(const std::string& path) {
     return lines;
 }
 
-// The I/O delay calibration's window in the trace: the microseconds from
-// the first latch of PIT channel 0 to the second, with the two count reads
-// and the four delay reads between them; -1 when the trace has none.
-double calibration_window_us(const std::string& path) {
+// The I/O delay calibration's window: the microseconds from the first latch
+// of PIT channel 0 to the second, with the two count reads and the four
+// delay reads between them; -1 when the trace has none.
+double calibration_window_us(const std::vector<TracedAccess>& accesses) {
     const char* const shape[] = {"out 0043 00", "in 0040", "in 0040", "in 0061",
                                  "in 0061",     "in 0061", "in 0061", "out 0043 00"};
     const size_t shape_length = sizeof shape / sizeof shape[0];
-    std::vector<std::pair<double, std::string>> accesses;
-    std::istringstream trace(read_file(path));
-    std::string line;
-    while (std::getline(trace, line)) {
-        const size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
-        accesses.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
-    }
     for (size_t first = 0; first + shape_length <= accesses.size(); ++first) {
         size_t matched = 0;
-        while (matched < shape_length && accesses[first + matched].second.compare(
+        while (matched < shape_length && accesses[first + matched].access.compare(
                                              0, std::strlen(shape[matched]), shape[matched]) == 0) {
             ++matched;
         }
         if (matched == shape_length) {
-            return accesses[first + shape_length - 1].first - accesses[first].first;
+            return std::stod(accesses[first + shape_length - 1].time_us) -
+                   std::stod(accesses[first].time_us);
         }
     }
     return -1;
@@ -139,8 +147,9 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
     if (dos) options.dos_program = KORVEDIA_COM_PATH;
     BuildRun run;
     run.outcome = host::run_host(options);
-    run.traffic = port_traffic(options.trace_path);
-    run.calibration_window_us = calibration_window_us(options.trace_path);
+    const std::vector<TracedAccess> accesses = traced_accesses(options.trace_path);
+    run.traffic = port_traffic(accesses);
+    run.calibration_window_us = calibration_window_us(accesses);
     run.eeprom = read_file(options.eeprom_path);
     std::remove((base + ".trace").c_str());
     std::remove((base + ".eeprom").c_str());
