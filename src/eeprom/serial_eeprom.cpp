@@ -42,13 +42,13 @@ void write_data(uint8_t value) {
     outb(adaptor_link.data_port, value);
 }
 
-void write_control(uint8_t value, uint8_t times) {
+void write_control_times(uint8_t value, uint8_t times) {
     for (uint8_t i = 0; i < times; ++i) outb(adaptor_link.control_port, value);
 }
 
 void eeprom_clock() {
-    write_control(kControlClockFirst, kClockPhaseWrites);
-    write_control(kControlClockSecond, kClockPhaseWrites);
+    write_control_times(kControlClockFirst, kClockPhaseWrites);
+    write_control_times(kControlClockSecond, kClockPhaseWrites);
 }
 
 void eeprom_send_bit(uint8_t bit) {
@@ -70,9 +70,9 @@ void eeprom_send_bits(uint16_t bits, uint8_t count) {
 void eeprom_end_instruction() {
     write_data(kDataDeselected);
     delay_reads(1);
-    write_control(kControlDataStrobe, kEndControlWrites);
+    write_control_times(kControlDataStrobe, kEndControlWrites);
     delay_reads(1);
-    write_control(kControlRest, kEndControlWrites);
+    write_control_times(kControlRest, kEndControlWrites);
 }
 
 // The sixteen data bits of a READ; the clock phases are shorter than those
@@ -81,16 +81,16 @@ uint16_t eeprom_shift_in_word() {
     write_data(kDataSelected);
     uint16_t value = 0;
     for (uint8_t i = 0; i < kWordBits; ++i) {
-        write_control(kControlClockFirst, kReadClockPhaseWrites);
-        write_control(kControlClockSecond, kReadClockPhaseWrites);
+        write_control_times(kControlClockFirst, kReadClockPhaseWrites);
+        write_control_times(kControlClockSecond, kReadClockPhaseWrites);
         const uint8_t bit = (inb(adaptor_link.status_port) & kStatusBusy) != 0 ? 1 : 0;
         value = static_cast<uint16_t>(value * 2 + bit);
     }
     write_data(kDataDeselected);
     delay_reads(1);
-    write_control(kControlDataStrobe, 1);
+    write_control_times(kControlDataStrobe, 1);
     delay_reads(1);
-    write_control(kControlRest, 1);
+    write_control_times(kControlRest, 1);
     return value;
 }
 

@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 #include "platform/compiler.h"
+#include "platform/pc.h"
 
 // 1: the paced transfer with an extra select cycle on reads (Type I);
 // 2: the fast transfer (Type II).
@@ -63,6 +64,11 @@ struct AdaptorLink {
 };
 
 extern AdaptorLink adaptor_link;
+
+// One write of the link's control port.
+inline void write_control(uint8_t value) {
+    outb(adaptor_link.control_port, value);
+}
 
 // Puts every field of adaptor_link back to its start value.
 void reset_adaptor_link();

@@ -14,24 +14,20 @@ namespace {
 const uint8_t kMode1FrameByteDelayReads = 6;
 const uint8_t kMode2FrameByteDelayReads = 2;
 
-void control(uint8_t value) {
-    outb(adaptor_link.control_port, value);
-}
-
 // Link mode 1: the data strobe and the rest state, each after one delay
 // read, take the lines out of a transfer.
 void strobe_to_rest_mode1() {
     delay_reads(1);
-    control(kControlDataStrobe);
+    write_control(kControlDataStrobe);
     delay_reads(1);
-    control(kControlRest);
+    write_control(kControlRest);
 }
 
 // The Type I adaptor takes a frame with the block write clock running with
 // the port interrupt on, and needs no end-of-block phase after it.
 void write_frame_mode1(const uint8_t* bytes, uint16_t length) {
     uint8_t clock = kControlFrameWrite;
-    control(clock);
+    write_control(clock);
     delay_reads(1);
     for (uint16_t i = 0; i < length; ++i) {
         delay_reads(kMode1FrameByteDelayReads);
@@ -53,30 +49,30 @@ void write_frame_mode2(const uint8_t* bytes, uint16_t length) {
 }  // namespace
 
 void start_block_clock(uint8_t clock) {
-    control(static_cast<uint8_t>(clock | kControlStrobeBit));
-    control(clock);
+    write_control(static_cast<uint8_t>(clock | kControlStrobeBit));
+    write_control(clock);
     delay_reads(1);
 }
 
 uint8_t clock_byte_out(uint8_t clock, uint8_t value) {
     outb(adaptor_link.data_port, value);
     const uint8_t next = static_cast<uint8_t>(clock ^ kControlStrobeBit);
-    control(next);
+    write_control(next);
     return next;
 }
 
 void end_block() {
     if (adaptor_link.mode == LinkMode::Mode2) {
         delay_reads(1);
-        control(kControlBlockEnd);
-        control(kControlBlockEndHigh);
+        write_control(kControlBlockEnd);
+        write_control(kControlBlockEndHigh);
         delay_reads(1);
-        control(kControlDataStrobe);
-        control(kControlRest);
+        write_control(kControlDataStrobe);
+        write_control(kControlRest);
         return;
     }
     delay_reads(1);
-    control(kControlBlockEnd);
+    write_control(kControlBlockEnd);
     strobe_to_rest_mode1();
 }
 

@@ -19,10 +19,6 @@ const uint8_t kWideSettleDelayReads = 8;
 const uint8_t kMode2ReadDelayReads = 2;
 const uint8_t kWideReadsOn = 1;
 
-void control(uint8_t value) {
-    outb(adaptor_link.control_port, value);
-}
-
 bool wide_reads() {
     return test_verdicts.bidirectional == kWideReadsOn;
 }
@@ -41,13 +37,13 @@ void clock_out_block(uint16_t count, uint8_t fill) {
 // Link mode 1 block write preamble: the quiet mode strobe of the block
 // write value (framed by the end-of-block lines), then the write clock.
 void start_block_write_mode1() {
-    control(kControlBlockEndHigh);
+    write_control(kControlBlockEndHigh);
     outb(adaptor_link.data_port, kModeByteBlockWrite);
-    control(kControlQuietModeStrobeHigh);
-    control(kControlQuietModeStrobe);
+    write_control(kControlQuietModeStrobeHigh);
+    write_control(kControlQuietModeStrobe);
     delay_reads(1);
-    control(kControlBlockEnd);
-    control(kControlBlockEndHigh);
+    write_control(kControlBlockEnd);
+    write_control(kControlBlockEndHigh);
     start_block_clock(kControlBlockWrite);
 }
 
@@ -56,9 +52,9 @@ uint8_t compare_nibbles_mode1(uint16_t count, uint8_t fill) {
     for (uint16_t i = 0; i < count; ++i) {
         minimal_pauses(kNibbleSettlePauses);
         const uint8_t first = inb(adaptor_link.status_port);
-        control(kControlNibbleReadHigh);
+        write_control(kControlNibbleReadHigh);
         const uint8_t second = inb(adaptor_link.status_port);
-        control(kControlNibbleRead);
+        write_control(kControlNibbleRead);
         if (assemble_mode1_byte(first, second) != fill) return 1;
     }
     return 0;
@@ -74,7 +70,7 @@ uint8_t compare_wide_mode1(uint16_t count, uint8_t fill) {
         delay_reads(kWideSettleDelayReads);
         const uint8_t byte = inb(adaptor_link.data_port);
         clock ^= kControlStrobeBit;
-        control(clock);
+        write_control(clock);
         if (byte != fill) {
             result = 1;
             break;
@@ -130,12 +126,12 @@ uint8_t fill_and_verify_mode2(uint16_t address, uint16_t count, uint8_t fill) {
         if (wide) {
             byte = inb(adaptor_link.data_port);
             clock ^= kControlStrobeBit;
-            control(clock);
+            write_control(clock);
         } else {
             const uint8_t first = inb(adaptor_link.status_port);
-            control(kControlNibbleReadHigh);
+            write_control(kControlNibbleReadHigh);
             const uint8_t second = inb(adaptor_link.status_port);
-            control(kControlNibbleRead);
+            write_control(kControlNibbleRead);
             byte = assemble_mode2_byte(first, second);
         }
         delay_reads(kMode2ReadDelayReads);

@@ -12,10 +12,6 @@ namespace {
 // adaptor pull them during 8-bit reads.
 const uint8_t kDataLinesReleased = 0xFF;
 
-void control(uint8_t value) {
-    outb(adaptor_link.control_port, value);
-}
-
 }  // namespace
 
 void set_remote_dma(uint16_t address, uint16_t count) {
@@ -28,21 +24,21 @@ void set_remote_dma(uint16_t address, uint16_t count) {
 void write_mode_byte(uint8_t value) {
     outb(adaptor_link.data_port, value);
     if (adaptor_link.mode == LinkMode::Mode2) {
-        control(kControlModeStrobeHigh);
-        control(kControlModeStrobe);
+        write_control(kControlModeStrobeHigh);
+        write_control(kControlModeStrobe);
         delay_reads(1);
-        control(kControlDataStrobe);
-        control(kControlRest);
+        write_control(kControlDataStrobe);
+        write_control(kControlRest);
         return;
     }
     delay_reads(2);
-    control(kControlModeStrobeHigh);
+    write_control(kControlModeStrobeHigh);
     minimal_pause();
-    control(kControlModeStrobe);
+    write_control(kControlModeStrobe);
     delay_reads(2);
-    control(kControlDataStrobe);
+    write_control(kControlDataStrobe);
     minimal_pause();
-    control(kControlRest);
+    write_control(kControlRest);
     outb(adaptor_link.data_port, kDataLinesReleased);
 }
 
