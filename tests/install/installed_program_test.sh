@@ -45,7 +45,7 @@ if command -v groff >/dev/null; then
     text=$(MANWIDTH=200 groff -man -Tutf8 -P-cbou -rLL=200n -rHY=0 "$manual" 2>/dev/null |
         sed 's/\xe2\x80\x90//g')
 else
-    text=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$manual")
+    text=$(sed 's/^\.SH //; s/\\-/-/g; s/\\f[BIRP]//g' "$manual")
 fi
 grep -q "$machines" "$manual" || fail "the manual does not name $machines"
 for named in $(grep -oE "$prefix/[^ ,;]*" <<<"$text" | sed "s/[.]$//" | sort -u); do
