@@ -400,15 +400,19 @@ void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
 
 void Machine::hook_interrupt(uint8_t number, InterruptHook* hook) {
     if (hook == nullptr) return;
+    if (hooks_[number].empty()) hooked_interrupts_.push_back(number);
     hooks_[number].push_back(hook);
-    ++hooked_count_;
 }
 
 void Machine::unhook_interrupt(uint8_t number, InterruptHook* hook) {
     auto& chain = hooks_[number];
-    const size_t before = chain.size();
+    const bool was_hooked = !chain.empty();
     chain.erase(std::remove(chain.begin(), chain.end(), hook), chain.end());
-    hooked_count_ -= static_cast<unsigned>(before - chain.size());
+    if (was_hooked && chain.empty()) {
+        hooked_interrupts_.erase(
+            std::remove(hooked_interrupts_.begin(), hooked_interrupts_.end(), number),
+            hooked_interrupts_.end());
+    }
 }
 
 uint16_t Machine::allocate_resident_paragraphs(uint16_t paragraphs) {

@@ -265,7 +265,9 @@ public:
     // vector runs: true when one answered. A processor model runs them
     // where the program's INT meets resident software.
     bool has_interrupt_hooks(uint8_t number) const { return !hooks_[number].empty(); }
-    bool any_interrupt_hooks() const { return hooked_count_ != 0; }
+    bool any_interrupt_hooks() const { return !hooked_interrupts_.empty(); }
+    // The interrupts that have at least one hook, in the order first hooked.
+    const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
     bool run_interrupt_hooks(uint8_t number, CpuRegisters& regs);
     // A block of conventional memory below the program for resident
     // software (code, signatures, data); returns its segment, 0 when full.
@@ -414,7 +416,7 @@ private:
     uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)
 
     std::array<std::vector<InterruptHook*>, 256> hooks_{};
-    unsigned hooked_count_ = 0;  // hooks installed, all interrupts together
+    std::vector<uint8_t> hooked_interrupts_;
     std::array<FirmwareRoutine, 256> firmware_routines_{};
     uint16_t next_resident_segment_ = 0;
 

@@ -15,6 +15,8 @@ struct DosboxStub {
     uint16_t callback;
 };
 
+// STI, ahead of the callback in the stubs that enable interrupts.
+constexpr uint8_t kStiOpcode = 0xFB;
 // DOSBox's callback instruction: FE 38, then the callback's 16-bit number.
 constexpr uint8_t kDosboxCallbackOpcode = 0xFE;
 constexpr uint8_t kDosboxCallbackModrm = 0x38;

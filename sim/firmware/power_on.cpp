@@ -14,9 +14,6 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kIret = 0xCF;
-// DOSBox's callback stub: an optional STI, the emulator's callback
-// instruction FE 38 with the callback's number, IRET.
-constexpr uint8_t kSti = 0xFB;
 constexpr uint32_t kColourVideoBytes = 0x4000;
 constexpr uint32_t kMonoVideoBytes = 0x1000;
 constexpr uint8_t kPrinterTimeout = 0x14;
@@ -70,7 +67,7 @@ void install_dosbox_stubs(Machine& machine, MemoryWriter& rom) {
         const DosboxStub& stub = dosbox_stub_at(index);
         machine.set_vector(stub.interrupt, kRomSegment, stub.offset);
         uint16_t at = stub.offset;
-        if (stub.sti) rom.byte(kRomSegment, at++, kSti);
+        if (stub.sti) rom.byte(kRomSegment, at++, kStiOpcode);
         rom.byte(kRomSegment, at++, kDosboxCallbackOpcode);
         rom.byte(kRomSegment, at++, kDosboxCallbackModrm);
         rom.word(kRomSegment, at, stub.callback);

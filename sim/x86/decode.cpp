@@ -865,7 +865,7 @@ void Processor::execute(uint8_t op) {
         }
         case 0xFF:
             decode_modrm();
-            execute_group_ff(true);
+            execute_group_ff();
             return;
         default:
             break;
@@ -1007,7 +1007,7 @@ void Processor::execute_group_f6(bool word) {
     }
 }
 
-void Processor::execute_group_ff(bool) {
+void Processor::execute_group_ff() {
     uint32_t& f = regs_.flags;
     switch (reg_) {
         case 0:

@@ -13,7 +13,6 @@ namespace sim::x86 {
 constexpr uint8_t kFirmwareEntryOpcode = 0xFE;
 constexpr uint8_t kFirmwareEntryModrm = 0xF8;
 constexpr uint8_t kIretOpcode = 0xCF;
-constexpr uint8_t kFirmwareEntryBytes = 4;  // FE F8 nn CF
 
 // Writes the entry for interrupt `number` at `code` (four bytes).
 inline void write_firmware_entry(uint8_t* code, uint8_t number) {

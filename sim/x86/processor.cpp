@@ -200,13 +200,14 @@ void Processor::software_interrupt(uint8_t number) {
 // resident software the machine models as a hook has taken: the resident
 // code's answer is the hook's. The hook answers from the registers and the
 // call returns as from an interrupt handler (IRET, the carry in FLAGS); a
-// hook that passes the call on lets the code at the vector run.
+// hook that passes the call on lets the code at the vector run. A vector
+// that still leads to a firmware entry is left to it: the entry runs the
+// hooks in front of the firmware routine, once.
 void Processor::enter_hooked_vector() {
     const uint16_t segment = regs_.seg[kCS];
     const uint16_t offset = regs_.ip;
-    for (unsigned n = 0; n < 256; ++n) {
-        const uint8_t number = static_cast<uint8_t>(n);
-        if (!machine_.has_interrupt_hooks(number)) continue;
+    if (at_firmware_entry()) return;
+    for (const uint8_t number : machine_.hooked_interrupts()) {
         const FarPointer handler = machine_.vector(number);
         if (handler.segment != segment || handler.offset != offset) continue;
         if (run_hooks(number)) {
@@ -228,6 +229,17 @@ void Processor::enter_hooked_vector() {
     }
 }
 
+bool Processor::at_firmware_entry() const {
+    const uint16_t cs = regs_.seg[kCS];
+    uint16_t at = regs_.ip;
+    const bool dosbox = machine_.config().pc.bios == BiosKind::Dosbox;
+    // Some of DOSBox's stubs enable interrupts before their callback.
+    if (dosbox && mem_[linear(cs, at)] == kStiOpcode) ++at;
+    if (mem_[linear(cs, at)] != kFirmwareEntryOpcode) return false;
+    const uint8_t modrm = mem_[linear(cs, static_cast<uint16_t>(at + 1))];
+    return modrm == kFirmwareEntryModrm || (dosbox && modrm == kDosboxCallbackModrm);
+}
+
 // Runs the hooks of `number` on the registers; true when one answered (the
 // registers and the carry are then the hook's).
 bool Processor::run_hooks(uint8_t number) {
@@ -237,9 +249,10 @@ bool Processor::run_hooks(uint8_t number) {
     PortTracer* tracer = machine_.port_tracer();
     if (tracer != nullptr) tracer->on_interrupt_call(machine_.now_ps(), number, service);
     const bool answered = machine_.run_interrupt_hooks(number, service);
+    // Every call traced has its return, as the host build's calls do: a
+    // hook that passes the call on leaves the registers as they came.
     tracer = machine_.port_tracer();
-    if (tracer != nullptr && answered)
-        tracer->on_interrupt_return(machine_.now_ps(), number, service);
+    if (tracer != nullptr) tracer->on_interrupt_return(machine_.now_ps(), number, service);
     if (!answered) return false;
     take_service_registers(service);
     regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);

@@ -57,13 +57,16 @@ private:
     void step();
     void execute(uint8_t opcode);
     void execute_two_byte();
-    void execute_group_ff(bool word);
+    void execute_group_ff();
     void execute_group_f6(bool word);
     void execute_shift_group(bool word, uint8_t count, bool by_count);
     void execute_firmware_entry(uint8_t number);
     void execute_dosbox_callback();
     void software_interrupt(uint8_t number);
     void enter_hooked_vector();
+    // The code at CS:IP is a firmware entry or, on DOSBox's BIOS, one of its
+    // callback stubs' callback instruction.
+    bool at_firmware_entry() const;
     bool run_hooks(uint8_t number);
     void execute_operand_size();
 

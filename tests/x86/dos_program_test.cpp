@@ -98,6 +98,56 @@ TEST(DosboxBios, CallbackStubsAnswerAsTheirInterrupts) {
         << elsewhere.cpu->fault().cause;
 }
 
+// Resident software modelled as a hook that passes every call on, and
+// counts them; and a tracer that counts the calls and returns it sees.
+struct PassingHook : sim::InterruptHook {
+    int calls = 0;
+    bool on_interrupt(sim::Machine&, uint8_t, sim::CpuRegisters&) override {
+        ++calls;
+        return false;
+    }
+};
+struct CallCounter : sim::PortTracer {
+    int calls = 0;
+    int returns = 0;
+    void on_port_access(uint64_t, bool, uint16_t, uint8_t) override {}
+    void on_interrupt_call(uint64_t, uint8_t, const sim::CpuRegisters&) override { ++calls; }
+    void on_interrupt_return(uint64_t, uint8_t, const sim::CpuRegisters&) override { ++returns; }
+};
+
+// A hook sees each call once, whether its vector still leads to the
+// firmware entry (INT 21h, passed on to DOS) or to resident code of its own
+// (INT 60h, an IRET), and the trace has a return for every call.
+TEST(InterruptHooks, EachCallReachesTheHooksOnceAndIsTracedInPairs) {
+    sim::SimulatedPc pc(x86_test::machine_with(sim::CpuClass::I386));
+    const uint16_t resident = pc.machine.allocate_resident_paragraphs(1);
+    pc.machine.memory()[sim::Machine::linear_address(resident, 0)] = 0xCF;  // IRET
+    pc.machine.set_vector(0x60, resident, 0);
+    PassingHook dos_hook;
+    PassingHook own_hook;
+    CallCounter counter;
+    pc.machine.hook_interrupt(0x21, &dos_hook);
+    pc.machine.hook_interrupt(0x60, &own_hook);
+    pc.machine.set_port_tracer(&counter);
+    sim::x86::Processor cpu(pc.machine);
+    // MOV AH,30h; INT 21h; INT 60h; INT 20h.
+    const std::vector<uint8_t> code = {0xB4, 0x30, 0xCD, 0x21, 0xCD, 0x60, 0xCD, 0x20};
+    std::string problem;
+    ASSERT_TRUE(sim::load_com_program(pc.machine, code.data(), code.size(), "", "C:\\T.COM",
+                                      cpu.registers(), problem))
+        << problem;
+    ASSERT_EQ(cpu.run(1000), StopReason::ProcessEnded) << cpu.fault().cause;
+    EXPECT_EQ(cpu.registers().word(kAX) & 0xFF, 6) << "DOS answered INT 21h AH=30h";
+    EXPECT_EQ(dos_hook.calls, 1);
+    EXPECT_EQ(own_hook.calls, 1);
+    EXPECT_EQ(counter.returns, counter.calls);
+    EXPECT_GE(counter.calls, 3);
+    pc.machine.set_port_tracer(nullptr);
+    pc.machine.unhook_interrupt(0x21, &dos_hook);
+    pc.machine.unhook_interrupt(0x60, &own_hook);
+    EXPECT_FALSE(pc.machine.any_interrupt_hooks());
+}
+
 struct FaultCase {
     const char* name;
     std::vector<uint8_t> code;
