@@ -1,11 +1,10 @@
 // Random instruction streams on the simulated processor: byte 0 picks the
-// processor class (byte 0 modulo 5) and the BIOS (DOSBox's callback stubs
-// when the quotient is odd), the rest is loaded as a .COM program and run
-// for a bounded number of instructions. Whatever the bytes, the processor must
-// never crash, reach undefined behaviour or run without end; it stops at
-// the limit, at the program's end, or at a fault that names its cause and
-// where it happened, and the stack and the program's registers stay within
-// the 1 MB the machine has.
+// processor class (byte 0 modulo the six classes) and the BIOS (DOSBox's
+// callback stubs when the quotient is odd), the rest is loaded as a .COM
+// program and run for a bounded number of instructions. Whatever the bytes,
+// the processor must never crash, reach undefined behaviour or run without
+// end; it stops at the limit, at the program's end, or at a fault that
+// names its cause, and every instruction it completes costs virtual time.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,8 +19,9 @@ namespace {
 // Few enough that a repeated string instruction of 65535 elements in every
 // one of them stays within the time-out.
 constexpr uint64_t kInstructionLimit = 2000;
-const sim::CpuClass kClasses[] = {sim::CpuClass::I8088, sim::CpuClass::I80188, sim::CpuClass::I286,
-                                  sim::CpuClass::I386, sim::CpuClass::I486};
+const sim::CpuClass kClasses[] = {sim::CpuClass::I8088, sim::CpuClass::I80188,
+                                  sim::CpuClass::I286,  sim::CpuClass::I386,
+                                  sim::CpuClass::I486,  sim::CpuClass::Pentium};
 
 }  // namespace
 

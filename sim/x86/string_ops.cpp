@@ -9,6 +9,10 @@ namespace sim::x86 {
 
 namespace {
 constexpr uint8_t kRepNotEqual = 0xF2;
+// Clocks a repeated instruction gathers before it hands them to the
+// machine's clock: the count of a long REP MOVS stays exact, and the
+// machine's timer and retrace see the time pass while it runs.
+constexpr uint64_t kRepeatClockBatch = 4096;
 }  // namespace
 
 void Processor::string_instruction(uint8_t op) {
@@ -20,6 +24,10 @@ void Processor::string_instruction(uint8_t op) {
     // CMPS and SCAS end a repeat on the zero flag.
     const bool compares = op == 0xA6 || op == 0xA7 || op == 0xAE || op == 0xAF;
     const bool port = op >= 0x6C && op <= 0x6F;
+    const bool uses_source =
+        op == 0x6E || op == 0x6F || (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD;
+    const bool uses_destination = op == 0x6C || op == 0x6D || (op >= 0xA4 && op <= 0xA7) ||
+                                  (op >= 0xAA && op != 0xAC && op != 0xAD);
     if (repeated) {
         charge(clocks_[kClockRepStart]);
         if (regs_.word(kCX) == 0) return;
@@ -79,10 +87,6 @@ void Processor::string_instruction(uint8_t op) {
                 alu_sub<uint16_t>(f, regs_.word(kAX), read16(regs_.seg[kES], di), 0);
                 break;
         }
-        const bool uses_source =
-            op == 0x6E || op == 0x6F || (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD;
-        const bool uses_destination = op == 0x6C || op == 0x6D || (op >= 0xA4 && op <= 0xA7) ||
-                                      (op >= 0xAA && op != 0xAC && op != 0xAD);
         if (uses_source) regs_.set_word(kSI, static_cast<uint16_t>(si + stride));
         if (uses_destination) regs_.set_word(kDI, static_cast<uint16_t>(di + stride));
         charge(clocks_[kClockStringStep]);
@@ -91,7 +95,7 @@ void Processor::string_instruction(uint8_t op) {
         regs_.set_word(kCX, count);
         if (count == 0) return;
         if (compares && ((repeat_ == kRepNotEqual) == ((f & kFlagZF) != 0))) return;
-        if (pending_clocks_ >= 4096) flush_clocks();
+        if (pending_clocks_ >= kRepeatClockBatch) flush_clocks();
     }
 }
 

@@ -471,6 +471,8 @@ static_assert(kPitCommandPort == 0x43, "counts_across_delay_reads writes port 43
 static_assert(kPitChannel0Port == 0x40, "counts_across_delay_reads reads port 40h");
 static_assert(kSystemControlPort == 0x61, "counts_across_delay_reads reads port 61h");
 static_assert(kPitLatchChannel0 == 0x00, "counts_across_delay_reads latches with XOR AL,AL");
+static_assert(kEflagsAlignmentCheck == 0x40000UL && kEflagsAlignmentCheck == 1UL << 18,
+              "alignment_flag_sticks sets 40000h and shifts EFLAGS right by 18");
 
 uint16_t pit_counts_across_delay_reads(uint8_t reads) {
     return counts_across_delay_reads(reads);

@@ -42,9 +42,10 @@ inline uint16_t make_word(uint8_t high, uint8_t low) {
 uint8_t inb(uint16_t port);
 void outb(uint16_t port, uint8_t value);
 #if defined(__WATCOMC__)
-// In line at every use, as one IN or OUT: the link's I/O delay calibration
-// times four delay reads between two timer readings, and a call and return
-// around each port access would make a fast machine look slow there.
+// In line at every use, as one IN or OUT: the link's register exchanges,
+// block transfers and EEPROM bit loops are made of port accesses, paced in
+// delay reads, and a call and return around each one would slow them and
+// cost bytes at every use.
 // clang-format off
 #pragma aux inb = "in al, dx" __parm [__dx] __value [__al] __modify exact [__al]
 #pragma aux outb = "out dx, al" __parm [__dx] [__al] __modify exact []
