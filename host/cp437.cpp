@@ -4,6 +4,7 @@
 #include "host/cp437.h"
 
 #include <array>
+#include <cstddef>
 
 namespace host {
 namespace {

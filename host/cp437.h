@@ -3,9 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
-#include "host/utf8.h"  // the glyphs travel as UTF-8
 
 namespace host {
 

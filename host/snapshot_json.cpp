@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace host {
 

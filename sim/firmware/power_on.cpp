@@ -8,12 +8,12 @@
 #include "sim/devices/keyboard_buffer.h"
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/firmware/services.h"
+#include "sim/x86/firmware_entry.h"
 
 namespace sim {
 
 namespace {
 
-constexpr uint8_t kIret = 0xCF;
 constexpr uint32_t kColourVideoBytes = 0x4000;
 constexpr uint32_t kMonoVideoBytes = 0x1000;
 constexpr uint8_t kPrinterTimeout = 0x14;
@@ -71,7 +71,7 @@ void install_dosbox_stubs(Machine& machine, MemoryWriter& rom) {
         rom.byte(kRomSegment, at++, kDosboxCallbackOpcode);
         rom.byte(kRomSegment, at++, kDosboxCallbackModrm);
         rom.word(kRomSegment, at, stub.callback);
-        rom.byte(kRomSegment, static_cast<uint16_t>(at + 2), kIret);
+        rom.byte(kRomSegment, static_cast<uint16_t>(at + 2), x86::kIretOpcode);
     }
 }
 
@@ -91,10 +91,10 @@ void install_vectors(Machine& machine, MemoryWriter& rom) {
     for (uint8_t number = 0x00; number < 0x1F; ++number) {
         machine.set_vector(number, kRomSegment, kRomDummyIret);
     }
-    rom.byte(kRomSegment, kRomDummyIret, kIret);
+    rom.byte(kRomSegment, kRomDummyIret, x86::kIretOpcode);
     for (const Entry& entry : kBiosEntries) {
         machine.set_vector(entry.number, kRomSegment, entry.offset);
-        rom.byte(kRomSegment, entry.offset, kIret);
+        rom.byte(kRomSegment, entry.offset, x86::kIretOpcode);
     }
     if (machine.config().pc.bios == BiosKind::Dosbox) install_dosbox_stubs(machine, rom);
     machine.set_vector(0x1D, kRomSegment, kRomVideoParameters);
@@ -103,7 +103,7 @@ void install_vectors(Machine& machine, MemoryWriter& rom) {
     for (uint8_t number = 0x20; number <= 0x2F; ++number) {
         const uint16_t offset = static_cast<uint16_t>(kRomDosEntries + (number - 0x20) * 4);
         machine.set_vector(number, kRomSegment, offset);
-        rom.byte(kRomSegment, offset, kIret);
+        rom.byte(kRomSegment, offset, x86::kIretOpcode);
     }
     // Everything from 30h up, INT 5Ch (NetBIOS) and 69h (DECnet) among them,
     // stays 0000:0000 until software takes it.

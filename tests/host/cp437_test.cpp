@@ -1,6 +1,7 @@
 // The code page 437 glyph table: control codes show as their glyphs, the
 // table is one-to-one so typed glyphs find their byte again.
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 #include <gtest/gtest.h>
 
