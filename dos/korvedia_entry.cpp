@@ -1,8 +1,8 @@
 // KORVEDIA.COM: from the start-up code into the system.
 #include "com_entry.h"
 #include "command_tail.h"
+#include "platform/dos_program_heap.h"
 #include "platform/pc.h"
-#include "program_heap.h"
 #include "shell/korvedia_main.h"
 
 namespace {

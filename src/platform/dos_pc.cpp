@@ -9,8 +9,8 @@
 // (SGDT) and a 386 or later (EFLAGS).
 #include "platform/pc.h"
 
+#include "platform/dos_program_heap.h"
 #include "platform/pc_constants.h"
-#include "program_heap.h"
 
 namespace {
 

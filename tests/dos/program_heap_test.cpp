@@ -1,6 +1,6 @@
 // The heap of the DOS build on a host buffer: first fit, splitting, reuse of
 // released blocks, and failure when the range cannot hold a request.
-#include "program_heap.h"
+#include "platform/dos_program_heap.h"
 
 #include <gtest/gtest.h>
 

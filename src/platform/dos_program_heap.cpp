@@ -1,4 +1,4 @@
-#include "program_heap.h"
+#include "platform/dos_program_heap.h"
 
 namespace {
 
