@@ -28,6 +28,7 @@
 #include "link/unit_detection.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
+#include "shell/menu_status.h"
 #include "sim/simulated_pc.h"
 #include "survey/port_census.h"
 
@@ -174,7 +175,7 @@ void check_through_eeprom(const uint8_t* image) {
     try {
         std::memset(menu_items[kAdaptorDataItem].status, '#', kStatusTextSize);
         menu_items[kAdaptorDataItem].status[0] = 0;
-        const uint8_t valid = check_record();
+        const uint8_t valid = check_record_for_menu();
         FUZZ_CHECK(std::memcmp(record_bytes(record_image), image, kRecordBytes) == 0,
                    "the record read is not the EEPROM's image");
         FUZZ_CHECK(valid == expected_valid && record_valid == expected_valid,
@@ -182,7 +183,7 @@ void check_through_eeprom(const uint8_t* image) {
         if (!valid)
             FUZZ_CHECK(status_text() == "No EEPROM data", "status \"" + status_text() + "\"");
 
-        decode_record();
+        decode_record_for_menu();
         const std::string status = status_text();
         if (image[kRecordPresentByte] != 0 || image[kSerialNumberByte] != 0) {
             FUZZ_CHECK(status == "No EEPROM data", "decoded status \"" + status + "\"");

@@ -1,6 +1,6 @@
 // The two attribute tables and the choice between them.
 #include "console/console.h"
-#include "shell/menu_state.h"
+#include "console/console_state.h"
 
 // Indexed by ColourIndex. Bit 7 is blink under the BIOS default, which the
 // program leaves alone.

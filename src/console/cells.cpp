@@ -7,9 +7,9 @@
 // handler can push the access out of the retrace.
 #include "console/cell_access.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
-#include "shell/menu_state.h"
 
 namespace {
 

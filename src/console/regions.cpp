@@ -2,7 +2,7 @@
 // can be drawn over the menu and taken away again.
 #include "console/cell_access.h"
 #include "console/console.h"
-#include "shell/menu_state.h"
+#include "console/console_state.h"
 
 namespace {
 

@@ -70,12 +70,14 @@ inline uint32_t record_serial_low_bytes(const AdaptorRecord& record) {
 void reset_adaptor_record();
 // Reads the whole EEPROM into record_image.
 void load_record();
-// load_record, then the record's check: 1 when it is valid, else 0 (and the
-// Adaptor Data status reads "No EEPROM data"). A record of 128 zero bytes,
-// what a dead chip reads as, is not valid. Sets record_valid.
+// load_record, then the record's check: 1 when it is valid, else 0. A record
+// of 128 zero bytes, what a dead chip reads as, is not valid. Sets
+// record_valid.
 uint8_t check_record();
-// load_record, then the Adaptor Data status from the serial number.
-void decode_record();
+// load_record, then 1 when the record is there and its serial number fits in
+// bytes 13-15 (byte 12 is 00h), so that record_serial_low_bytes gives it;
+// else 0.
+uint8_t decode_record();
 // 10 x the high four bits + the low four bits (0 to 165).
 uint8_t bcd_pair_value(uint8_t pair);
 // Twelve hexadecimal digits of the six bytes, and a zero; `out` holds at

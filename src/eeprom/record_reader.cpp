@@ -1,22 +1,12 @@
-// Reading the record out of the EEPROM, its check, and the Adaptor Data
-// status text of the main menu.
-#include "console/format_text.h"
-#include "console/text.h"
+// Reading the record out of the EEPROM, its check, and whether it carries a
+// serial number.
 #include "eeprom/adaptor_record.h"
 #include "eeprom/serial_eeprom.h"
-#include "shell/menu_state.h"
 
 AdaptorRecord record_image;
 uint8_t record_valid = 0;
 
 namespace {
-
-const char kNoEepromData[] = "No EEPROM data";
-const char kSerialStatusFormat[] = "Serial No %06ld";
-
-void set_status(const char* text) {
-    copy_text(menu_items[Menu::AdaptorData].status, kStatusTextSize, text);
-}
 
 // The sum of words 0 to 62, modulo 65536: what word 63 holds in a
 // consistent record.
@@ -76,17 +66,11 @@ uint8_t check_record() {
         return 1;
     }
     record_valid = 0;
-    set_status(kNoEepromData);
     return 0;
 }
 
-void decode_record() {
+uint8_t decode_record() {
     load_record();
     const uint8_t* bytes = record_bytes(record_image);
-    if (bytes[kRecordPresentByte] != 0 || bytes[kSerialNumberByte] != 0) {
-        set_status(kNoEepromData);
-        return;
-    }
-    format_text(menu_items[Menu::AdaptorData].status, kStatusTextSize, kSerialStatusFormat,
-                static_cast<long>(record_serial_low_bytes(record_image)));
+    return bytes[kRecordPresentByte] == 0 && bytes[kSerialNumberByte] == 0 ? 1 : 0;
 }

@@ -3,12 +3,12 @@
 // The start values: no port tried, no adaptor, mode 1 at the longest delays.
 // Written out as a literal, so that the record is in the image as loaded and
 // no code has to run before it holds them.
-#define ADAPTOR_LINK_AT_START                                                     \
-    {                                                                             \
-        0, 0, 0, 0, LinkMode::Mode1, 0, IoDelayLevel::Long, write_register_mode1, \
-            read_register_mode1, kInitialReadPattern, {0}, {                      \
-            0                                                                     \
-        }                                                                         \
+#define ADAPTOR_LINK_AT_START                                                        \
+    {                                                                                \
+        0, 0, 0, 0, 0, LinkMode::Mode1, 0, IoDelayLevel::Long, write_register_mode1, \
+            read_register_mode1, kInitialReadPattern, {0}, {                         \
+            0                                                                        \
+        }                                                                            \
     }
 
 AdaptorLink adaptor_link = ADAPTOR_LINK_AT_START;

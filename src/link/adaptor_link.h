@@ -48,6 +48,8 @@ struct AdaptorLink {
     uint16_t control_port;
     // Base of the port on which the adaptor answered; 0 = no adaptor.
     uint16_t unit_base;
+    // Its position in the BIOS list (LPT1 to LPT4); 0 = no adaptor.
+    uint8_t unit_port_number;
     LinkMode::Value mode;
     // 1 once a probe got a valid answer; cleared only by a failed re-check.
     uint8_t unit_answered;

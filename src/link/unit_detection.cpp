@@ -1,21 +1,14 @@
 #include "link/unit_detection.h"
 
-#include "console/format_text.h"
-#include "console/text.h"
 #include "link/adaptor_link.h"
 #include "link/controller_registers.h"
 #include "link/link_control.h"
 #include "link/link_delays.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
-#include "shell/menu_state.h"
 #include "survey/port_census.h"
 
 namespace {
-
-const char kFoundOnPortFormat[] = "On LPT%d";
-const char kTestsNotFound[] = "Unit not detected";
-const char kDataNotFound[] = "No unit";
 
 const uint8_t kResetPhaseDelayReads = 4;
 // INIT held low long enough for the adaptor's reset logic and the
@@ -82,6 +75,7 @@ uint8_t probe_unit() {
 
 uint8_t detect_unit() {
     adaptor_link.unit_base = 0;
+    adaptor_link.unit_port_number = 0;
     // Every position of the table is walked: a BIOS word of 0 or a port that
     // failed the census's read-back leaves a hole, and a working port may
     // stand behind it, past the count of working ports.
@@ -95,13 +89,10 @@ uint8_t detect_unit() {
         (void)probe_unit();
         if (probe_unit() != ProbeNoAnswer) {
             adaptor_link.unit_base = base;
-            format_text(menu_items[Menu::AdaptorTests].status, kStatusTextSize, kFoundOnPortFormat,
-                        lpt_ports[i].number);
+            adaptor_link.unit_port_number = lpt_ports[i].number;
             return 1;
         }
     }
-    copy_text(menu_items[Menu::AdaptorTests].status, kStatusTextSize, kTestsNotFound);
-    copy_text(menu_items[Menu::AdaptorData].status, kStatusTextSize, kDataNotFound);
     return 0;
 }
 

@@ -19,8 +19,7 @@ void reset_adaptor();
 // mode-2 read. Returns a ProbeResult.
 uint8_t probe_unit();
 // Walks the usable ports in BIOS order; 1 when the adaptor answered on one,
-// 0 when not. Sets unit_base and writes the status texts of the Adaptor
-// Tests item and, when not found, of the Adaptor Data item.
+// 0 when not. Sets unit_base and unit_port_number (both 0 when not found).
 uint8_t detect_unit();
 // Looks for the controller again without a reset, with either read method:
 // 0 when it answers, 1 when not.

@@ -1,7 +1,5 @@
-#include "console/text.h"
 #include "netdetect/network_info.h"
 #include "netdetect/network_probes.h"
-#include "shell/menu_state.h"
 
 NetworkInfo network_info;
 
@@ -20,5 +18,4 @@ void detect_network_software() {
     network_info.decnet = probe_decnet();
     network_info.lantastic = probe_lantastic();
     network_info.lan_manager = probe_lan_manager();
-    copy_text(menu_items[Menu::Network].status, kStatusTextSize, network_name(network_info));
 }

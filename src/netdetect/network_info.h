@@ -20,8 +20,7 @@ struct NetworkInfo {
 
 extern NetworkInfo network_info;
 
-// Runs every installation check in its fixed order, fills network_info and
-// writes the network name as the Network item's status text.
+// Runs every installation check in its fixed order and fills network_info.
 void detect_network_software();
 
 // The network name the menu and the Network panel show for `info`: the first

@@ -2,6 +2,7 @@
 // address, or the door to the EEPROM Correction dialog when the record has
 // failed its check.
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/scan_codes.h"
 #include "console/templates.h"
 #include "console/text.h"
@@ -12,7 +13,6 @@
 #include "panels/menu_panels.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
-#include "shell/menu_state.h"
 
 namespace {
 
@@ -60,30 +60,32 @@ void draw_record() {
 
 }  // namespace
 
-void show_adaptor_data_panel() {
+uint8_t show_adaptor_data_panel() {
     const uint16_t kept = get_cursor();
     if (adaptor_link.unit_base == 0) {
         alert(kAlertColumn, NoAdaptor);
         restore_cursor(kept);
-        return;
+        return kDataPanelRecordKept;
     }
+    uint8_t decoded = kDataPanelRecordKept;
     if (record_valid == 0) {
         const uint8_t answer = alert(kCorruptedColumn, EepromCorrupted);
         restore_cursor(kept);
-        if (answer != kEnterCharacter) return;
+        if (answer != kEnterCharacter) return kDataPanelRecordKept;
         // Saved once: the dialog and then the data panel draw in the same
         // area, which is restored once at the end.
         save_panel_area();
         if (run_eeprom_correction() == CorrectionResult::Aborted) {
             restore_panel_area();
             restore_cursor(kept);
-            return;
+            return kDataPanelRecordKept;
         }
-        decode_record();
+        decoded = decode_record();
     } else {
         save_panel_area();
     }
     draw_record();
     panel_cursor = kept;
     end_panel();
+    return decoded;
 }

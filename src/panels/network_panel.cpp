@@ -3,13 +3,13 @@
 #include "panels/network_panel.h"
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/format_text.h"
 #include "console/templates.h"
 #include "netdetect/network_info.h"
 #include "panels/menu_panels.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
-#include "shell/menu_state.h"
 
 uint8_t network_connected = 1;
 
@@ -45,7 +45,7 @@ void show_network_panel() {
     }
 
     format_text(text_scratch, kTextScratchSize, "%s - %s", panel_labels[kLabelNetworkTitle],
-                menu_items[Menu::Network].status);
+                network_name(network_info));
     begin_panel(text_scratch);
 
     put_text(kCaptionColour, kHeadingRow, kTableColumn, panel_labels[kLabelInstallationCheck]);

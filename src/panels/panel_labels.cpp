@@ -1,6 +1,6 @@
 #include "panels/panel_labels.h"
 
-#include "shell/product_texts.h"
+#include "panels/product_texts.h"
 
 // FDh is the superscript two of code page 437; B3h, C4h, C2h and C1h are the
 // box-drawing lines that frame the Network panel's installation-check table.

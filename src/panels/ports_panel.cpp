@@ -1,10 +1,10 @@
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/format_text.h"
 #include "console/templates.h"
 #include "panels/menu_panels.h"
 #include "panels/panel.h"
 #include "panels/panel_labels.h"
-#include "shell/menu_state.h"
 #include "survey/port_census.h"
 
 namespace {

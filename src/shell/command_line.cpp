@@ -1,10 +1,11 @@
 #include "shell/command_line.h"
 
+#include "console/console_state.h"
 #include "console/format_text.h"
 #include "console/text.h"
+#include "panels/product_texts.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
-#include "shell/product_texts.h"
 
 void print_text(const char* text) {
     write_stdout(text, text_length(text));

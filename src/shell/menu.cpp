@@ -2,20 +2,20 @@
 
 #include "console/colour_roles.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/format_text.h"
 #include "console/scan_codes.h"
 #include "console/templates.h"
 #include "console/text.h"
 #include "console/text_mode.h"
 #include "diagnostics/test_verdicts.h"
-#include "eeprom/adaptor_record.h"
 #include "link/controller_access.h"
-#include "link/unit_detection.h"
 #include "panels/menu_panels.h"
+#include "panels/product_texts.h"
 #include "platform/pc.h"
 #include "shell/command_line.h"
 #include "shell/menu_state.h"
-#include "shell/product_texts.h"
+#include "shell/menu_status.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ void open_item(uint8_t item) {
             show_computer_panel();
             break;
         case Menu::AdaptorTests:
-            if (detect_unit() != 0) {
+            if (detect_unit_for_menu() != 0) {
                 show_testing_screen();
-                check_record();
+                check_record_for_menu();
                 run_adaptor_tests();
             }
             show_tests_panel();
@@ -59,16 +59,18 @@ void open_item(uint8_t item) {
         case Menu::ParallelPorts:
             show_ports_panel();
             break;
-        case Menu::AdaptorData:
-            if (detect_unit() != 0) {
+        case Menu::AdaptorData: {
+            if (detect_unit_for_menu() != 0) {
                 load_controller_address();
-                decode_record();
-                check_record();
+                decode_record_for_menu();
+                check_record_for_menu();
             }
-            show_adaptor_data_panel();
+            const uint8_t decoded = show_adaptor_data_panel();
+            if (decoded != kDataPanelRecordKept) write_record_decode_status(decoded);
             draw_item_selected(Menu::AdaptorData);
             draw_item_plain(Menu::AdaptorTests);
             break;
+        }
         case Menu::Network:
             show_network_panel();
             break;

@@ -1,8 +1,4 @@
 #include "shell/menu_state.h"
 
-uint8_t black_and_white = 0;
 MenuItem menu_items[kMenuItemCount + 1];
 uint8_t selected_item = Menu::Computer;
-char text_scratch[kTextScratchSize] = {0};
-uint8_t* panel_save = nullptr;
-uint8_t* message_save = nullptr;

@@ -1,4 +1,6 @@
-// The shell's records that the console and the panels share for the whole run.
+// The main menu's records for the whole run: its items with their status
+// texts and the selected one. The console's own state (attribute table, save
+// buffers, scratch line) is in console/console_state.h.
 #pragma once
 
 #include <stdint.h>
@@ -21,8 +23,6 @@ struct Menu {
 const uint8_t kMenuItemCount = Menu::Help;
 const uint8_t kMenuColumns = 2;
 const uint8_t kStatusTextSize = 20;  // 19 characters and the zero
-const uint16_t kTextScratchSize = 128;
-const uint16_t kSaveBufferBytes = 4096;
 
 struct MenuItem {
     uint8_t row;
@@ -31,13 +31,6 @@ struct MenuItem {
     char status[kStatusTextSize];
 };
 
-// 1 selects the black-and-white attribute table and switches shadows off.
-extern uint8_t black_and_white;
 // Entries 1 to 6; entry 0 is never used.
 extern MenuItem menu_items[kMenuItemCount + 1];
 extern uint8_t selected_item;
-// The line in which the shell and the panels compose a text before drawing it.
-extern char text_scratch[kTextScratchSize];
-// The screen under an open panel and under an open message box.
-extern uint8_t* panel_save;
-extern uint8_t* message_save;

@@ -2,22 +2,23 @@
 
 #include "console/colour_roles.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/format_text.h"
 #include "console/templates.h"
 #include "console/text.h"
 #include "console/text_mode.h"
 #include "eeprom/adaptor_record.h"
 #include "link/adaptor_link.h"
-#include "link/unit_detection.h"
 #include "netdetect/network_info.h"
 #include "panels/panel_labels.h"
+#include "panels/product_texts.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
 #include "shell/command_line.h"
 #include "shell/korvedia_main.h"
 #include "shell/menu.h"
 #include "shell/menu_state.h"
-#include "shell/product_texts.h"
+#include "shell/menu_status.h"
 #include "survey/machine_info.h"
 #include "survey/port_census.h"
 
@@ -120,13 +121,16 @@ void korvedia_main(int argc, const char* const* argv) {
     show_title_screen();
     draw_backdrop();
     survey_machine();
+    write_computer_status();
     draw_header();
     draw_status_line();
     take_port_census();
+    write_ports_status();
     detect_network_software();
+    write_network_status();
     calibrate_io_delay();
-    if (detect_unit() != 0) {
-        if (check_record() != 0) decode_record();
+    if (detect_unit_for_menu() != 0) {
+        if (check_record_for_menu() != 0) decode_record_for_menu();
     }
     for (uint8_t item = Menu::Computer; item <= kMenuItemCount; ++item) {
         if (item == selected_item) {

@@ -25,5 +25,5 @@ struct MachineInfo {
 
 extern MachineInfo machine_info;
 
-// Fills machine_info and the Computer item's status text.
+// Fills machine_info.
 void survey_machine();

@@ -1,11 +1,8 @@
 #include "survey/port_census.h"
 
-#include "console/format_text.h"
-#include "console/text.h"
 #include "platform/paced_io.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
-#include "shell/menu_state.h"
 #include "survey/emulator_callback.h"
 #include "survey/machine_info.h"
 #include "survey/machine_model.h"
@@ -101,13 +98,5 @@ void take_port_census() {
     // Every working port is classified, those behind a hole as well.
     for (uint8_t i = 0; i < kLptPositions; ++i) {
         if (lpt_ports[i].base != 0) lpt_ports[i].type = classify_port(lpt_ports[i].base);
-    }
-    char* status = menu_items[Menu::ParallelPorts].status;
-    if (lpt_port_count == 0) {
-        copy_text(status, kStatusTextSize, "No parallel ports");
-    } else if (lpt_port_count == 1) {
-        copy_text(status, kStatusTextSize, "1 parallel port");
-    } else {
-        format_text(status, kStatusTextSize, "%d parallel ports", lpt_port_count);
     }
 }

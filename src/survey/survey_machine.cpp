@@ -1,7 +1,5 @@
-#include "console/format_text.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
-#include "shell/menu_state.h"
 #include "survey/cpu_identification.h"
 #include "survey/date_text.h"
 #include "survey/machine_info.h"
@@ -31,7 +29,4 @@ void survey_machine() {
     machine_info.conventional_kb = regs.ax;
 
     identify_model();
-
-    format_text(menu_items[Menu::Computer].status, kStatusTextSize, "%s %d Mhz",
-                cpu_type_names[machine_info.cpu_type], machine_info.cpu_mhz);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "platform/sim_pc.h"
-#include "shell/menu_state.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dos/dosbox_session.h"
-#include "shell/product_texts.h"
+#include "panels/product_texts.h"
 
 namespace {
 

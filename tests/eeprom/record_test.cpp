@@ -12,6 +12,7 @@
 #include "eeprom_fixture.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
+#include "shell/menu_status.h"
 #include "support/builtin_machine.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(CheckRecord, ValidityByPresenceByteAndChecksum) {
         EepromBench bench(machine_with_eeprom(c.words));
         copy_text(menu_items[4].status, kStatusTextSize, kUntouched);
         record_valid = c.valid == 1 ? 0 : 1;  // the check must overwrite it
-        EXPECT_EQ(check_record(), c.valid);
+        EXPECT_EQ(check_record_for_menu(), c.valid);
         EXPECT_EQ(record_valid, c.valid);
         EXPECT_EQ(status_text(), c.valid == 1 ? kUntouched : "No EEPROM data");
         for (uint8_t i = 0; i < kRecordWords; ++i) {
@@ -133,7 +134,7 @@ TEST(DecodeRecord, SerialStatusFromBytesThirteenToFifteen) {
         SCOPED_TRACE(c.name);
         EepromBench bench(machine_with_eeprom(c.words));
         record_valid = 1;
-        decode_record();
+        decode_record_for_menu();
         EXPECT_EQ(status_text(), c.status);
         EXPECT_EQ(record_valid, 1);
         EXPECT_EQ(record_word(record_image, 7), c.words[7]);
@@ -145,9 +146,9 @@ TEST(DecodeRecord, SerialStatusFromBytesThirteenToFifteen) {
 TEST(DecodeRecord, ValidRecordWithByteTwelveSet) {
     EepromBench bench(machine_with_eeprom(words_with({{6, 0x0100}, {63, 0x0100}})));
     copy_text(menu_items[4].status, kStatusTextSize, kUntouched);
-    EXPECT_EQ(check_record(), 1);
+    EXPECT_EQ(check_record_for_menu(), 1);
     EXPECT_EQ(status_text(), kUntouched);
-    decode_record();
+    decode_record_for_menu();
     EXPECT_EQ(status_text(), "No EEPROM data");
 }
 

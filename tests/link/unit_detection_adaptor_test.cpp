@@ -9,6 +9,7 @@
 #include "link/unit_detection.h"
 #include "link_fixture.h"
 #include "shell/menu_state.h"
+#include "shell/menu_status.h"
 #include "survey/port_census.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST(DetectionOnTheSimulator, FindsTheAdaptorWhereItIsPlugged) {
         // As at start-up: the calibration starts the link, then the walk.
         calibrate_io_delay();
         bench.start_trace();
-        EXPECT_EQ(detect_unit(), c.found);
+        EXPECT_EQ(detect_unit_for_menu(), c.found);
         EXPECT_EQ(adaptor_link.unit_base, c.unit_base);
         EXPECT_EQ(adaptor_link.mode, c.mode);
         EXPECT_EQ(adaptor_link.unit_answered, c.found);
@@ -104,14 +105,14 @@ TEST(DetectionOnTheSimulator, FindsTheAdaptorWhereItIsPlugged) {
 
 TEST(DetectionOnTheSimulator, APulledAdaptorIsNoLongerSeen) {
     LinkBench bench(preset("default"));
-    ASSERT_EQ(detect_unit(), 1);
+    ASSERT_EQ(detect_unit_for_menu(), 1);
     bench.pc->unplug_adaptor();
-    EXPECT_EQ(detect_unit(), 0);
+    EXPECT_EQ(detect_unit_for_menu(), 0);
     EXPECT_EQ(adaptor_link.unit_base, 0);
     EXPECT_STREQ(menu_items[2].status, "Unit not detected");
     EXPECT_STREQ(menu_items[4].status, "No unit");
     bench.pc->plug_adaptor();
-    EXPECT_EQ(detect_unit(), 1);
+    EXPECT_EQ(detect_unit_for_menu(), 1);
     EXPECT_STREQ(menu_items[2].status, "On LPT1");
 }
 
@@ -119,7 +120,7 @@ TEST(DetectionOnTheSimulator, ATypeIAdaptorNeverAnswersTheMode2ReadNorATypeIIThe
     for (const char* name : {"default", "type2"}) {
         SCOPED_TRACE(name);
         LinkBench bench(preset(name));
-        ASSERT_EQ(detect_unit(), 1);
+        ASSERT_EQ(detect_unit_for_menu(), 1);
         const bool type2 = adaptor_link.mode == LinkMode::Mode2;
         write_register_mode1(kRegCommand, kCmdStopPage0);
         const uint8_t other =
@@ -131,7 +132,7 @@ TEST(DetectionOnTheSimulator, ATypeIAdaptorNeverAnswersTheMode2ReadNorATypeIIThe
 
 TEST(RecheckOnTheSimulator, TypeIAnswersTheMode1ReadAndGetsItsCommandBack) {
     LinkBench bench(preset("default"));
-    ASSERT_EQ(detect_unit(), 1);
+    ASSERT_EQ(detect_unit_for_menu(), 1);
     const uint8_t before = read_register(kRegCommand);
     bench.start_trace();
     EXPECT_EQ(recheck_link(), 0);
@@ -143,7 +144,7 @@ TEST(RecheckOnTheSimulator, TypeIAnswersTheMode1ReadAndGetsItsCommandBack) {
 
 TEST(RecheckOnTheSimulator, TypeIIAnswersOnlyTheMode2Read) {
     LinkBench bench(preset("type2"));
-    ASSERT_EQ(detect_unit(), 1);
+    ASSERT_EQ(detect_unit_for_menu(), 1);
     EXPECT_EQ(recheck_link(), 0);
     EXPECT_EQ(adaptor_link.read_operation, &read_register_mode2);
     EXPECT_EQ(adaptor_link.unit_answered, 1);
@@ -151,7 +152,7 @@ TEST(RecheckOnTheSimulator, TypeIIAnswersOnlyTheMode2Read) {
 
 TEST(RecheckOnTheSimulator, APulledAdaptorFailsTheRecheck) {
     LinkBench bench(preset("default"));
-    ASSERT_EQ(detect_unit(), 1);
+    ASSERT_EQ(detect_unit_for_menu(), 1);
     bench.pc->unplug_adaptor();
     EXPECT_EQ(recheck_link(), 1);
     EXPECT_EQ(adaptor_link.unit_answered, 0);

@@ -10,6 +10,7 @@
 #include "link_fixture.h"
 #include "platform/pc.h"
 #include "shell/menu_state.h"
+#include "shell/menu_status.h"
 #include "survey/port_census.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(DetectionTest, OnlyTheSecondProbeDecides) {
     // First probe silent, second answers in mode 1: found.
     no_answer(peripherals[0]);
     peripherals[0].answer_mode1(0x21);
-    EXPECT_EQ(detect_unit(), 1);
+    EXPECT_EQ(detect_unit_for_menu(), 1);
     EXPECT_EQ(adaptor_link.unit_base, kLpt1);
     EXPECT_STREQ(menu_items[2].status, "On LPT1");
     EXPECT_STREQ(menu_items[4].status, "untouched");
@@ -78,7 +79,7 @@ TEST_F(DetectionTest, OnlyTheSecondProbeDecides) {
     peripherals[0].answer_mode1(0x21);
     peripherals[0].hold = kIdle;
     lpt_port_count = 1;
-    EXPECT_EQ(detect_unit(), 0);
+    EXPECT_EQ(detect_unit_for_menu(), 0);
     EXPECT_EQ(adaptor_link.unit_base, 0);
 }
 
@@ -102,7 +103,7 @@ TEST_F(DetectionTest, AnswersOf21hAnd23hCountAlikeInBothModes) {
             }
         }
         p.hold = kIdle;
-        EXPECT_EQ(detect_unit(), 1);
+        EXPECT_EQ(detect_unit_for_menu(), 1);
         EXPECT_STREQ(menu_items[2].status, "On LPT1");
         EXPECT_EQ(adaptor_link.unit_answered, 1);
         const LinkMode::Value mode = c.mode2 ? LinkMode::Mode2 : LinkMode::Mode1;
@@ -124,7 +125,7 @@ TEST_F(DetectionTest, NeighbouringValuesAreNoAnswer) {
                 p.answer_mode2(value);
             }
         }
-        EXPECT_EQ(detect_unit(), 0);
+        EXPECT_EQ(detect_unit_for_menu(), 0);
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(DetectionTest, StatusLinesHeldStillNeverAnswer) {
             p.script.clear();
             p.hold = status;
         }
-        ASSERT_EQ(detect_unit(), 0) << std::hex << int{status};
+        ASSERT_EQ(detect_unit_for_menu(), 0) << std::hex << int{status};
     }
     EXPECT_STREQ(menu_items[2].status, "Unit not detected");
     EXPECT_STREQ(menu_items[4].status, "No unit");
@@ -145,7 +146,7 @@ TEST_F(DetectionTest, StatusLinesHeldStillNeverAnswer) {
 TEST_F(DetectionTest, TheAdaptorOnTheSecondEntryIsReportedAsLpt2) {
     peripherals[1].answer_mode1(0x21);
     peripherals[1].answer_mode1(0x21);
-    EXPECT_EQ(detect_unit(), 1);
+    EXPECT_EQ(detect_unit_for_menu(), 1);
     EXPECT_EQ(adaptor_link.unit_base, kLpt2);
     EXPECT_EQ(adaptor_link.data_port, kLpt2);
     EXPECT_EQ(adaptor_link.status_port, kLpt2 + 1);
@@ -164,7 +165,7 @@ TEST_F(DetectionTest, HolesAreSkippedAndEveryEntryBehindThemIsWalked) {
     lpt_port_count = 2;
     peripherals[2].answer_mode1(0x21);
     peripherals[2].answer_mode1(0x21);
-    EXPECT_EQ(detect_unit(), 1);
+    EXPECT_EQ(detect_unit_for_menu(), 1);
     EXPECT_EQ(adaptor_link.unit_base, kLpt3);
     EXPECT_STREQ(menu_items[2].status, "On LPT3");
     EXPECT_EQ(accesses_to(kLpt1), 0u);
@@ -174,7 +175,7 @@ TEST_F(DetectionTest, HolesAreSkippedAndEveryEntryBehindThemIsWalked) {
 TEST_F(DetectionTest, AFailedWalkBehindAHoleEndsOnTheLastPortTried) {
     lpt_ports[1].base = 0;
     lpt_port_count = 2;
-    EXPECT_EQ(detect_unit(), 0);
+    EXPECT_EQ(detect_unit_for_menu(), 0);
     EXPECT_GT(accesses_to(kLpt1), 0u);
     EXPECT_EQ(accesses_to(kLpt2), 0u);
     EXPECT_GT(accesses_to(kLpt3), 0u);
@@ -187,7 +188,7 @@ TEST_F(DetectionTest, NoPortsTouchesNoPort) {
     // What the census leaves when no port works: four holes.
     for (uint8_t i = 0; i < kLptPositions; ++i) lpt_ports[i].base = 0;
     lpt_port_count = 0;
-    EXPECT_EQ(detect_unit(), 0);
+    EXPECT_EQ(detect_unit_for_menu(), 0);
     EXPECT_TRUE(bench.trace().empty());
     EXPECT_STREQ(menu_items[2].status, "Unit not detected");
     EXPECT_STREQ(menu_items[4].status, "No unit");
@@ -196,10 +197,10 @@ TEST_F(DetectionTest, NoPortsTouchesNoPort) {
 TEST_F(DetectionTest, AFailedDetectionForgetsTheUnitButNotItsAnswer) {
     peripherals[0].answer_mode1(0x21);
     peripherals[0].answer_mode1(0x21);
-    ASSERT_EQ(detect_unit(), 1);
+    ASSERT_EQ(detect_unit_for_menu(), 1);
     // Pulled: the next detection finds nothing.
     peripherals[0].hold = kIdle;
-    EXPECT_EQ(detect_unit(), 0);
+    EXPECT_EQ(detect_unit_for_menu(), 0);
     EXPECT_EQ(adaptor_link.unit_base, 0);
     EXPECT_EQ(adaptor_link.unit_answered, 1);
     EXPECT_EQ(adaptor_link.mode, LinkMode::Mode1);

@@ -11,6 +11,7 @@
 #include "netdetect/network_info.h"
 #include "netdetect_fixture.h"
 #include "shell/menu_state.h"
+#include "shell/menu_status.h"
 
 namespace {
 
@@ -38,10 +39,11 @@ TEST_P(DetectionTest, FindsWhatIsLoaded) {
     c.describe(config);
     NetworkBench bench(config);
     ASSERT_NE(bench.pc, nullptr);
-    // A stale name must not survive: the detection writes the status itself.
+    // A stale name must not survive: the status is written from this detection.
     std::memcpy(menu_items[5].status, "left from before", 17);
 
     detect_network_software();
+    write_network_status();
 
     NetworkInfo expected{};
     c.expect(expected);
@@ -255,6 +257,7 @@ TEST(DetectionTest, RunningAgainStartsFromNothing) {
     }
     NetworkBench bare(machine_with(NetworkConfig{}));
     detect_network_software();
+    write_network_status();
     EXPECT_EQ(flags_of(network_info), flags_of(NetworkInfo{}));
     EXPECT_STREQ(menu_items[5].status, "None detected");
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "panels/line_editor.h"
 #include "platform/sim_pc.h"
-#include "shell/menu_state.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 #include "support/system_harness.h"

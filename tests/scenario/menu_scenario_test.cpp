@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "panels/product_texts.h"
 #include "scenario_fixture.h"
-#include "shell/product_texts.h"
 
 namespace scenario {
 namespace {

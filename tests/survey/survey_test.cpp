@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/sim_pc.h"
 #include "shell/menu_state.h"
+#include "shell/menu_status.h"
 #include "support/port_trace.h"
 #include "support/system_harness.h"
 #include "survey/cpu_identification.h"
@@ -127,6 +128,7 @@ TEST(Survey, FillsTheRecordAndTheComputerStatus) {
     sim::MachineConfig config = test_support::preset("xt");
     OnMachine pc(config);
     survey_machine();
+    write_computer_status();
     EXPECT_EQ(machine_info.cpu_type, Cpu8088);
     EXPECT_EQ(machine_info.cpu_mhz, 5);
     EXPECT_EQ(machine_info.dos_version, 0x031E);  // 3.30
@@ -225,6 +227,7 @@ TEST(PortCensus, TableOfMachines) {
         OnMachine pc(config);
         survey_machine();
         take_port_census();
+        write_ports_status();
         EXPECT_EQ(lpt_port_count, c.count) << c.what;
         EXPECT_STREQ(menu_items[3].status, c.status) << c.what;
         for (int i = 0; i < 4; ++i) {

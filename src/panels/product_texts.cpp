@@ -1,4 +1,4 @@
-#include "shell/product_texts.h"
+#include "panels/product_texts.h"
 
 const char kProductTitle[] = "TARVIK Pocket Network Adaptor. Diagnostics Utility, Version ";
 const char kProductVersion[] = "2.00";
