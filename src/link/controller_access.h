@@ -1,6 +1,6 @@
 // Operations on the adaptor's controller built on the register exchange:
 // remote DMA set-up, the adaptor's mode latch, block transfers into and out
-// of the on-board RAM, controller set-up and its physical address.
+// of the on-board RAM, controller set-up and reading its physical address.
 #pragma once
 
 #include <stdint.h>
@@ -42,6 +42,3 @@ uint8_t fill_and_verify(uint16_t address, uint16_t count, uint8_t fill);
 void init_controller();
 // Reads PAR0-PAR5 into controller_address.
 void read_station_address();
-// The physical address step of the Adaptor Data item: the address from the
-// controller when network software uses the adaptor, else the EEPROM's.
-void load_controller_address();

@@ -3,6 +3,7 @@
 // faulty RAM, the controller set-up and its physical address.
 #include <gtest/gtest.h>
 
+#include "diagnostics/controller_address.h"
 #include "diagnostics/test_verdicts.h"
 #include "eeprom/adaptor_record.h"
 #include "link/adaptor_link.h"
