@@ -77,9 +77,9 @@ bool port_is_bidirectional(uint16_t base) {
 }
 
 uint8_t classify_port(uint16_t base) {
-    if (is_ps2()) return ps2_extended_mode_on() != 0 ? Ps2Extended : Ps2;
-    if (bios_reports_enhanced_ports()) return Enhanced;
-    return port_is_bidirectional(base) ? StandardBidirectional : Standard;
+    if (is_ps2()) return ps2_extended_mode_on() != 0 ? PortType::Ps2Extended : PortType::Ps2;
+    if (bios_reports_enhanced_ports()) return PortType::Enhanced;
+    return port_is_bidirectional(base) ? PortType::StandardBidirectional : PortType::Standard;
 }
 
 void take_port_census() {
@@ -87,7 +87,7 @@ void take_port_census() {
     for (uint8_t i = 0; i < kLptPositions; ++i) {
         lpt_ports[i].number = static_cast<uint8_t>(i + 1);
         lpt_ports[i].base = 0;
-        lpt_ports[i].type = Standard;
+        lpt_ports[i].type = PortType::Standard;
         const uint16_t word =
             peek_word(kBiosDataSegment, static_cast<uint16_t>(kBdaLptTable + 2 * i));
         if (word == 0 || holds_extended_bios_data_segment(i, word)) continue;

@@ -4,12 +4,15 @@
 #include <stdint.h>
 #include "platform/compiler.h"
 
-enum PortType BYTE_ENUM {
-    Standard = 0,
-    StandardBidirectional = 1,
-    Enhanced = 2,
-    Ps2 = 3,
-    Ps2Extended = 4,
+// What classify_port found, in the order of port_type_names.
+struct PortType {
+    enum Value BYTE_ENUM {
+        Standard = 0,
+        StandardBidirectional = 1,
+        Enhanced = 2,
+        Ps2 = 3,
+        Ps2Extended = 4,
+    };
 };
 
 const uint8_t kLptPositions = 4;
@@ -17,7 +20,7 @@ const uint8_t kLptPositions = 4;
 struct LptPort {
     uint8_t number;  // 1 to 4, the position in the BIOS list
     uint16_t base;   // 0: no usable port at this position
-    uint8_t type;    // a PortType, meaningful only when base is not 0
+    uint8_t type;    // a PortType::Value, meaningful only when base is not 0
 };
 
 extern LptPort lpt_ports[kLptPositions];

@@ -78,13 +78,14 @@ void hook_printer_vector(sim::Machine& machine) {
 // asked once for each, with AH=E2h and DX=0, as always.
 TEST(PrinterServiceGuard, DosboxBiosIsNeverAskedAndItsPortsAreClassifiedByTheLines) {
     const GuardCase cases[] = {
-        {"DOSBox's BIOS", sim::BiosKind::Dosbox, false, false, 0, StandardBidirectional},
+        {"DOSBox's BIOS", sim::BiosKind::Dosbox, false, false, 0, PortType::StandardBidirectional},
         {"DOSBox's BIOS, INT 17h hooked", sim::BiosKind::Dosbox, true, false, 0,
-         StandardBidirectional},
+         PortType::StandardBidirectional},
         {"IBM BIOS without the extension", sim::BiosKind::Ibm, false, false, 2,
-         StandardBidirectional},
-        {"IBM BIOS, INT 17h hooked", sim::BiosKind::Ibm, true, false, 2, StandardBidirectional},
-        {"IBM BIOS with the extension", sim::BiosKind::Ibm, false, true, 2, Enhanced},
+         PortType::StandardBidirectional},
+        {"IBM BIOS, INT 17h hooked", sim::BiosKind::Ibm, true, false, 2,
+         PortType::StandardBidirectional},
+        {"IBM BIOS with the extension", sim::BiosKind::Ibm, false, true, 2, PortType::Enhanced},
     };
     for (const GuardCase& c : cases) {
         sim::MachineConfig config = test_support::preset("no-adaptor");
@@ -105,7 +106,8 @@ TEST(PrinterServiceGuard, DosboxBiosIsNeverAskedAndItsPortsAreClassifiedByTheLin
         }
         EXPECT_EQ(lpt_port_count, 2) << c.what;
         EXPECT_EQ(lpt_ports[0].type, c.first_type) << c.what;
-        EXPECT_EQ(lpt_ports[1].type, c.extension ? Enhanced : Standard) << c.what;
+        EXPECT_EQ(lpt_ports[1].type, c.extension ? PortType::Enhanced : PortType::Standard)
+            << c.what;
         pc.machine().unhook_interrupt(0x17, &log);
     }
 }

@@ -194,32 +194,37 @@ TEST(PortCensus, TableOfMachines) {
          1,
          "1 parallel port",
          {0, 0x378, 0, 0},
-         {Standard, StandardBidirectional, Standard, Standard}},
+         {PortType::Standard, PortType::StandardBidirectional, PortType::Standard,
+          PortType::Standard}},
         {"two ports, one bi-directional",
          {port_at(0x378), port_at(0x278, 0)},
          2,
          "2 parallel ports",
          {0x378, 0x278, 0, 0},
-         {StandardBidirectional, Standard, Standard, Standard}},
+         {PortType::StandardBidirectional, PortType::Standard, PortType::Standard,
+          PortType::Standard}},
         {"no ports", {}, 0, "No parallel ports", {0, 0, 0, 0}, {0, 0, 0, 0}},
         {"hole first: the port behind it is classified all the same",
          {fails_read_back, port_at(0x378)},
          1,
          "1 parallel port",
          {0, 0x378, 0, 0},
-         {Standard, StandardBidirectional, Standard, Standard}},
+         {PortType::Standard, PortType::StandardBidirectional, PortType::Standard,
+          PortType::Standard}},
         {"BIOS word 0 between two ports",
          {port_at(0x378, 0), port_at(0), port_at(0x3BC)},
          2,
          "2 parallel ports",
          {0x378, 0, 0x3BC, 0},
-         {Standard, Standard, StandardBidirectional, Standard}},
+         {PortType::Standard, PortType::Standard, PortType::StandardBidirectional,
+          PortType::Standard}},
         {"four ports",
          {port_at(0x378), port_at(0x278), port_at(0x3BC), port_at(0x2BC, 0)},
          4,
          "4 parallel ports",
          {0x378, 0x278, 0x3BC, 0x2BC},
-         {StandardBidirectional, StandardBidirectional, StandardBidirectional, Standard}},
+         {PortType::StandardBidirectional, PortType::StandardBidirectional,
+          PortType::StandardBidirectional, PortType::Standard}},
     };
     for (const CensusCase& c : cases) {
         sim::MachineConfig config = test_support::preset("no-adaptor");
@@ -239,8 +244,9 @@ TEST(PortCensus, TableOfMachines) {
 }
 
 TEST(PortCensus, Ps2ModeDecidesEveryPortsType) {
-    for (const auto& [mode, type] : {std::pair{sim::Ps2PortMode::Compatible, Ps2},
-                                     std::pair{sim::Ps2PortMode::Extended, Ps2Extended}}) {
+    for (const auto& [mode, type] :
+         {std::pair{sim::Ps2PortMode::Compatible, PortType::Ps2},
+          std::pair{sim::Ps2PortMode::Extended, PortType::Ps2Extended}}) {
         sim::MachineConfig config = test_support::preset("ps2");
         config.pc.ps2_port_mode = mode;
         config.pc.printer_extension = true;  // never asked on a PS/2
@@ -259,8 +265,8 @@ TEST(PortCensus, BiosPrinterExtensionMakesPortsEnhanced) {
     OnMachine pc(config);
     survey_machine();
     take_port_census();
-    EXPECT_EQ(lpt_ports[0].type, Enhanced);
-    EXPECT_EQ(lpt_ports[1].type, Enhanced);
+    EXPECT_EQ(lpt_ports[0].type, PortType::Enhanced);
+    EXPECT_EQ(lpt_ports[1].type, PortType::Enhanced);
 }
 
 TEST(PortCensus, DataRegisterValueIsPutBackAfterTheReadBack) {
