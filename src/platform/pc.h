@@ -4,7 +4,14 @@
 // processor-level timing sequence goes through these free functions. Two
 // implementations exist, chosen at link time: sim_pc.cpp forwards to the
 // simulated PC of the Linux program, dos_pc.cpp does it for real in real mode.
-// Nothing here may allocate, throw or use the hosted standard library.
+// The system's code calling them, and the DOS implementation, never throw,
+// catch or use the hosted standard library. The simulated implementation is
+// hosted C++ and ends a run by throwing, past the system's frames and into
+// the host, which catches it: end_process (and INT 21h AH=4Ch
+// through call_interrupt) throws sim_pc::ProcessEnded, and any service
+// throws sim_pc::MachineFaulted when the machine records a fault (an empty
+// vector, an unmodelled function, a key wait nothing can end). A call that
+// does not return leaves nothing of the system to undo: its run is over.
 #pragma once
 
 #include <stddef.h>
@@ -87,7 +94,8 @@ void release(void* block);
 // Writes `length` bytes to standard output (a DOS program's text-mode output:
 // the DOS build turns each line feed into carriage return and line feed).
 void write_stdout(const char* bytes, uint16_t length);
-// Ends the program with the exit code; never returns.
+// Ends the program with the exit code; never returns (on the simulated PC it
+// throws sim_pc::ProcessEnded to the host).
 NO_RETURN void end_process(uint8_t exit_code);
 
 // The local date and time from the machine's clock.
