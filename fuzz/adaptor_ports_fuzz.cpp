@@ -175,10 +175,10 @@ void check_system_finds_the_adaptor(sim::SimulatedPc& pc) {
     const sim::EepromWords before = pc.adaptor_model->eeprom_words();
     const bool dead = has_fault(pc, sim::AdaptorFault::EepromDead);
 
-    sim_pc::attach_machine(&pc.machine);
     uint16_t first = 0;
     uint16_t second = 0;
     try {
+        const sim_pc::AttachedMachine attached(&pc.machine);
         take_port_census();
         calibrate_io_delay();
         FUZZ_CHECK(detect_unit() == 1, "the system no longer finds the adaptor");
@@ -194,7 +194,6 @@ void check_system_finds_the_adaptor(sim::SimulatedPc& pc) {
     } catch (const sim_pc::MachineFaulted& fault) {
         FUZZ_CHECK(false, "machine fault: " + fault.description);
     }
-    sim_pc::attach_machine(nullptr);
 
     pc.machine.advance_ps(kSettleUs * kPsPerUs);
     const sim::EepromWords& after = pc.adaptor_model->eeprom_words();

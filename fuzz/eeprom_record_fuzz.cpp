@@ -147,11 +147,10 @@ std::unique_ptr<sim::SimulatedPc> pc;
 void set_up_machine() {
     pc = sim::build_simulated_pc(host::default_machine_config());
     if (pc == nullptr) std::abort();
-    sim_pc::attach_machine(&pc->machine);
+    const sim_pc::AttachedMachine attached(&pc->machine);
     take_port_census();
     calibrate_io_delay();
     if (detect_unit() != 1) std::abort();
-    sim_pc::attach_machine(nullptr);
 }
 
 uint16_t image_word(const uint8_t* image, size_t index) {
@@ -171,7 +170,7 @@ void check_through_eeprom(const uint8_t* image) {
 
     const uint8_t expected_valid = fuzz::record_image_passes_check(image) ? 1 : 0;
 
-    sim_pc::attach_machine(&pc->machine);
+    const sim_pc::AttachedMachine attached(&pc->machine);
     try {
         std::memset(menu_items[kAdaptorDataItem].status, '#', kStatusTextSize);
         menu_items[kAdaptorDataItem].status[0] = 0;
@@ -195,7 +194,6 @@ void check_through_eeprom(const uint8_t* image) {
     } catch (const sim_pc::MachineFaulted& fault) {
         FUZZ_CHECK(false, "machine fault: " + fault.description);
     }
-    sim_pc::attach_machine(nullptr);
 }
 
 }  // namespace

@@ -722,7 +722,7 @@ void run(const Scenario& scenario, std::vector<bool>* menu_waits = nullptr) {
     machine.set_key_feeder(&feeder);
     machine.set_time_observer(&feeder, kTimeCheckIntervalPs);
     if (feeder.needs_port_tracer()) machine.set_port_tracer(&feeder);
-    sim_pc::attach_machine(&machine);
+    const sim_pc::AttachedMachine attached(&machine);
 
     std::vector<const char*> argv{"KORVEDIA"};
     for (const std::string& argument : scenario.arguments) argv.push_back(argument.c_str());
@@ -742,7 +742,6 @@ void run(const Scenario& scenario, std::vector<bool>* menu_waits = nullptr) {
         FUZZ_CHECK(false, "machine fault: " + fault.description);
     }
     const std::string output = sim_pc::program_output();
-    sim_pc::attach_machine(nullptr);
     machine.set_port_tracer(nullptr);
     machine.set_time_observer(nullptr, 0);
     machine.set_key_feeder(nullptr);

@@ -212,20 +212,20 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
         pc->machine.set_time_observer(session.get(), TerminalSession::kObserverIntervalPs);
     }
     pc->machine.set_port_tracer(run.trace.get());
-    sim_pc::attach_machine(&pc->machine);
-
-    if (options.dos_program.empty()) {
-        const CommandWords& words = run.dos_words;
-        run_system([&] { entry(words.argc, words.argv); }, *pc, snapshots, outcome);
-    } else {
-        run_system(
-            [&] {
-                run_dos_program(pc->machine, run.dos_program, run.dos_tail, options.dos_program);
-            },
-            *pc, snapshots, outcome);
+    {
+        const sim_pc::AttachedMachine attached(&pc->machine);
+        if (options.dos_program.empty()) {
+            const CommandWords& words = run.dos_words;
+            run_system([&] { entry(words.argc, words.argv); }, *pc, snapshots, outcome);
+        } else {
+            run_system(
+                [&] {
+                    run_dos_program(pc->machine, run.dos_program, run.dos_tail,
+                                    options.dos_program);
+                },
+                *pc, snapshots, outcome);
+        }
     }
-
-    sim_pc::attach_machine(nullptr);
     pc->machine.set_key_feeder(nullptr);
     pc->machine.set_time_observer(nullptr, 0);
     pc->machine.set_port_tracer(nullptr);

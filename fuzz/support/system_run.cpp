@@ -59,11 +59,10 @@ RunResult run_system(sim::SimulatedPc& pc, const std::vector<std::string>& argum
     StepFeeder feeder(pc, steps, start_ps + virtual_limit_ps);
     machine.set_key_feeder(&feeder);
     machine.set_time_observer(&feeder, kTimeCheckIntervalPs);
-    sim_pc::attach_machine(&machine);
-
     std::vector<const char*> argv{"KORVEDIA"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
     RunResult result;
+    const sim_pc::AttachedMachine attached(&machine);
     try {
         korvedia_main(static_cast<int>(argv.size()), argv.data());
         result.end = RunEnd::MachineFaulted;
@@ -80,8 +79,6 @@ RunResult run_system(sim::SimulatedPc& pc, const std::vector<std::string>& argum
         result.fault = fault.description;
     }
     result.virtual_ps = machine.now_ps() - start_ps;
-
-    sim_pc::attach_machine(nullptr);
     machine.set_time_observer(nullptr, 0);
     machine.set_key_feeder(nullptr);
     return result;

@@ -40,6 +40,18 @@ struct MachineFaulted {
 void attach_machine(sim::Machine* machine);
 sim::Machine* attached_machine();
 
+// Attaches `machine` for as long as the guard lives and detaches it when the
+// guard goes, however the scope is left (a run ends by throwing
+// ProcessEnded or MachineFaulted), so that no service reaches a machine
+// that is gone.
+class AttachedMachine {
+public:
+    explicit AttachedMachine(sim::Machine* machine) { attach_machine(machine); }
+    ~AttachedMachine() { attach_machine(nullptr); }
+    AttachedMachine(const AttachedMachine&) = delete;
+    AttachedMachine& operator=(const AttachedMachine&) = delete;
+};
+
 struct HeapCounters {
     uint32_t allocations = 0;  // successful allocate calls
     uint32_t failures = 0;     // allocate calls refused for lack of memory

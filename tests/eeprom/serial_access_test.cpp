@@ -294,13 +294,12 @@ uint64_t write_wait_ps(sim::CpuClass cpu, uint16_t mhz) {
     config.pc.mhz = mhz;
     sim::Machine machine(config);
     sim::install_firmware(machine);
-    sim_pc::attach_machine(&machine);
+    const sim_pc::AttachedMachine attached(&machine);
     machine.interrupts_off();
     const uint64_t start = machine.now_ps();
     eeprom_write_wait();
     const uint64_t took = machine.now_ps() - start;
     EXPECT_FALSE(machine.interrupts_enabled());
-    sim_pc::attach_machine(nullptr);
     return took;
 }
 
@@ -335,10 +334,13 @@ TEST(WriteWait, SlowProcessorsWaitTheLoopAlone) {
         config.pc.mhz = c.mhz;
         sim::Machine machine(config);
         sim::install_firmware(machine);
-        sim_pc::attach_machine(&machine);
-        const double loop_ps = 500 * short_delay_ps(config);
-        const double looks_ps = 51.0 * 3 * port_access_ps(machine);
-        sim_pc::attach_machine(nullptr);
+        double loop_ps = 0;
+        double looks_ps = 0;
+        {
+            const sim_pc::AttachedMachine attached(&machine);
+            loop_ps = 500 * short_delay_ps(config);
+            looks_ps = 51.0 * 3 * port_access_ps(machine);
+        }
         ASSERT_GT(loop_ps, 10.0 * kMs);
         EXPECT_NEAR(static_cast<double>(write_wait_ps(c.cpu, c.mhz)), loop_ps + looks_ps, 1e4)
             << c.mhz;

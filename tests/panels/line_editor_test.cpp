@@ -74,7 +74,7 @@ EditRun edit(const char* prefill, std::vector<sim::KeyStroke> keys,
     config.pc.keyboard = keyboard;
     sim::Machine machine(config);
     sim::install_firmware(machine);
-    sim_pc::attach_machine(&machine);
+    const sim_pc::AttachedMachine attached(&machine);
     black_and_white = 0;
     init_keyboard();
     capture_video_state();
@@ -95,7 +95,6 @@ EditRun edit(const char* prefill, std::vector<sim::KeyStroke> keys,
     run.screens = feeder.screens;
     run.after = read_screen(machine);
     machine.set_key_feeder(nullptr);
-    sim_pc::attach_machine(nullptr);
     return run;
 }
 

@@ -12,14 +12,13 @@ namespace survey_test {
 
 class OnMachine {
 public:
-    explicit OnMachine(const sim::MachineConfig& config) : pc_(sim::build_simulated_pc(config)) {
-        sim_pc::attach_machine(&pc_->machine);
-    }
-    ~OnMachine() { sim_pc::attach_machine(nullptr); }
+    explicit OnMachine(const sim::MachineConfig& config)
+        : pc_(sim::build_simulated_pc(config)), attached_(&pc_->machine) {}
     sim::Machine& machine() { return pc_->machine; }
 
 private:
     std::unique_ptr<sim::SimulatedPc> pc_;
+    sim_pc::AttachedMachine attached_;
 };
 
 inline sim::LptConfig port_at(uint16_t base, uint8_t input_mask = 0x20) {
