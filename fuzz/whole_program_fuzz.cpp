@@ -61,6 +61,7 @@
 #include "fuzz/support/record_oracle.h"
 #include "fuzz/support/screen.h"
 #include "host/machine_file.h"
+#include "host/pc_keys.h"
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
 #include "shell/menu_state.h"
@@ -98,45 +99,63 @@ constexpr size_t kMaxCableEvents = 3;
 
 // Every key the menu, the panels, the message boxes and the line editor
 // act on, in both forms where the keyboard has two, and a few others.
+sim::KeyStroke typed(char c) {
+    return *host::key_for_character(c);
+}
+
 const sim::KeyStroke kKeys[] = {
-    {0x1C, 0x0D},  // Enter
-    {0x0F, 0x09},  // Tab
-    {0x4D, 0xE0},  // Right
-    {0x4B, 0xE0},  // Left
-    {0x48, 0xE0},  // Up
-    {0x50, 0xE0},  // Down
-    {0x47, 0xE0},  // Home
-    {0x4F, 0xE0},  // End
-    {0x49, 0xE0},  // PgUp
-    {0x51, 0xE0},  // PgDn
-    {0x01, 0x1B},  // Esc
-    {0x39, 0x20},  // Space
-    {0x0B, '0'},  {0x02, '1'}, {0x03, '2'},  {0x04, '3'}, {0x05, '4'},  {0x06, '5'},
-    {0x07, '6'},  {0x08, '7'}, {0x09, '8'},  {0x0A, '9'}, {0xE0, 0x0D},  // keypad Enter
-    {0x32, 0x0D},                                                        // Ctrl-M
-    {0x0F, 0x00},                                                        // Shift-Tab
-    {0x0E, 0x08},                                                        // Backspace
-    {0x53, 0xE0},                                                        // Delete
-    {0x52, 0xE0},                                                        // Insert
-    {0x3B, 0x00},                                                        // F1
-    {0x4D, 0x00},                                          // keypad Right (Num Lock off)
-    {0x4B, 0x00},                                          // keypad Left
-    {0x48, 0x00},                                          // keypad Up
-    {0x50, 0x00},                                          // keypad Down
-    {0x47, 0x00},                                          // keypad Home
-    {0x4F, 0x00},                                          // keypad End
-    {0x49, 0x00},                                          // keypad PgUp
-    {0x51, 0x00},                                          // keypad PgDn
-    {0x53, 0x00},                                          // keypad Del
-    {0x52, 0x00},                                          // keypad Ins
-    {0x1E, 'a'},  {0x1E, 'A'}, {0x35, '/'},  {0xE0, '/'},  // keypad '/'
-    {0x34, '.'},  {0x0C, '-'}, {0x3C, 0x00},               // F2
-    {0x44, 0x00},                                          // F10
-    {0x85, 0x00},                                          // F11
-    {0x86, 0x00},                                          // F12
-    {0x1E, 0x01},                                          // Ctrl-A
-    {0x1C, 0x0A},                                          // Ctrl-Enter
-    {0x00, 0x00},
+    host::keys::Enter,
+    host::keys::Tab,
+    host::keys::Right,
+    host::keys::Left,
+    host::keys::Up,
+    host::keys::Down,
+    host::keys::Home,
+    host::keys::End,
+    host::keys::PgUp,
+    host::keys::PgDn,
+    host::keys::Esc,
+    host::keys::Space,
+    typed('0'),
+    typed('1'),
+    typed('2'),
+    typed('3'),
+    typed('4'),
+    typed('5'),
+    typed('6'),
+    typed('7'),
+    typed('8'),
+    typed('9'),
+    host::keys::KeypadEnter,
+    host::keys::CtrlM,
+    host::keys::ShiftTab,
+    host::keys::Backspace,
+    host::keys::Delete,
+    host::keys::Insert,
+    host::function_key(1),
+    host::keys::KeypadRight,
+    host::keys::KeypadLeft,
+    host::keys::KeypadUp,
+    host::keys::KeypadDown,
+    host::keys::KeypadHome,
+    host::keys::KeypadEnd,
+    host::keys::KeypadPgUp,
+    host::keys::KeypadPgDn,
+    host::keys::KeypadDel,
+    host::keys::KeypadIns,
+    typed('a'),
+    typed('A'),
+    typed('/'),
+    host::keys::KeypadSlash,
+    typed('.'),
+    typed('-'),
+    host::function_key(2),
+    host::function_key(10),
+    host::function_key(11),
+    host::function_key(12),
+    *host::ctrl_key('a'),
+    host::keys::CtrlEnter,
+    sim::KeyStroke{0x00, 0x00},  // scan code and character 00h: no key of the keyboard
 };
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
@@ -784,16 +803,16 @@ void expect_waits(const char* preset, std::vector<sim::KeyStroke> keys,
 // data panel and the Help panel. The third: the no-adaptor message of
 // Adaptor Tests, over the menu.
 void check_menu_rule() {
-    const sim::KeyStroke tab{0x0F, 0x09}, enter{0x1C, 0x0D}, f1{0x3B, 0x00}, esc{0x01, 0x1B},
-        space{0x39, 0x20}, end{0x4F, 0xE0};
-    expect_waits("corrupt-eeprom", {tab, tab, tab, enter, f1, enter, esc},
+    using namespace host::keys;
+    const sim::KeyStroke f1 = host::function_key(1);
+    expect_waits("corrupt-eeprom", {Tab, Tab, Tab, Enter, f1, Enter, Esc},
                  {true, true, true, true, false, true, true},
                  "the message box's wait and the menu's read are not told apart");
     expect_waits("corrupt-eeprom",
-                 {tab, tab, tab, enter, enter, esc, space, esc, end, enter, esc, esc},
+                 {Tab, Tab, Tab, Enter, Enter, Esc, Space, Esc, End, Enter, Esc, Esc},
                  {true, true, true, true, false, false, false, false, true, true, false, true},
                  "a wait in the correction dialog, the data panel or Help is taken for the menu's");
-    expect_waits("no-adaptor", {tab, enter, esc, esc}, {true, true, false, true},
+    expect_waits("no-adaptor", {Tab, Enter, Esc, Esc}, {true, true, false, true},
                  "the no-adaptor message's wait is taken for the menu's");
 }
 

@@ -11,24 +11,8 @@
 namespace host {
 namespace {
 
-// Scan codes by key position.
-constexpr uint8_t kScanEsc = 0x01;
-constexpr uint8_t kScanBackspace = 0x0E;
-constexpr uint8_t kScanTab = 0x0F;
-constexpr uint8_t kScanEnter = 0x1C;
-constexpr uint8_t kScanM = 0x32;
-constexpr uint8_t kScanSpace = 0x39;
+// Scan codes of the function keys.
 constexpr uint8_t kScanF1 = 0x3B;
-constexpr uint8_t kScanHome = 0x47;
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanPgUp = 0x49;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
-constexpr uint8_t kScanEnd = 0x4F;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kScanPgDn = 0x51;
-constexpr uint8_t kScanInsert = 0x52;
-constexpr uint8_t kScanDelete = 0x53;
 constexpr uint8_t kScanF11 = 0x85;  // as the enhanced BIOS stores it
 constexpr uint8_t kScanF12 = 0x86;
 
@@ -38,11 +22,6 @@ constexpr uint8_t kScanShiftF1 = 0x54;
 constexpr uint8_t kScanCtrlF1 = 0x5E;
 constexpr uint8_t kScanAltF1 = 0x68;
 constexpr uint8_t kScanShiftF11 = 0x87;
-
-constexpr uint8_t kCharEsc = 0x1B;
-constexpr uint8_t kCharBackspace = 0x08;
-constexpr uint8_t kCharTab = 0x09;
-constexpr uint8_t kCharCarriageReturn = 0x0D;
 
 // Printable ASCII 20h-7Eh: the scan code of the key that types it on the US
 // layout; the shifted and unshifted characters of a key share its scan code.
@@ -67,26 +46,24 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {kScanEnter, kCharCarriageReturn}},
-    {"Esc", {kScanEsc, kCharEsc}},
-    {"Tab", {kScanTab, kCharTab}},
-    {"BackTab", {kScanTab, 0x00}},
-    {"Space", {kScanSpace, ' '}},
-    {"Backspace", {kScanBackspace, kCharBackspace}},
-    {"Delete", {kScanDelete, kEnhancedKeyMarker}},
-    {"Insert", {kScanInsert, kEnhancedKeyMarker}},
-    {"Home", {kScanHome, kEnhancedKeyMarker}},
-    {"End", {kScanEnd, kEnhancedKeyMarker}},
-    {"PgUp", {kScanPgUp, kEnhancedKeyMarker}},
-    {"PgDn", {kScanPgDn, kEnhancedKeyMarker}},
-    {"Up", {kScanUp, kEnhancedKeyMarker}},
-    {"Down", {kScanDown, kEnhancedKeyMarker}},
-    {"Left", {kScanLeft, kEnhancedKeyMarker}},
-    {"Right", {kScanRight, kEnhancedKeyMarker}},
-    // The keypad's Enter: the enhanced BIOS marks it with scan code E0h.
-    {"KpEnter", {kEnhancedKeyMarker, kCharCarriageReturn}},
-    // Ctrl with M gives carriage return on the M key's scan code.
-    {"Ctrl-M", {kScanM, kCharCarriageReturn}},
+    {"Enter", keys::Enter},
+    {"Esc", keys::Esc},
+    {"Tab", keys::Tab},
+    {"BackTab", keys::ShiftTab},
+    {"Space", keys::Space},
+    {"Backspace", keys::Backspace},
+    {"Delete", keys::Delete},
+    {"Insert", keys::Insert},
+    {"Home", keys::Home},
+    {"End", keys::End},
+    {"PgUp", keys::PgUp},
+    {"PgDn", keys::PgDn},
+    {"Up", keys::Up},
+    {"Down", keys::Down},
+    {"Left", keys::Left},
+    {"Right", keys::Right},
+    {"KpEnter", keys::KeypadEnter},
+    {"Ctrl-M", keys::CtrlM},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/pc_keys.h"
 #include "sim/simulated_pc.h"
 
 namespace fuzz {
@@ -43,11 +44,7 @@ RunResult run_system(sim::SimulatedPc& pc, const std::vector<std::string>& argum
                      const std::vector<Step>& steps,
                      uint64_t virtual_limit_ps = kDefaultVirtualLimitPs);
 
-// Keys as the enhanced BIOS stores them.
-namespace keys {
-constexpr sim::KeyStroke Esc{0x01, 0x1B};
-constexpr sim::KeyStroke Enter{0x1C, 0x0D};
-constexpr sim::KeyStroke Tab{0x0F, 0x09};
-}  // namespace keys
+// The keys as the enhanced BIOS stores them (host/pc_keys.h).
+namespace keys = host::keys;
 
 }  // namespace fuzz

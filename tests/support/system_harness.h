@@ -9,31 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "host/pc_keys.h"
 #include "sim/machine.h"
 #include "sim/simulated_pc.h"
 #include "support/builtin_machine.h"
 
 namespace test_support {
 
-// Keys as the enhanced BIOS stores them.
+// The keys of host/pc_keys.h, as the enhanced BIOS stores them, and two
+// the tests press that are not named there.
 namespace keys {
-constexpr sim::KeyStroke Esc{0x01, 0x1B};
-constexpr sim::KeyStroke Enter{0x1C, 0x0D};
-constexpr sim::KeyStroke KeypadEnter{0xE0, 0x0D};
-constexpr sim::KeyStroke Tab{0x0F, 0x09};
-constexpr sim::KeyStroke ShiftTab{0x0F, 0x00};
-constexpr sim::KeyStroke Space{0x39, 0x20};
-constexpr sim::KeyStroke Home{0x47, 0xE0};
-constexpr sim::KeyStroke Up{0x48, 0xE0};
-constexpr sim::KeyStroke PgUp{0x49, 0xE0};
-constexpr sim::KeyStroke Left{0x4B, 0xE0};
-constexpr sim::KeyStroke Right{0x4D, 0xE0};
-constexpr sim::KeyStroke End{0x4F, 0xE0};
-constexpr sim::KeyStroke Down{0x50, 0xE0};
-constexpr sim::KeyStroke PgDn{0x51, 0xE0};
-constexpr sim::KeyStroke KeypadUp{0x48, 0x00};
-constexpr sim::KeyStroke F1{0x3B, 0x00};
-constexpr sim::KeyStroke LetterA{0x1E, 0x61};
+using namespace host::keys;
+inline const sim::KeyStroke F1 = host::function_key(1);
+inline const sim::KeyStroke LetterA = *host::key_for_character('a');
 }  // namespace keys
 
 // One cell of the active text page.
