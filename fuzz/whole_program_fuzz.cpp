@@ -439,8 +439,9 @@ bool menu_on_screen(const fuzz::Screen& screen) {
 
 class WholeRun : public sim::KeyFeeder, public sim::TimeObserver, public sim::PortTracer {
 public:
-    WholeRun(sim::SimulatedPc& pc, const Scenario& scenario, std::vector<bool>* menu_waits)
-        : pc_(pc), scenario_(scenario), menu_waits_(menu_waits) {
+    WholeRun(sim::SimulatedPc& pc, const Scenario& scenario,
+             std::vector<fuzz::Screen>* wait_screens)
+        : pc_(pc), scenario_(scenario), wait_screens_(wait_screens) {
         if (pc_.adaptor_model) eeprom_at_start_ = pc_.adaptor_model->eeprom_words();
         window_start_linked_ = linked();
         const uint32_t khz = sim::cpu_clock_khz(scenario.config.pc);
@@ -462,7 +463,7 @@ public:
         close_window();
         const fuzz::Screen screen = fuzz::read_screen(machine);
         const bool menu = menu_on_screen(screen);
-        if (menu_waits_ != nullptr) menu_waits_->push_back(menu);
+        if (wait_screens_ != nullptr) wait_screens_->push_back(screen);
         check_every_wait(screen);
         if (menu) check_menu_wait(screen);
         NextWindow open_next(*this);
@@ -700,7 +701,7 @@ private:
 
     sim::SimulatedPc& pc_;
     const Scenario& scenario_;
-    std::vector<bool>* menu_waits_;
+    std::vector<fuzz::Screen>* wait_screens_;
     uint64_t hang_ps_ = kHangPs;
     uint64_t budget_ps_ = kBudgetPs;
     sim::EepromWords eeprom_at_start_{};
@@ -732,12 +733,12 @@ std::string closing_line() {
     return "TARVIK Pocket Network Adaptor. Diagnostics Utility, Version 2.00 : Finished\n ";
 }
 
-void run(const Scenario& scenario, std::vector<bool>* menu_waits = nullptr) {
+void run(const Scenario& scenario, std::vector<fuzz::Screen>* wait_screens = nullptr) {
     std::unique_ptr<sim::SimulatedPc> pc = sim::build_simulated_pc(scenario.config);
     FUZZ_CHECK(pc != nullptr, "a preset with added faults cannot be built: " +
                                   sim::machine_config_problem(scenario.config));
     sim::Machine& machine = pc->machine;
-    WholeRun feeder(*pc, scenario, menu_waits);
+    WholeRun feeder(*pc, scenario, wait_screens);
     machine.set_key_feeder(&feeder);
     machine.set_time_observer(&feeder, kTimeCheckIntervalPs);
     if (feeder.needs_port_tracer()) machine.set_port_tracer(&feeder);
@@ -790,8 +791,10 @@ Scenario scripted(const char* preset, std::vector<sim::KeyStroke> keys) {
 
 void expect_waits(const char* preset, std::vector<sim::KeyStroke> keys,
                   const std::vector<bool>& expected, const char* what) {
+    std::vector<fuzz::Screen> screens;
+    run(scripted(preset, std::move(keys)), &screens);
     std::vector<bool> menu_waits;
-    run(scripted(preset, std::move(keys)), &menu_waits);
+    for (const fuzz::Screen& screen : screens) menu_waits.push_back(menu_on_screen(screen));
     if (menu_waits != expected) judging_failed(what);
 }
 
@@ -818,8 +821,47 @@ void check_menu_rule() {
 
 }  // namespace
 
+// The panels check_every_wait looks for are told by a few fixed cells; each
+// must be found on a run that shows it, or a change of a panel's layout
+// would switch its checks off without a word. Adaptor Tests on the default
+// machine shows the verdicts panel; a serial number and OK in the
+// correction dialog on a corrupt record run the reprogramming, which ends
+// with its closing message.
+void check_panel_detectors() {
+    using namespace host::keys;
+    struct Detector {
+        const char* preset;
+        std::vector<sim::KeyStroke> keys;
+        bool (*shown)(const fuzz::Screen&);
+        const char* what;
+    };
+    // Adaptor Data, Enter at the corrupt-record message, serial number 203
+    // typed at the end of the field, OK; any key after the closing message
+    // shows the data panel.
+    const std::vector<sim::KeyStroke> correction = {
+        Tab,        Tab,        Tab,   Enter, Enter, End, typed('2'),
+        typed('0'), typed('3'), Enter, Space, Esc,   Esc};
+    const Detector detectors[] = {
+        {"default", {Tab, Enter, Esc, Esc}, tests_panel_shown, "the Adaptor Tests panel"},
+        {"corrupt-eeprom", correction, reprogramming_shown, "the EEPROM Reprogramming panel"},
+        {"corrupt-eeprom", correction,
+         [](const fuzz::Screen& screen) { return text_at(screen, 16, 13, kCorrected); },
+         "the \"EEPROM has been corrected\" message"},
+    };
+    for (const Detector& detector : detectors) {
+        std::vector<fuzz::Screen> screens;
+        run(scripted(detector.preset, detector.keys), &screens);
+        if (std::none_of(screens.begin(), screens.end(), detector.shown)) {
+            std::fprintf(stderr, "whole_program: %s is not recognised on a run that shows it\n",
+                         detector.what);
+            std::abort();
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     check_menu_rule();
+    check_panel_detectors();
     return 0;
 }
 
