@@ -14,6 +14,10 @@ constexpr uint8_t kReservedRead = 0x00;
 // The collision count an abort after sixteen attempts leaves in NCR (4 bits).
 constexpr uint8_t kNcrExcessive = 0x0F;
 constexpr uint8_t kTallyMissed = 2;  // CNTR2
+// A tally counts up to C0h and stays there; ISR CNT is set once its most
+// significant bit is, so that software can read it before it tops out.
+constexpr uint8_t kTallyMaximum = 0xC0;
+constexpr uint8_t kTallyTopBit = 0x80;
 // Destination, source and length/type: what a corrupting SNI decoder leaves
 // intact in the model, so that the frame still passes the address filter.
 constexpr size_t kFrameHeaderBytes = 14;
@@ -363,6 +367,12 @@ void Dp8390::finish_transmission() {
     receive_looped(transmit_path_, transmit_frame_);
 }
 
+void Dp8390::count_tally(uint8_t index) {
+    uint8_t& tally = tally_[index];
+    if (tally < kTallyMaximum) ++tally;
+    if ((tally & kTallyTopBit) != 0) isr_ |= kIsrCnt;
+}
+
 // A looped frame runs through the receive FIFO and the address filter and
 // sets RSR, but it is not buffered in the receive ring, so PRX stays out of
 // ISR and the ring pointers do not move.
@@ -378,7 +388,7 @@ void Dp8390::receive_looped(LoopbackPath path, const std::vector<uint8_t>& wire_
     if (!address_accepted(filter, wire_bytes.data())) return;
     if (faults_.mpa_instead_of_prx) {
         rsr_ = kRsrMpa;
-        ++tally_[kTallyMissed];
+        count_tally(kTallyMissed);
         return;
     }
     rsr_ = kRsrPrx;

@@ -78,6 +78,8 @@ private:
     void start_transmission();
     void finish_transmission();
     void receive_looped(LoopbackPath path, const std::vector<uint8_t>& wire_bytes);
+    // One more count in tally `index` (CNTR0..CNTR2).
+    void count_tally(uint8_t index);
 
     BufferRam& ram_;
     const VirtualClock& clock_;

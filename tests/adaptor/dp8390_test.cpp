@@ -36,7 +36,7 @@ constexpr uint8_t CLDA0 = 0x01, TSR = 0x04, NCR = 0x05, CRDA0 = 0x08, CRDA1 = 0x
 // Page 1.
 constexpr uint8_t PAR0 = 0x01, CURR = 0x07, MAR0 = 0x08;
 // ISR bits.
-constexpr uint8_t ISR_PTX = 0x02, ISR_RDC = 0x40, ISR_RST = 0x80;
+constexpr uint8_t ISR_PTX = 0x02, ISR_CNT = 0x20, ISR_RDC = 0x40, ISR_RST = 0x80;
 // TSR bits.
 constexpr uint8_t TSR_PTX = 0x01, TSR_CRS = 0x10, TSR_CDH = 0x40;
 // RSR bits.
@@ -211,6 +211,20 @@ TEST_F(MissedFrames, TheMissedPacketTallyCountsAndClearsWhenRead) {
     EXPECT_EQ(read(PAGE0, CNTR2), 0) << "the read cleared it";
     miss_frames(1);
     EXPECT_EQ(read(PAGE0, CNTR2), 1);
+}
+
+// CNT is set once the most significant bit of a tally is set (128 counts),
+// and a tally stops at 192 (C0h).
+TEST_F(MissedFrames, ATallyReachingItsTopBitSetsCntAndStopsAt192) {
+    start();
+    miss_frames(127);
+    EXPECT_EQ(read(PAGE0, ISR) & ISR_CNT, 0);
+    miss_frames(1);
+    EXPECT_EQ(read(PAGE0, ISR) & ISR_CNT, ISR_CNT);
+    miss_frames(80);
+    EXPECT_EQ(read(PAGE0, CNTR2), 0xC0);
+    write(PAGE0, ISR, ISR_CNT);
+    EXPECT_EQ(read(PAGE0, ISR) & ISR_CNT, 0);
 }
 
 // --- Remote DMA ------------------------------------------------------------------------
