@@ -60,7 +60,7 @@ int entry_colours(const char* term) {
 
 std::string terminal_type_to_drive() {
     const char* name = std::getenv("TERM");
-    const std::string term = name ? name : "";
+    std::string term = name ? name : "";
     if (term != kXtermEightColours) return term;
     if (!std::getenv(kXtermVersion) && !std::getenv(kVteVersion)) return term;
     if (entry_colours(term.c_str()) >= kBasicColours) return term;
