@@ -184,14 +184,14 @@ const TerminalCase kCases[] = {
      25,
      {Send{{"\x1b[", "C"}, 40}},
      [](PtyRun& run) { moved(run, 0); }},
-    // ... is Esc and '[' 'C' where the user asked for a shorter delay:
-    // Esc in the menu ends the utility.
-    {"SplitArrowKeyUnderShortEscdelay",
-     {"TERM=xterm-256color", "LANG=C.UTF-8", "ESCDELAY=10"},
+    // ... and one 200 ms apart where the user set a longer delay (by the
+    // default delay it would be Esc, which ends the utility in the menu).
+    {"SplitArrowKeyUnderLongEscdelay",
+     {"TERM=xterm-256color", "LANG=C.UTF-8", "ESCDELAY=500"},
      80,
      25,
-     {Send{{"\x1b[", "C"}, 40}},
-     [](PtyRun& run) { EXPECT_EQ(run.program.exit_status(), 1); }},
+     {Send{{"\x1b[", "C"}, 200}},
+     [](PtyRun& run) { moved(run, 0); }},
     // Mouse reports and sequences no key has are read whole.
     {"SgrMouseReport",
      utf8_terminal("xterm-256color"),
