@@ -156,16 +156,26 @@ uint64_t Machine::accesses_before_due() const {
 }
 
 void Machine::repeat_in(uint16_t port, uint32_t count) {
+    if (tracer_ != nullptr || !ports_[port]->reads_change_nothing(port)) {
+        for (uint32_t i = 0; i < count; ++i) (void)in(port);
+        return;
+    }
+    poll_key_ = kNoPoll;
+    // Most loops end before anything falls due: one step, no division.
+    const uint64_t all_ps = count * port_access_ps_;
+    if (clock_.now_ps() + all_ps < next_due_ps_) {
+        clock_.advance_ps(all_ps);
+        return;
+    }
     while (count > 0) {
-        if (tracer_ != nullptr || ports_[port]->quiet_read_holds_until(port) == 0) {
-            (void)in(port);
-            --count;
-            continue;
-        }
         const uint64_t stretch = std::min<uint64_t>(count, accesses_before_due());
-        poll_key_ = kNoPoll;
         advance_ps(stretch * port_access_ps_);
         count -= static_cast<uint32_t>(stretch);
+        // The time observer may have attached a tracer on the way.
+        if (tracer_ != nullptr) {
+            repeat_in(port, count);
+            return;
+        }
     }
 }
 

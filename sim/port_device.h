@@ -16,6 +16,9 @@ public:
     // Virtual time (ps) of the next change this device makes on its own, or
     // UINT64_MAX when none is pending.
     virtual uint64_t next_event_ps(uint64_t /*now_ps*/) const { return UINT64_MAX; }
+    // True when reading `port` changes nothing in the device, so that reads
+    // whose values are thrown away need not reach read_port at all.
+    virtual bool reads_change_nothing(uint16_t /*port*/) const { return false; }
     // For a port whose reads change nothing in the device: the virtual time
     // (ps) before which a read gives what a read now gives, at least the
     // next picosecond. 0, the default, when a read has an effect of its own

@@ -23,12 +23,6 @@ uint8_t SystemControlPort::value_at(uint64_t now) {
     return value;
 }
 
-uint64_t SystemControlPort::quiet_read_holds_until(uint16_t port) {
-    (void)read_port(port);
-    const uint64_t next_ps = clock_->now_ps() + 1;
-    return value_holds_until_ps_ > next_ps ? value_holds_until_ps_ : next_ps;
-}
-
 void SystemControlPort::write_port(uint16_t /*port*/, uint8_t value) {
     latch_ = value & kPort61WritableBits;
     value_holds_until_ps_ = 0;

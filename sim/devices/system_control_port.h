@@ -26,10 +26,8 @@ public:
 
     uint8_t read_port(uint16_t port) override;
     void write_port(uint16_t port, uint8_t value) override;
-    // Reading the port has no side effect: its value holds to the next
-    // refresh toggle while channel 2's output stands still, and is worked
-    // out anew at the next picosecond while the channel counts.
-    uint64_t quiet_read_holds_until(uint16_t port) override;
+    // Reading the port has no side effect (the adaptor link's delay reads).
+    bool reads_change_nothing(uint16_t /*port*/) const override { return true; }
 
     // A tone reaches the speaker: channel 2 is a loaded square wave, its gate
     // is open and the speaker data line lets it through.
