@@ -20,10 +20,11 @@
 // word (or byte) again after two reads of it that gave the same value, with
 // no other access of any kind in between, the program is polling it, and
 // the clock jumps to the next event (the next
-// timer tick or a device's next_event_ps). Port reads never skip: the
-// adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
+// timer tick or a device's next_event_ps). Port reads never skip time:
+// the adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
 // delays, and the retrace polls of the display status register are bounded
-// by one scan line, so they run cycle by cycle and stay exact.
+// by one scan line. Their wait loops (repeat_in, in_until) are charged in
+// one step instead, read for read the time the loop takes.
 #pragma once
 
 #include <array>

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/devices/bios_data_area.h"
 #include "sim/devices/crt_controller.h"
+#include "sim/devices/system_control_port.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 #include "sim_fixture.h"
@@ -23,9 +25,10 @@ using machine_test::kTickPs;
 using machine_test::TimedMachine;
 using sim::Machine;
 
-constexpr uint16_t kSystemPort = 0x61;
-constexpr uint16_t kColourStatusPort = 0x3DA;
-constexpr uint8_t kRetraceBit = 0x01;
+using sim::kStatusRetrace;
+using sim::kSystemControlPort;
+
+constexpr uint16_t kColourStatusPort = sim::kCrtcPortColour + sim::kCrtcStatusOffset;
 // Often enough that it falls due inside most loops below.
 constexpr uint64_t kObserverIntervalPs = 37000000;  // 37 us
 
@@ -78,30 +81,24 @@ Outcome run_loop(const TimedMachine& timed, uint64_t start_ps, bool interrupts_o
     switch (run.loop) {
         case Loop::DelayReads:
             if (one_call) {
-                m.repeat_in(kSystemPort, run.count);
+                m.repeat_in(kSystemControlPort, run.count);
             } else {
-                for (uint32_t i = 0; i < run.count; ++i) value = m.in(kSystemPort);
+                for (uint32_t i = 0; i < run.count; ++i) value = m.in(kSystemControlPort);
                 value = 0;
             }
             break;
         case Loop::WhileRetrace:
+        case Loop::UntilRetrace: {
+            const bool until_set = run.loop == Loop::UntilRetrace;
             if (one_call) {
-                value = m.in_until(kColourStatusPort, kRetraceBit, false);
+                value = m.in_until(kColourStatusPort, kStatusRetrace, until_set);
             } else {
                 do {
                     value = m.in(kColourStatusPort);
-                } while ((value & kRetraceBit) != 0);
+                } while (((value & kStatusRetrace) != 0) != until_set);
             }
             break;
-        case Loop::UntilRetrace:
-            if (one_call) {
-                value = m.in_until(kColourStatusPort, kRetraceBit, true);
-            } else {
-                do {
-                    value = m.in(kColourStatusPort);
-                } while ((value & kRetraceBit) == 0);
-            }
-            break;
+        }
         case Loop::MinimalPauses:
             if (one_call) {
                 m.minimal_pauses(run.count);
@@ -189,8 +186,8 @@ TEST(WaitLoopsRetrace, TheWaitForARetraceEndsOnTheFirstReadInsideIt) {
     sim::install_firmware(m);
     const uint64_t line_start = 100 * sim::kFramePs;
     m.advance_ps(line_start);
-    const uint8_t status = m.in_until(kColourStatusPort, kRetraceBit, true);
-    EXPECT_NE(status & kRetraceBit, 0);
+    const uint8_t status = m.in_until(kColourStatusPort, kStatusRetrace, true);
+    EXPECT_NE(status & kStatusRetrace, 0);
     const uint64_t retrace_start = line_start + sim::kScanLinePs - sim::kHorizontalRetracePs;
     const uint64_t last_read_ps = m.now_ps() - m.port_access_ps();
     EXPECT_GE(last_read_ps, retrace_start);
