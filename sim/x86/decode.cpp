@@ -803,6 +803,11 @@ void Processor::execute(uint8_t op) {
         case 0xF4:
             flush_clocks();
             if (!machine_.interrupts_enabled()) {
+                if (!guards_) {
+                    stopped_ = true;
+                    stop_reason_ = StopReason::Halted;
+                    return;
+                }
                 raise_fault("HLT with interrupts disabled: the processor stops for good");
                 return;
             }

@@ -31,7 +31,12 @@ Processor::Processor(Machine& machine)
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
       clocks_(clock_table(machine.config().pc.cpu)),
-      ram_top_(static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u) {}
+      guards_(!machine.config().pc.processor_bench) {
+    // On a bench every address is RAM and may hold code.
+    ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
+    rom_start_ = guards_ ? kRomStart : kMegabyte;
+    lowest_code_ = guards_ ? kLowestCode : 0;
+}
 
 uint32_t Processor::flags() const {
     uint32_t value = (regs_.flags & class_.flags_writable & ~kFlagIF) | class_.flags_always_set;
@@ -184,7 +189,7 @@ void Processor::software_interrupt(uint8_t number) {
     charge(clocks_[kClockInt]);
     flush_clocks();
     const FarPointer handler = machine_.vector(number);
-    if (handler.segment == 0 && handler.offset == 0) {
+    if (guards_ && handler.segment == 0 && handler.offset == 0) {
         raise_fault("INT " + hex_text(number, 2) + "h through the empty vector 0000:0000");
         return;
     }

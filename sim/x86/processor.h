@@ -25,7 +25,9 @@
 
 namespace sim::x86 {
 
-enum class StopReason : uint8_t { InstructionLimit, ProcessEnded, Fault };
+// Halted: HLT with interrupts off on a processor bench, where nothing can
+// interrupt it (on a PC that is a fault: the machine would hang).
+enum class StopReason : uint8_t { InstructionLimit, ProcessEnded, Fault, Halted };
 
 struct ProcessorFault {
     uint16_t segment = 0;  // CS:IP of the instruction that faulted
@@ -95,7 +97,7 @@ private:
     }
     void write8(uint16_t segment, uint16_t offset, uint8_t value) {
         const uint32_t address = linear(segment, offset);
-        if (address < kRomStart) mem_[address] = value;
+        if (address < rom_start_) mem_[address] = value;
     }
     void write16(uint16_t segment, uint16_t offset, uint16_t value) {
         write8(segment, offset, static_cast<uint8_t>(value));
@@ -141,7 +143,7 @@ private:
     // data area is a fault, unless it lands in the ROM.
     void check_code_address() {
         const uint32_t address = linear(regs_.seg[kCS], regs_.ip);
-        if (address - kLowestCode >= ram_top_ - kLowestCode) code_address_fault();
+        if (address - lowest_code_ >= ram_top_ - lowest_code_) code_address_fault();
     }
     void code_address_fault();
     void charge(uint32_t clocks) { pending_clocks_ += clocks; }
@@ -152,6 +154,7 @@ private:
     void take_service_registers(const CpuRegisters& service);
 
     static constexpr uint32_t kRomStart = 0xF0000;
+    static constexpr uint32_t kMegabyte = 0x100000;
     // The interrupt vector table and the BIOS data area: no code runs there.
     static constexpr uint32_t kLowestCode = 0x500;
 
@@ -160,7 +163,10 @@ private:
     const ProcessorClass& class_;
     const uint8_t* clocks_;
     Registers regs_;
-    uint32_t ram_top_;  // linear address past the conventional RAM
+    uint32_t ram_top_;      // linear address past the conventional RAM
+    uint32_t rom_start_;    // writes from here up are ignored
+    uint32_t lowest_code_;  // a jump below this is a fault
+    bool guards_;           // the PC's guards (off on a processor bench)
 
     // The instruction being executed.
     uint16_t start_ip_ = 0;
