@@ -242,12 +242,10 @@ void Processor::execute(uint8_t op) {
             push16(regs_.word(static_cast<Reg16>(op & 7)));
             charge(clocks_[kClockPush]);
             return;
-        case 0x54: {  // PUSH SP
-            const uint16_t before = regs_.word(kSP);
-            push16(class_.pushes_decremented_sp ? static_cast<uint16_t>(before - 2) : before);
+        case 0x54:
+            push_sp();
             charge(clocks_[kClockPush]);
             return;
-        }
         case 0x58:
         case 0x59:
         case 0x5A:
@@ -1048,7 +1046,11 @@ void Processor::execute_group_ff() {
             charge(clocks_[kClockJmpShort] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
             return;
         case 6:
-            push16(rm16());
+            if (mod_ == 3 && rm_ == kSP) {
+                push_sp();  // the same rule as PUSH SP (54h)
+            } else {
+                push16(rm16());
+            }
             charge(clocks_[kClockPush] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
             return;
         default:

@@ -131,6 +131,12 @@ private:
         regs_.set_word(kSP, sp);
         write16(regs_.seg[kSS], sp, value);
     }
+    // PUSH SP: the 8086 family stores SP after the decrement, the 286 and
+    // later the value before it.
+    void push_sp() {
+        const uint16_t before = regs_.word(kSP);
+        push16(class_.pushes_decremented_sp ? static_cast<uint16_t>(before - 2) : before);
+    }
     uint16_t pop16() {
         const uint16_t sp = regs_.word(kSP);
         regs_.set_word(kSP, static_cast<uint16_t>(sp + 2));

@@ -33,7 +33,7 @@ using sim::x86::StopReason;
 
 // Files with a fault still open; each is run and reported, but passes.
 const char* const kOpenFaults[] = {
-    "8086_D0_6", "8086_D1_6", "8086_D2_6", "8086_D3_6", "8086_FF_6", "80286_2F", "80286_3F",
+    "8086_D0_6", "8086_D1_6", "8086_D2_6", "8086_D3_6", "80286_2F", "80286_3F",
 };
 
 // The reasons the processor still does not model.
