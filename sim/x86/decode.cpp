@@ -172,17 +172,25 @@ void Processor::execute(uint8_t op) {
         case 0x2F: {  // DAA, DAS
             const uint8_t old_al = regs_.byte(0);
             const bool old_cf = f & kFlagCF;
-            uint8_t al = old_al;
-            uint32_t out = f & ~(kFlagCF | kFlagAF);
+            const bool old_af = f & kFlagAF;
             const bool add = op == 0x27;
-            if ((old_al & 0x0F) > 9 || (f & kFlagAF)) {
-                al = static_cast<uint8_t>(add ? al + 6 : al - 6);
+            uint8_t al = old_al;
+            bool carry = false;
+            uint32_t out = f & ~(kFlagCF | kFlagAF);
+            if ((old_al & 0x0F) > 9 || old_af) {
+                const unsigned adjusted = add ? al + 6u : al - 6u;
+                al = static_cast<uint8_t>(adjusted);
+                // The 286 and later carry (borrow) out of this step too.
+                if (!class_.decimal_adjusts_as_8086 && adjusted > 0xFF) carry = true;
                 out |= kFlagAF;
             }
-            if (old_al > 0x99 || old_cf) {
+            // The 8086 compares with 9Fh when AF was set.
+            const uint8_t limit = class_.decimal_adjusts_as_8086 && old_af ? 0x9F : 0x99;
+            if (old_al > limit || old_cf) {
                 al = static_cast<uint8_t>(add ? al + 0x60 : al - 0x60);
-                out |= kFlagCF;
+                carry = true;
             }
+            if (carry) out |= kFlagCF;
             regs_.set_byte(0, al);
             f = (out & ~(kFlagSF | kFlagZF | kFlagPF)) | sign_zero_parity<uint8_t>(al);
             charge(clocks_[kClockMisc]);
@@ -192,11 +200,15 @@ void Processor::execute(uint8_t op) {
         case 0x3F: {  // AAA, AAS
             uint16_t ax = regs_.word(kAX);
             if ((ax & 0x0F) > 9 || (f & kFlagAF)) {
-                if (op == 0x37) {
-                    ax = static_cast<uint16_t>(ax + 0x106);
+                const bool add = op == 0x37;
+                if (class_.decimal_adjusts_as_8086) {
+                    // AL and AH adjusted apart: AL's step does not reach AH.
+                    const uint8_t al = static_cast<uint8_t>(add ? ax + 6 : ax - 6);
+                    const uint8_t ah = static_cast<uint8_t>(add ? (ax >> 8) + 1 : (ax >> 8) - 1);
+                    ax = static_cast<uint16_t>(al | (ah << 8));
                 } else {
-                    const uint16_t high = static_cast<uint16_t>(((ax >> 8) - 1) & 0xFF);
-                    ax = static_cast<uint16_t>(((ax - 6) & 0xFF) | (high << 8));
+                    // AX +106h, or AX -6 (borrowing from AH) and AH -1.
+                    ax = static_cast<uint16_t>(add ? ax + 0x106 : ax - 6 - 0x100);
                 }
                 f |= kFlagAF | kFlagCF;
             } else {
@@ -878,7 +890,17 @@ void Processor::execute(uint8_t op) {
 
 void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {
     const unsigned masked = count & class_.shift_count_mask;
-    if (word) {
+    if (reg_ == kShiftSal && class_.has_setmo) {
+        // SETMO and SETMOC (CL form, only when CL is not 0): the operand
+        // set to all ones, the flags as a logical result of it.
+        if (masked != 0) {
+            if (word) {
+                set_rm16(alu_logic<uint16_t>(regs_.flags, 0xFFFF));
+            } else {
+                set_rm8(alu_logic<uint8_t>(regs_.flags, 0xFF));
+            }
+        }
+    } else if (word) {
         set_rm16(alu_shift<uint16_t>(reg_, regs_.flags, rm16(), masked));
     } else {
         set_rm8(alu_shift<uint8_t>(reg_, regs_.flags, rm8(), masked));
@@ -972,7 +994,8 @@ void Processor::execute_group_f6(bool word) {
                     const int32_t n = static_cast<int32_t>(dividend);
                     const int32_t d = static_cast<int16_t>(divisor);
                     const int64_t quotient = static_cast<int64_t>(n) / d;
-                    fits = quotient >= -32768 && quotient <= 32767;
+                    fits = quotient >= (class_.idiv_takes_most_negative ? -32768 : -32767) &&
+                           quotient <= 32767;
                     if (fits) {
                         regs_.set_word(kAX, static_cast<uint16_t>(quotient));
                         regs_.set_word(kDX, static_cast<uint16_t>(static_cast<int64_t>(n) % d));
@@ -996,7 +1019,8 @@ void Processor::execute_group_f6(bool word) {
                     const int16_t d =
                         static_cast<int16_t>(divisor >= 0x80 ? divisor - 0x100 : divisor);
                     const int32_t quotient = n / d;
-                    fits = quotient >= -128 && quotient <= 127;
+                    fits = quotient >= (class_.idiv_takes_most_negative ? -128 : -127) &&
+                           quotient <= 127;
                     if (fits) {
                         regs_.set_byte(0, static_cast<uint8_t>(quotient));
                         regs_.set_byte(4, static_cast<uint8_t>(n % d));

@@ -42,7 +42,121 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The 8086 pushes SP after the decrement in either encoding.
         ClassRuleCase{"push_sp_modrm_8086", CpuClass::I8088, kPushSpModrm, kAX, 0xFFFE, 0, 0},
-        ClassRuleCase{"push_sp_modrm_286", CpuClass::I286, kPushSpModrm, kAX, 0x0000, 0, 0}),
+        ClassRuleCase{"push_sp_modrm_286", CpuClass::I286, kPushSpModrm, kAX, 0x0000, 0, 0},
+        // MOV AX,1234h; D1 /6 AX: SETMO on the 8086, SHL (SAL) from the 80186 on.
+        ClassRuleCase{"setmo_8086",
+                      CpuClass::I8088,
+                      {0xB8, 0x34, 0x12, 0xD1, 0xF0},
+                      kAX,
+                      0xFFFF,
+                      kFlagSF | kFlagPF,
+                      kFlagCF | kFlagZF | kFlagOF},
+        ClassRuleCase{
+            "sal_80188", CpuClass::I80188, {0xB8, 0x34, 0x12, 0xD1, 0xF0}, kAX, 0x2468, 0, kFlagCF},
+        // MOV AX,1234h; MOV CL,0; D3 /6 AX: SETMOC with CL 0 leaves AX.
+        ClassRuleCase{"setmoc_cl_zero_8086",
+                      CpuClass::I8088,
+                      {0xB8, 0x34, 0x12, 0xB1, 0x00, 0xD3, 0xF0},
+                      kAX,
+                      0x1234,
+                      0,
+                      0},
+        // MOV AH,10h; SAHF (AF set); MOV AL,9Ah; DAA: the 8086 compares with
+        // 9Fh after an AF step and leaves A0h, the 286 carries to 00h.
+        ClassRuleCase{"daa_af_limit_8086",
+                      CpuClass::I8088,
+                      {0xB4, 0x10, 0x9E, 0xB0, 0x9A, 0x27},
+                      kAX,
+                      0x10A0,
+                      kFlagAF,
+                      kFlagCF},
+        ClassRuleCase{"daa_af_limit_286",
+                      CpuClass::I286,
+                      {0xB4, 0x10, 0x9E, 0xB0, 0x9A, 0x27},
+                      kAX,
+                      0x1000,
+                      kFlagAF | kFlagCF | kFlagZF,
+                      0},
+        // The same for DAS: 94h on the 8086, 34h with a borrow on the 286.
+        ClassRuleCase{"das_af_limit_8086",
+                      CpuClass::I8088,
+                      {0xB4, 0x10, 0x9E, 0xB0, 0x9A, 0x2F},
+                      kAX,
+                      0x1094,
+                      kFlagAF,
+                      kFlagCF},
+        ClassRuleCase{"das_af_limit_286",
+                      CpuClass::I286,
+                      {0xB4, 0x10, 0x9E, 0xB0, 0x9A, 0x2F},
+                      kAX,
+                      0x1034,
+                      kFlagAF | kFlagCF,
+                      0},
+        // MOV AH,10h; SAHF; MOV AL,03h; DAS: AL - 6 borrows; only the 286 and
+        // later carry it.
+        ClassRuleCase{"das_borrow_8086",
+                      CpuClass::I8088,
+                      {0xB4, 0x10, 0x9E, 0xB0, 0x03, 0x2F},
+                      kAX,
+                      0x10FD,
+                      kFlagAF,
+                      kFlagCF},
+        ClassRuleCase{"das_borrow_486",
+                      CpuClass::I486,
+                      {0xB4, 0x10, 0x9E, 0xB0, 0x03, 0x2F},
+                      kAX,
+                      0x10FD,
+                      kFlagAF | kFlagCF,
+                      0},
+        // MOV AX,00FAh; AAA: the 8086 adds 6 to AL alone (AX 0100h), the 286
+        // adds 106h to AX (0200h).
+        ClassRuleCase{
+            "aaa_8086", CpuClass::I8088, {0xB8, 0xFA, 0x00, 0x37}, kAX, 0x0100, kFlagCF, 0},
+        ClassRuleCase{"aaa_286", CpuClass::I286, {0xB8, 0xFA, 0x00, 0x37}, kAX, 0x0200, kFlagCF, 0},
+        // MOV AX,0512h; SUB AL,0Fh (AL 03h, AF); AAS: the 8086 leaves 040Dh,
+        // the 286 borrows from AH as well (030Dh).
+        ClassRuleCase{"aas_8086",
+                      CpuClass::I8088,
+                      {0xB8, 0x12, 0x05, 0x2C, 0x0F, 0x3F},
+                      kAX,
+                      0x040D,
+                      kFlagCF | kFlagAF,
+                      0},
+        ClassRuleCase{"aas_286",
+                      CpuClass::I286,
+                      {0xB8, 0x12, 0x05, 0x2C, 0x0F, 0x3F},
+                      kAX,
+                      0x030D,
+                      kFlagCF | kFlagAF,
+                      0},
+        // MOV AX,FF80h; MOV BL,1; IDIV BL: -128 is a quotient from the 80186 on.
+        ClassRuleCase{"idiv_byte_most_negative_286",
+                      CpuClass::I286,
+                      {0xB8, 0x80, 0xFF, 0xB3, 0x01, 0xF6, 0xFB},
+                      kAX,
+                      0x0080,
+                      0,
+                      0},
+        // MOV DX,FFFFh; MOV AX,8000h; MOV BX,1; IDIV BX: and -32768.
+        ClassRuleCase{"idiv_word_most_negative_80188",
+                      CpuClass::I80188,
+                      {0xBA, 0xFF, 0xFF, 0xB8, 0x00, 0x80, 0xBB, 0x01, 0x00, 0xF7, 0xFB},
+                      kAX,
+                      0x8000,
+                      0,
+                      0}),
     [](const ::testing::TestParamInfo<ClassRuleCase>& info) { return info.param.name; });
+
+// The 8086 and 8088 take a divide error for a quotient of -128 or -32768.
+TEST(ClassRules, The8086RefusesTheMostNegativeQuotient) {
+    const std::vector<uint8_t> byte_form = {0xB8, 0x80, 0xFF, 0xB3, 0x01, 0xF6, 0xFB};
+    const std::vector<uint8_t> word_form = {0xBA, 0xFF, 0xFF, 0xB8, 0x00, 0x80,
+                                            0xBB, 0x01, 0x00, 0xF7, 0xFB};
+    for (const std::vector<uint8_t>& code : {byte_form, word_form}) {
+        const x86_test::Run run = run_code(code, CpuClass::I8088);
+        ASSERT_EQ(run.stop, StopReason::Fault);
+        EXPECT_NE(run.cpu->fault().cause.find("divide error"), std::string::npos);
+    }
+}
 
 }  // namespace

@@ -31,11 +31,6 @@ namespace {
 using sim::x86::Reg16;
 using sim::x86::StopReason;
 
-// Files with a fault still open; each is run and reported, but passes.
-const char* const kOpenFaults[] = {
-    "8086_D0_6", "8086_D1_6", "8086_D2_6", "8086_D3_6", "80286_2F", "80286_3F",
-};
-
 // The reasons the processor still does not model.
 const char* const kReasonsLeftOut[] = {
     "memory above 1 MB",  // the 286's A20 line
@@ -140,12 +135,6 @@ void for_each_byte(const nlohmann::json& runs, Visit visit) {
             visit((address + static_cast<uint32_t>(i / 2)) % kMegabyte, value);
         }
     }
-}
-
-bool open_fault(const std::string& file) {
-    for (const char* open : kOpenFaults)
-        if (file == open) return true;
-    return false;
 }
 
 bool left_out(const nlohmann::json& test) {
@@ -263,14 +252,10 @@ TEST_P(SiliconVectors, EveryTestOfTheFilePasses) {
         ++ran;
         const std::string problem = bench.run(test);
         if (problem.empty()) continue;
-        if (++failed <= kFailuresShown && !open_fault(file.name)) {
+        if (++failed <= kFailuresShown) {
             ADD_FAILURE() << "test " << test["idx"].get<int>() << " '"
                           << test["name"].get<std::string>() << "':" << problem;
         }
-    }
-    if (open_fault(file.name)) {
-        EXPECT_NE(failed, 0u) << file.name << " passes: take it off the open faults";
-        return;
     }
     EXPECT_EQ(failed, 0u) << "of " << ran << " tests of " << file.path;
 }
