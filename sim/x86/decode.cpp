@@ -60,6 +60,36 @@ bool condition(uint8_t code, uint32_t f) {
 
 }  // namespace
 
+// The segment register of MOV's ModRM reg field: the 8086 and 80186 decode
+// two bits of it (4-7 alias ES-DS), the 386 and later have FS and GS at 4
+// and 5; what the class lacks is -1.
+int Processor::segment_register(uint8_t reg) const {
+    if (!class_.has_80286_instructions) return reg & 3;
+    if (reg < 4) return reg;
+    return class_.has_80386_instructions && reg < 6 ? reg : -1;
+}
+
+// Whether LOCK may stand before `op` (the bytes after it still unread): a
+// read-modify-write of a memory operand by ADD, OR, ADC, SBB, AND, SUB,
+// XOR, INC, DEC, NOT, NEG or XCHG (the 386's bit tests and the 486's
+// CMPXCHG and XADD are not modelled).
+bool Processor::lock_allowed(uint8_t op) const {
+    uint16_t at = regs_.ip;
+    if (op == 0x66) {  // the operand size changes nothing here
+        op = mem_[linear(regs_.seg[kCS], at)];
+        ++at;
+    }
+    const uint8_t modrm = mem_[linear(regs_.seg[kCS], at)];
+    const uint8_t reg = (modrm >> 3) & 7;
+    if ((modrm >> 6) == 3) return false;
+    if (op < 0x40) return (op & 7) < 2 && (op >> 3) != kAluCmp;
+    if (op >= 0x80 && op <= 0x83) return reg != kAluCmp;
+    if (op == 0x86 || op == 0x87) return true;
+    if (op == 0xF6 || op == 0xF7) return reg == 2 || reg == 3;
+    if (op == 0xFE || op == 0xFF) return reg < 2;
+    return false;
+}
+
 void Processor::decode_modrm() {
     const uint8_t modrm = fetch8();
     mod_ = modrm >> 6;
@@ -439,27 +469,34 @@ void Processor::execute(uint8_t op) {
             regs_.set_word(static_cast<Reg16>(reg_), rm16());
             charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
             return;
-        case 0x8C:
+        case 0x8C: {
             decode_modrm();
-            set_rm16(regs_.seg[reg_ & 3]);
+            const int sreg = segment_register(reg_);
+            if (sreg < 0) break;
+            set_rm16(regs_.seg[sreg]);
             charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockStore]);
             return;
+        }
         case 0x8D:
             decode_modrm();
             if (mod_ == 3) break;
             regs_.set_word(static_cast<Reg16>(reg_), ea_);
             charge(clocks_[kClockLea]);
             return;
-        case 0x8E:
+        case 0x8E: {
             decode_modrm();
-            if ((reg_ & 3) == kCS && class_.has_80186_instructions) break;
-            regs_.seg[reg_ & 3] = rm16();
+            const int sreg = segment_register(reg_);
+            if (sreg < 0 || (sreg == kCS && class_.has_80186_instructions)) break;
+            regs_.seg[sreg] = rm16();
             charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockLoad]);
-            if ((reg_ & 3) == kCS) check_code_address();
+            if (sreg == kCS) check_code_address();
             return;
+        }
         case 0x8F: {
-            const uint16_t value = pop16();
             decode_modrm();
+            // Only /0 is POP; the 8086 and 80186 run every /r as it.
+            if (reg_ != 0 && class_.has_80286_instructions) break;
+            const uint16_t value = pop16();
             set_rm16(value);
             charge(clocks_[kClockPop]);
             return;
@@ -609,11 +646,14 @@ void Processor::execute(uint8_t op) {
         }
         case 0xC6:
             decode_modrm();
+            // Only /0 is MOV; the 8086 and 80186 run every /r as it.
+            if (reg_ != 0 && class_.has_80286_instructions) break;
             set_rm8(fetch8());
             charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
             return;
         case 0xC7:
             decode_modrm();
+            if (reg_ != 0 && class_.has_80286_instructions) break;
             set_rm16(fetch16());
             charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
             return;

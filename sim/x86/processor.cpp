@@ -113,6 +113,7 @@ void Processor::step() {
     start_ip_ = regs_.ip;
     segment_override_ = -1;
     repeat_ = 0;
+    locked_ = false;
     ++instructions_;
     for (unsigned length = 1;; ++length) {
         if (length > kMaxInstructionBytes) {
@@ -128,6 +129,12 @@ void Processor::step() {
         // bits sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F).
         if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
             if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
+            // The 386 and later refuse LOCK before an instruction that
+            // cannot lock its memory operand.
+            if (locked_ && class_.has_80386_instructions && !lock_allowed(opcode)) {
+                unknown_opcode();
+                return;
+            }
             execute(opcode);
             return;
         }
@@ -145,7 +152,8 @@ void Processor::step() {
                 segment_override_ = kDS;
                 continue;
             case 0xF0:
-                continue;  // LOCK: one bus master, nothing to lock
+                locked_ = true;  // LOCK: one bus master, nothing to lock
+                continue;
             case 0xF2:
             case 0xF3:
                 repeat_ = opcode;

@@ -86,6 +86,8 @@ private:
         return static_cast<uint16_t>(low | (fetch8() << 8));
     }
     void decode_modrm();
+    int segment_register(uint8_t reg) const;
+    bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
     }
@@ -177,7 +179,8 @@ private:
     // The instruction being executed.
     uint16_t start_ip_ = 0;
     int8_t segment_override_ = -1;
-    uint8_t repeat_ = 0;  // 0, F2h or F3h
+    uint8_t repeat_ = 0;   // 0, F2h or F3h
+    bool locked_ = false;  // a LOCK prefix
     uint8_t mod_ = 0;
     uint8_t reg_ = 0;
     uint8_t rm_ = 0;

@@ -22,6 +22,10 @@ struct ClassRuleCase {
     uint32_t flags_clear;  // and these clear
 };
 
+void PrintTo(const ClassRuleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ClassRules : public ::testing::TestWithParam<ClassRuleCase> {};
 
 TEST_P(ClassRules, LeaveTheRegisterAndFlagsOfTheClass) {
@@ -144,6 +148,64 @@ INSTANTIATE_TEST_SUITE_P(
                       kAX,
                       0x8000,
                       0,
+                      0},
+        // MOV AX,1234h; MOV sreg 4,AX (8E E0); MOV BX,ES: the 8086 decodes two
+        // bits of the register field (ES), the 386 writes FS.
+        ClassRuleCase{"mov_sreg_4_is_es_8086",
+                      CpuClass::I8088,
+                      {0xB8, 0x34, 0x12, 0x8E, 0xE0, 0x8C, 0xC3},
+                      kBX,
+                      0x1234,
+                      0,
+                      0},
+        ClassRuleCase{"mov_sreg_4_is_fs_386",
+                      CpuClass::I386,
+                      {0xB8, 0x34, 0x12, 0x8E, 0xE0, 0x8C, 0xC3},
+                      kBX,
+                      0x1000,
+                      0,
+                      0},
+        // ... and MOV BX,FS (8C E3) reads it back.
+        ClassRuleCase{"mov_fs_round_trip_486",
+                      CpuClass::I486,
+                      {0xB8, 0x34, 0x12, 0x8E, 0xE0, 0x8C, 0xE3},
+                      kBX,
+                      0x1234,
+                      0,
+                      0},
+        // XOR AX,AX; C6 /1 AL,55h: MOV on the 8086 and 80186.
+        ClassRuleCase{"c6_reg_1_is_mov_80188",
+                      CpuClass::I80188,
+                      {0x31, 0xC0, 0xC6, 0xC8, 0x55},
+                      kAX,
+                      0x0055,
+                      0,
+                      0},
+        // MOV AX,1234h; PUSH AX; 8F /1 CX: POP on the 8086.
+        ClassRuleCase{"8f_reg_1_is_pop_8086",
+                      CpuClass::I8088,
+                      {0xB8, 0x34, 0x12, 0x50, 0x8F, 0xC9},
+                      kCX,
+                      0x1234,
+                      0,
+                      0},
+        // MOV BX,0200h; MOV WORD [BX],1; MOV AX,2; LOCK ADD [BX],AX; MOV AX,[BX]:
+        // a locked read-modify-write of memory runs on the 386.
+        ClassRuleCase{"lock_add_memory_386",
+                      CpuClass::I386,
+                      {0xBB, 0x00, 0x02, 0xC7, 0x07, 0x01, 0x00, 0xB8, 0x02, 0x00, 0xF0, 0x01, 0x07,
+                       0x8B, 0x07},
+                      kAX,
+                      0x0003,
+                      0,
+                      0},
+        // MOV AX,7; LOCK INC AX: the 286 ignores a LOCK it cannot use.
+        ClassRuleCase{"lock_register_286",
+                      CpuClass::I286,
+                      {0xB8, 0x07, 0x00, 0xF0, 0x40},
+                      kAX,
+                      0x0008,
+                      0,
                       0}),
     [](const ::testing::TestParamInfo<ClassRuleCase>& info) { return info.param.name; });
 
@@ -158,5 +220,42 @@ TEST(ClassRules, The8086RefusesTheMostNegativeQuotient) {
         EXPECT_NE(run.cpu->fault().cause.find("divide error"), std::string::npos);
     }
 }
+
+// Encodings a later class refuses as undefined.
+struct RefusedCase {
+    const char* name;
+    CpuClass cpu;
+    std::vector<uint8_t> code;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Refused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(Refused, IsAnUndefinedOpcodeOfTheClass) {
+    const RefusedCase& c = GetParam();
+    const x86_test::Run run = run_code(c.code, c.cpu);
+    ASSERT_EQ(run.stop, StopReason::Fault);
+    EXPECT_NE(run.cpu->fault().cause.find("unknown opcode"), std::string::npos)
+        << run.cpu->fault().cause;
+    EXPECT_EQ(run.cpu->fault().offset, 0x0100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refused,
+    ::testing::Values(RefusedCase{"mov_to_sreg_4_286", CpuClass::I286, {0x8E, 0xE0}},
+                      RefusedCase{"mov_from_sreg_5_286", CpuClass::I286, {0x8C, 0xE8}},
+                      RefusedCase{"mov_to_sreg_6_386", CpuClass::I386, {0x8E, 0xF0}},
+                      RefusedCase{"mov_from_sreg_7_486", CpuClass::I486, {0x8C, 0xF8}},
+                      RefusedCase{"c6_reg_1_286", CpuClass::I286, {0xC6, 0xC8, 0x55}},
+                      RefusedCase{"c7_reg_7_386", CpuClass::I386, {0xC7, 0xF8, 0x55, 0xAA}},
+                      RefusedCase{"8f_reg_2_286", CpuClass::I286, {0x8F, 0xD0}},
+                      RefusedCase{"lock_nop_386", CpuClass::I386, {0xF0, 0x90}},
+                      RefusedCase{"lock_register_486", CpuClass::I486, {0xF0, 0x01, 0xC0}},
+                      RefusedCase{"lock_cmp_memory_386", CpuClass::I386, {0xF0, 0x39, 0x07}},
+                      RefusedCase{"lock_mov_memory_486", CpuClass::I486, {0xF0, 0x89, 0x07}}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 }  // namespace
