@@ -183,6 +183,7 @@ void Processor::execute(uint8_t op) {
         case 0x17:
         case 0x1F:
             regs_.seg[op >> 3] = pop16();
+            if (op == 0x17) no_trap_ = true;  // as MOV SS
             charge(clocks_[kClockPop]);
             return;
         case 0x0F:
@@ -324,15 +325,13 @@ void Processor::execute(uint8_t op) {
             if (!class_.has_80186_instructions) break;
             decode_modrm();
             if (mod_ == 3) break;
+            check_operand_end(ea_, 3, false);
             const int16_t index = static_cast<int16_t>(regs_.word(static_cast<Reg16>(reg_)));
             const int16_t low = static_cast<int16_t>(read16(ea_seg_, ea_));
             const int16_t high =
                 static_cast<int16_t>(read16(ea_seg_, static_cast<uint16_t>(ea_ + 2)));
             charge(clocks_[kClockMulti]);
-            if (index < low || index > high) {
-                regs_.ip = start_ip_;
-                software_interrupt(5);
-            }
+            if (index < low || index > high) exception(kBoundInterrupt, true);
             return;
         }
         case 0x66:
@@ -488,6 +487,9 @@ void Processor::execute(uint8_t op) {
             const int sreg = segment_register(reg_);
             if (sreg < 0 || (sreg == kCS && class_.has_80186_instructions)) break;
             regs_.seg[sreg] = rm16();
+            // A load of SS holds interrupts and the trap off for one
+            // instruction, so that SP can follow it.
+            if (sreg == kSS) no_trap_ = true;
             charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockLoad]);
             if (sreg == kCS) check_code_address();
             return;
@@ -639,6 +641,7 @@ void Processor::execute(uint8_t op) {
         case 0xC5: {
             decode_modrm();
             if (mod_ == 3) break;
+            check_operand_end(ea_, 3, false);
             regs_.set_word(static_cast<Reg16>(reg_), read16(ea_seg_, ea_));
             regs_.seg[op == 0xC4 ? kES : kDS] = read16(ea_seg_, static_cast<uint16_t>(ea_ + 2));
             charge(clocks_[kClockLoadFarPointer]);
@@ -726,7 +729,9 @@ void Processor::execute(uint8_t op) {
         case 0xD4: {  // AAM: a zero base divides by zero
             const uint8_t base = fetch8();
             if (base == 0) {
-                raise_fault("divide error (AAM 0)");
+                // The 8086's microcode has set the flags of a zero result.
+                if (!class_.has_80186_instructions) alu_logic<uint8_t>(f, 0);
+                divide_error();
                 return;
             }
             const uint8_t al = regs_.byte(0);
@@ -764,8 +769,9 @@ void Processor::execute(uint8_t op) {
         case 0xDE:
         case 0xDF:
             // ESC with no coprocessor fitted: the operand is addressed and
-            // nothing happens.
+            // nothing happens (the 286 still checks it as a word).
             decode_modrm();
+            if (mod_ != 3) check_operand_end(ea_, 1, false);
             charge(clocks_[kClockNop]);
             return;
 
@@ -922,10 +928,43 @@ void Processor::execute(uint8_t op) {
             decode_modrm();
             execute_group_ff();
             return;
+        case 0x64:
+        case 0x65:
+        case 0x67:
+            // FS, GS and the address size: prefixes of the 386, not modelled.
+            if (class_.has_80386_instructions) {
+                unknown_opcode();
+                return;
+            }
+            break;
+        case 0xF1:
+            // The 386's ICEBP: INT 1 as a trap (the 8086's LOCK alias
+            // never reaches here).
+            if (class_.has_80386_instructions) {
+                exception(kSingleStepInterrupt, false);
+                return;
+            }
+            break;
         default:
             break;
     }
-    unknown_opcode();
+    if (!class_.has_80186_instructions && execute_8086_alias(op)) return;
+    undefined_opcode();
+}
+
+// The 8086 and 8088 decode one bit less of some opcodes: 60h-6Fh run as
+// the conditional jumps 70h-7Fh, C0h, C1h, C8h and C9h as the returns C2h,
+// C3h, CAh and CBh.
+bool Processor::execute_8086_alias(uint8_t op) {
+    if ((op & 0xF0) == 0x60) {
+        execute(static_cast<uint8_t>(op | 0x10));
+        return true;
+    }
+    if ((op & 0xF6) == 0xC0) {
+        execute(static_cast<uint8_t>(op | 0x02));
+        return true;
+    }
+    return false;
 }
 
 void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {
@@ -1068,7 +1107,7 @@ void Processor::execute_group_f6(bool word) {
                 }
                 charge(clocks_[kClockDiv8] + (reg_ == 7 ? clocks_[kClockMisc] : 0));
             }
-            if (!fits) raise_fault("divide error (INT 00h)");
+            if (!fits) divide_error();
             return;
         }
     }
@@ -1095,6 +1134,7 @@ void Processor::execute_group_ff() {
         case 3:
         case 5: {  // CALL far m, JMP far m
             if (mod_ == 3) break;
+            check_operand_end(ea_, 3, false);
             const uint16_t offset = read16(ea_seg_, ea_);
             const uint16_t segment = read16(ea_seg_, static_cast<uint16_t>(ea_ + 2));
             if (reg_ == 3) {
@@ -1109,6 +1149,9 @@ void Processor::execute_group_ff() {
             near_jump(rm16());
             charge(clocks_[kClockJmpShort] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
             return;
+        case 7:  // the 8086 and 8088 decode /7 as /6, PUSH
+            if (class_.has_80186_instructions) break;
+            [[fallthrough]];
         case 6:
             if (mod_ == 3 && rm_ == kSP) {
                 push_sp();  // the same rule as PUSH SP (54h)
@@ -1120,7 +1163,7 @@ void Processor::execute_group_ff() {
         default:
             break;
     }
-    unknown_opcode();
+    undefined_opcode();
 }
 
 // 0Fh xx on the 286 and later: of the system instructions, real mode has

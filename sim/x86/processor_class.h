@@ -28,6 +28,13 @@ struct ProcessorClass {
     // IDIV's quotient may be the most negative value (-128, -32768) from
     // the 80186 on; the 8086 and 8088 take a divide error.
     bool idiv_takes_most_negative = false;
+    // Exceptions return to the instruction that raised them (the 80186
+    // on); the 8086 and 8088 return after a divide error's instruction.
+    bool exceptions_restart = false;
+    // A word at offset FFFFh (or a far pointer past FFFCh) is interrupt 13
+    // (12 for the stack on the 386 and later) from the 286 on; before it,
+    // the offset wraps to 0.
+    bool segment_limit_faults = false;
     // PUSH imm, IMUL imm, shifts by an immediate, PUSHA/POPA, ENTER/LEAVE,
     // BOUND, INS/OUTS: the 80186 on.
     bool has_80186_instructions = false;

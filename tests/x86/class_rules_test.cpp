@@ -10,7 +10,9 @@ namespace {
 
 using namespace sim::x86;
 using sim::CpuClass;
+using x86_test::kCodeUnderTest;
 using x86_test::run_code;
+using x86_test::with_handler;
 
 struct ClassRuleCase {
     const char* name;
@@ -209,16 +211,22 @@ INSTANTIATE_TEST_SUITE_P(
                       0}),
     [](const ::testing::TestParamInfo<ClassRuleCase>& info) { return info.param.name; });
 
-// The 8086 and 8088 take a divide error for a quotient of -128 or -32768.
+// MOV AX,FF80h; MOV BL,1; IDIV BL (the IDIV at 0116h, 2 bytes) and the word
+// form MOV DX,FFFFh; MOV AX,8000h; MOV BX,1; IDIV BX (the IDIV at 0119h).
+const std::vector<uint8_t> kIdivByteMostNegative = {0xB8, 0x80, 0xFF, 0xB3, 0x01, 0xF6, 0xFB};
+const std::vector<uint8_t> kIdivWordMostNegative = {0xBA, 0xFF, 0xFF, 0xB8, 0x00, 0x80,
+                                                    0xBB, 0x01, 0x00, 0xF7, 0xFB};
+
+// The 8086 and 8088 take a divide error for a quotient of -128 or -32768,
+// and return after the instruction.
 TEST(ClassRules, The8086RefusesTheMostNegativeQuotient) {
-    const std::vector<uint8_t> byte_form = {0xB8, 0x80, 0xFF, 0xB3, 0x01, 0xF6, 0xFB};
-    const std::vector<uint8_t> word_form = {0xBA, 0xFF, 0xFF, 0xB8, 0x00, 0x80,
-                                            0xBB, 0x01, 0x00, 0xF7, 0xFB};
-    for (const std::vector<uint8_t>& code : {byte_form, word_form}) {
-        const x86_test::Run run = run_code(code, CpuClass::I8088);
-        ASSERT_EQ(run.stop, StopReason::Fault);
-        EXPECT_NE(run.cpu->fault().cause.find("divide error"), std::string::npos);
-    }
+    const x86_test::Run byte_form = run_code(with_handler(0, kIdivByteMostNegative));
+    ASSERT_EQ(byte_form.stop, StopReason::ProcessEnded) << byte_form.cpu->fault().cause;
+    EXPECT_EQ(byte_form.word(kBX), 0x0117);
+    EXPECT_EQ(byte_form.word(kCX), 0x1000);
+    const x86_test::Run word_form = run_code(with_handler(0, kIdivWordMostNegative));
+    ASSERT_EQ(word_form.stop, StopReason::ProcessEnded) << word_form.cpu->fault().cause;
+    EXPECT_EQ(word_form.word(kBX), 0x011B);
 }
 
 // Encodings a later class refuses as undefined.
@@ -234,13 +242,13 @@ void PrintTo(const RefusedCase& c, std::ostream* out) {
 
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
+// INT 6, returning to the refused instruction (prefixes included).
 TEST_P(Refused, IsAnUndefinedOpcodeOfTheClass) {
     const RefusedCase& c = GetParam();
-    const x86_test::Run run = run_code(c.code, c.cpu);
-    ASSERT_EQ(run.stop, StopReason::Fault);
-    EXPECT_NE(run.cpu->fault().cause.find("unknown opcode"), std::string::npos)
-        << run.cpu->fault().cause;
-    EXPECT_EQ(run.cpu->fault().offset, 0x0100);
+    const x86_test::Run run = run_code(with_handler(kInvalidOpcodeInterrupt, c.code), c.cpu);
+    ASSERT_EQ(run.stop, StopReason::ProcessEnded) << run.cpu->fault().cause;
+    EXPECT_EQ(run.word(kBX), kCodeUnderTest);
+    EXPECT_EQ(run.word(kCX), 0x1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(

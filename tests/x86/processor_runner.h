@@ -53,4 +53,28 @@ inline Run run_code(std::vector<uint8_t> code, sim::CpuClass cpu = sim::CpuClass
     return run_code_on(machine_with(cpu), std::move(code), append_end, tail, limit);
 }
 
+// Where with_handler() puts the code under test.
+constexpr uint16_t kCodeUnderTest = 0x0110;
+
+// A program whose vector `number` leads to a handler of its own: the code
+// under test runs at 1000:0110, the handler keeps the pushed IP in BX and
+// CS in CX, and ends the program.
+inline std::vector<uint8_t> with_handler(uint8_t number, const std::vector<uint8_t>& code) {
+    const uint16_t vector = static_cast<uint16_t>(number * 4);
+    const uint16_t handler = static_cast<uint16_t>(kCodeUnderTest + code.size());
+    std::vector<uint8_t> program = {0x31, 0xC0, 0x8E, 0xC0};  // XOR AX,AX; MOV ES,AX
+    auto word = [&program](uint16_t value) {
+        program.push_back(static_cast<uint8_t>(value));
+        program.push_back(static_cast<uint8_t>(value >> 8));
+    };
+    program.insert(program.end(), {0x26, 0xC7, 0x06});  // MOV ES:[vector],handler
+    word(vector);
+    word(handler);
+    program.insert(program.end(), {0x26, 0x8C, 0x0E});  // MOV ES:[vector+2],CS
+    word(static_cast<uint16_t>(vector + 2));
+    program.insert(program.end(), code.begin(), code.end());
+    program.insert(program.end(), {0x5B, 0x59, 0xCD, 0x20});  // POP BX; POP CX; INT 20h
+    return program;
+}
+
 }  // namespace x86_test

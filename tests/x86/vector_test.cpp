@@ -34,10 +34,12 @@ using sim::x86::StopReason;
 // The reasons the processor still does not model.
 const char* const kReasonsLeftOut[] = {
     "memory above 1 MB",  // the 286's A20 line
-    "unmodelled opcode", "divide exception (INT 0)", "exception 0", "exception 6", "exception 13",
 };
 
 constexpr uint32_t kMegabyte = 0x100000;
+// An interrupt pushes FLAGS, CS and IP: FLAGS 4 bytes above the new SP.
+constexpr uint16_t kFrameBytes = 6;
+constexpr uint16_t kFramedFlags = 4;
 // Failures described in full per file; the rest are counted.
 constexpr unsigned kFailuresShown = 5;
 
@@ -203,6 +205,19 @@ public:
         if ((got_flags ^ want_flags) & mask & 0xFFFF)
             problem << " flags " << hex(got_flags & mask) << " not " << hex(want_flags & mask);
 
+        // An interrupt's frame holds FLAGS: undefined flags there too are
+        // the chip's and compare under the mask.
+        const uint16_t start_sp = start["sp"].get<uint16_t>();
+        const uint16_t end_sp = (end.contains("sp") ? end : start)["sp"].get<uint16_t>();
+        if (end.contains("cs") && static_cast<uint16_t>(start_sp - end_sp) == kFrameBytes) {
+            const uint16_t end_ss = (end.contains("ss") ? end : start)["ss"].get<uint16_t>();
+            for (uint16_t i = 0; i < 2; ++i) {
+                const uint32_t a = sim::Machine::linear_address(
+                    end_ss, static_cast<uint16_t>(end_sp + kFramedFlags + i));
+                const uint8_t byte_mask = static_cast<uint8_t>(mask >> (8 * i));
+                if (((memory[a] ^ expected_[a]) & byte_mask) == 0) expected_[a] = memory[a];
+            }
+        }
         if (std::memcmp(memory, expected_.data(), kMegabyte) != 0) {
             for (uint32_t a = 0; a < kMegabyte; ++a) {
                 if (memory[a] == expected_[a]) continue;
