@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/firmware/dos_program.h"
+#include "sim/port_device.h"
 #include "sim/simulated_pc.h"
 #include "sim/x86/processor.h"
 
@@ -52,6 +53,34 @@ inline Run run_code(std::vector<uint8_t> code, sim::CpuClass cpu = sim::CpuClass
                     bool append_end = true, const char* tail = "", uint64_t limit = 1000000) {
     return run_code_on(machine_with(cpu), std::move(code), append_end, tail, limit);
 }
+
+// Every port reads FFh and takes writes, as on the benches the chips'
+// captures were made on.
+class OpenBus : public sim::PortDevice {
+public:
+    uint8_t read_port(uint16_t) override { return 0xFF; }
+    void write_port(uint16_t, uint8_t) override {}
+};
+
+// A processor bench: a board without firmware whose whole 1 MB is RAM, the
+// processor's guards off, every port open, interrupts off.
+struct ProcessorBench {
+    OpenBus bus;
+    std::unique_ptr<sim::Machine> machine;
+    std::unique_ptr<sim::x86::Processor> cpu;
+
+    explicit ProcessorBench(sim::CpuClass cpu_class) {
+        sim::MachineConfig config;
+        config.pc.cpu = cpu_class;
+        config.pc.processor_bench = true;
+        config.adaptor.present = false;
+        machine = std::make_unique<sim::Machine>(config);
+        machine->attach_ports(0x0000, 0x8000, &bus);
+        machine->attach_ports(0x8000, 0x8000, &bus);
+        cpu = std::make_unique<sim::x86::Processor>(*machine);
+        machine->interrupts_off();
+    }
+};
 
 // Where with_handler() puts the code under test.
 constexpr uint16_t kCodeUnderTest = 0x0110;

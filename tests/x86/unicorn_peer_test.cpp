@@ -20,10 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/machine.h"
-#include "sim/port_device.h"
 #include "sim/x86/alu.h"
-#include "sim/x86/processor.h"
+#include "x86/processor_runner.h"
 
 namespace {
 
@@ -317,13 +315,6 @@ private:
 constexpr uint8_t InstructionDrawer::kSegmentPrefixes[4];
 constexpr uint8_t InstructionDrawer::kHlt;
 
-// Every port of the bench reads FFh (no port instruction is drawn).
-class OpenBus : public sim::PortDevice {
-public:
-    uint8_t read_port(uint16_t) override { return 0xFF; }
-    void write_port(uint16_t, uint8_t) override {}
-};
-
 struct State {
     uint32_t gpr[8];
     uint16_t seg[6];
@@ -415,33 +406,23 @@ private:
 // Our processor on a bench machine.
 class Subject {
 public:
-    explicit Subject(sim::CpuClass cpu) {
-        sim::MachineConfig config;
-        config.pc.cpu = cpu;
-        config.pc.processor_bench = true;
-        config.adaptor.present = false;
-        machine_ = std::make_unique<sim::Machine>(config);
-        machine_->attach_ports(0x0000, 0x8000, &bus_);
-        machine_->attach_ports(0x8000, 0x8000, &bus_);
-        cpu_ = std::make_unique<Processor>(*machine_);
-        machine_->interrupts_off();
-    }
-    uint8_t* memory() { return machine_->memory(); }
+    explicit Subject(sim::CpuClass cpu) : bench_(cpu) {}
+    uint8_t* memory() { return bench_.machine->memory(); }
 
     // As Reference::run: the exception taken is read from where the
     // processor went (each vector leads to F000:number).
     uint8_t run(State& state) {
-        Registers& regs = cpu_->registers();
+        Registers& regs = bench_.cpu->registers();
         for (int i = 0; i < 8; ++i) regs.gpr[i] = state.gpr[i];
         for (int i = 0; i < 6; ++i) regs.seg[i] = state.seg[i];
         regs.ip = state.ip;
         regs.flags = state.flags;
         const uint16_t sp = static_cast<uint16_t>(state.gpr[kSP]);
-        cpu_->run(1);
+        bench_.cpu->run(1);
         for (int i = 0; i < 8; ++i) state.gpr[i] = regs.gpr[i];
         for (int i = 0; i < 6; ++i) state.seg[i] = regs.seg[i];
         state.ip = regs.ip;
-        state.flags = cpu_->flags();
+        state.flags = bench_.cpu->flags();
         const bool framed = static_cast<uint16_t>(sp - static_cast<uint16_t>(regs.gpr[kSP])) == 6;
         if (regs.seg[kCS] == kHandlerSegment && regs.ip < 0x20 && framed)
             return static_cast<uint8_t>(regs.ip);
@@ -449,9 +430,7 @@ public:
     }
 
 private:
-    OpenBus bus_;
-    std::unique_ptr<sim::Machine> machine_;
-    std::unique_ptr<Processor> cpu_;
+    x86_test::ProcessorBench bench_;
 };
 
 std::string hex(uint32_t value) {

@@ -22,9 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/machine.h"
-#include "sim/port_device.h"
-#include "sim/x86/processor.h"
+#include "x86/processor_runner.h"
 
 namespace {
 
@@ -101,13 +99,6 @@ std::vector<std::string> gzip_lines(const std::string& path) {
     return lines;
 }
 
-// Every port of the bench reads FFh and takes writes, as in the captures.
-class OpenBus : public sim::PortDevice {
-public:
-    uint8_t read_port(uint16_t) override { return 0xFF; }
-    void write_port(uint16_t, uint8_t) override {}
-};
-
 // What memory holds where no test put anything: a pattern, so that a
 // stray write shows whatever value it stores.
 uint8_t background(uint32_t address) {
@@ -151,15 +142,8 @@ bool left_out(const nlohmann::json& test) {
 // to the background after each test.
 class Bench {
 public:
-    explicit Bench(sim::CpuClass cpu) {
-        sim::MachineConfig config;
-        config.pc.cpu = cpu;
-        config.pc.processor_bench = true;
-        config.adaptor.present = false;
-        machine_ = std::make_unique<sim::Machine>(config);
-        machine_->attach_ports(0x0000, 0x8000, &bus_);
-        machine_->attach_ports(0x8000, 0x8000, &bus_);
-        cpu_ = std::make_unique<sim::x86::Processor>(*machine_);
+    explicit Bench(sim::CpuClass cpu)
+        : bench_(cpu), machine_(bench_.machine.get()), cpu_(bench_.cpu.get()) {
         expected_.resize(kMegabyte);
         uint8_t* memory = machine_->memory();
         for (uint32_t a = 0; a < kMegabyte; ++a) memory[a] = expected_[a] = background(a);
@@ -246,9 +230,9 @@ private:
         }
     }
 
-    OpenBus bus_;
-    std::unique_ptr<sim::Machine> machine_;
-    std::unique_ptr<sim::x86::Processor> cpu_;
+    x86_test::ProcessorBench bench_;
+    sim::Machine* machine_;
+    sim::x86::Processor* cpu_;
     std::vector<uint8_t> expected_;
 };
 
