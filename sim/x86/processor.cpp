@@ -52,7 +52,8 @@ Processor::Processor(Machine& machine)
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
       clocks_(clock_table(machine.config().pc.cpu)),
-      guards_(!machine.config().pc.processor_bench) {
+      guards_(!machine.config().pc.processor_bench),
+      limit_faults_(class_.segment_limit_faults) {
     // On a bench every address is RAM and may hold code.
     ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
     rom_start_ = guards_ ? kRomStart : kMegabyte;
@@ -148,15 +149,21 @@ void Processor::step() {
         // The instruction did not happen: only SP can have moved before
         // the access that overran.
         regs_.set_word(kSP, start_sp_);
-        try {
-            exception(overrun.number, true);
-        } catch (const SegmentOverrun&) {
-            raise_fault("interrupt " + std::to_string(overrun.number) +
-                        " with SP at the end of the stack segment: the processor shuts down");
-        }
+        exception_or_shutdown(overrun.number, true);
         return;
     }
-    if (trap && !no_trap_ && !stopped_) exception(kSingleStepInterrupt, false);
+    if (trap && !no_trap_ && !stopped_) exception_or_shutdown(kSingleStepInterrupt, false);
+}
+
+// An exception taken outside an instruction: one whose own pushes overrun
+// the stack segment (SP 1) leaves the processor nothing to do but shut down.
+void Processor::exception_or_shutdown(uint8_t number, bool restart) {
+    try {
+        exception(number, restart);
+    } catch (const SegmentOverrun&) {
+        raise_fault("interrupt " + hex_text(number, 2) +
+                    "h with SP at the end of the stack segment: the processor shuts down");
+    }
 }
 
 // The length of the instruction whose opcode was just fetched.

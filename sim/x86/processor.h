@@ -86,13 +86,14 @@ private:
     unsigned instruction_length_at(uint8_t opcode) const;
     void enter_interrupt(FarPointer handler, uint16_t return_segment, uint16_t return_offset);
     void exception(uint8_t number, bool restart);
+    void exception_or_shutdown(uint8_t number, bool restart);
     void divide_error();
     void undefined_opcode();
     [[noreturn]] void segment_overrun(bool stack) const;
     // The 286 and later refuse a word at offset FFFFh (and a far pointer
     // past FFFCh) instead of wrapping to offset 0.
     void check_operand_end(uint16_t offset, uint16_t last_byte, bool stack) const {
-        if (class_.segment_limit_faults && offset > 0xFFFF - last_byte) segment_overrun(stack);
+        if (limit_faults_ && offset > 0xFFFF - last_byte) segment_overrun(stack);
     }
 
     // decode.cpp
@@ -222,6 +223,7 @@ private:
     uint32_t rom_start_;    // writes from here up are ignored
     uint32_t lowest_code_;  // a jump below this is a fault
     bool guards_;           // the PC's guards (off on a processor bench)
+    bool limit_faults_;     // the class's segment_limit_faults, at hand
 
     // The instruction being executed.
     uint16_t start_ip_ = 0;

@@ -128,6 +128,15 @@ TEST(DivideError, DosSaysDivideOverflowAndEndsTheProgram) {
     }
 }
 
+// An exception whose own pushes overrun the stack segment: the 286 shuts
+// down. TF set, then MOV SP,1: the trap's first push is at offset FFFFh.
+TEST(SegmentOverrun, AnExceptionWithNoStackShutsTheProcessorDown) {
+    const x86_test::Run run = run_code(then(kSetTrapFlag, {0xBC, 0x01, 0x00}), CpuClass::I286);
+    ASSERT_EQ(run.stop, StopReason::Fault);
+    EXPECT_EQ(run.cpu->fault().cause,
+              "interrupt 01h with SP at the end of the stack segment: the processor shuts down");
+}
+
 // An exception that returns to its instruction through the BIOS's bare
 // IRET would run the instruction for ever: a machine fault, reported there.
 TEST(UndefinedOpcode, ThroughTheBiosIretIsAMachineFault) {
