@@ -68,6 +68,12 @@ struct PcConfig {
     // Finer still, for clocks whose kHz are not whole (a slow clock tuned so
     // that the speed run's 16-bit count wraps exactly); 0 means khz x 1000.
     uint32_t hz = 0;
+    // A bench for processor tests rather than a PC: the whole 1 MB is RAM
+    // (a PC has its BIOS ROM at F0000h-FFFFFh), and the processor's guards
+    // against a program running into the vector table or past the RAM, or
+    // calling through an empty vector, are off, so that every address and
+    // every vector is the test's.
+    bool processor_bench = false;
 };
 
 // What INT 12h reports: the conventional memory below the EBDA and below

@@ -86,6 +86,8 @@ constexpr uint16_t kRomModelByte = 0xFFFE;           // the model byte of old BI
 // Entry points of the DOS services (INT 20h to 2Fh), one IRET each, 4 bytes
 // apart, in an unused stretch of the ROM.
 constexpr uint16_t kRomDosEntries = 0xD000;
+// DOS's divide-error handler (INT 00h), after them.
+constexpr uint16_t kRomDosDivideOverflow = 0xD040;
 
 // Length word of the configuration table: model, submodel, revision and the
 // four feature bytes follow it.

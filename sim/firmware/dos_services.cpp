@@ -18,6 +18,7 @@ constexpr uint8_t kDollar = '$';
 constexpr uint16_t kMaxStringBytes = 0xFFFF;
 constexpr uint8_t kDirectInput = 0xFF;  // AH=06h with DL=FFh reads instead of writing
 constexpr uint16_t kMsDosOem = 0xFF00;  // BH = OEM number of Microsoft
+constexpr char kDivideOverflowMessage[] = "\r\nDivide overflow\r\n";
 
 // The console device reads keys as the enhanced BIOS stores them and hands
 // over a key without a character (00h, or E0h of the cursor block) as two
@@ -157,6 +158,14 @@ bool dos_service(Machine& machine, CpuRegisters& regs) {
             set_reg_low(regs.ax, 0);
             return unhandled_function(machine, kDosInterrupt, regs);
     }
+}
+
+// DOS's divide-error handler: the message on the console and the program
+// ended as a Ctrl-C ends it, with return code 0.
+bool dos_divide_overflow(Machine& machine, CpuRegisters& /*regs*/) {
+    machine.standard_output() += kDivideOverflowMessage;
+    machine.end_process(0);
+    return true;
 }
 
 bool dos_terminate_service(Machine& machine, CpuRegisters& /*regs*/) {

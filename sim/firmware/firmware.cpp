@@ -25,6 +25,7 @@ void install_firmware(Machine& machine) {
         {kNetworkInterrupt, dos_network_service},
         {kMultiplexInterrupt, dos_multiplex_service},
         {kTerminateInterrupt, dos_terminate_service},
+        {kDivideErrorVector, dos_divide_overflow},
     };
     program_timers(machine.pit());
     power_on_memory(machine);

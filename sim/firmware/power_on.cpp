@@ -105,6 +105,9 @@ void install_vectors(Machine& machine, MemoryWriter& rom) {
         machine.set_vector(number, kRomSegment, offset);
         rom.byte(kRomSegment, offset, x86::kIretOpcode);
     }
+    // DOS takes the divide error over from the BIOS's IRET.
+    machine.set_vector(kDivideErrorVector, kRomSegment, kRomDosDivideOverflow);
+    rom.byte(kRomSegment, kRomDosDivideOverflow, x86::kIretOpcode);
     // Everything from 30h up, INT 5Ch (NetBIOS) and 69h (DECnet) among them,
     // stays 0000:0000 until software takes it.
 }

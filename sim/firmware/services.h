@@ -10,6 +10,7 @@
 namespace sim {
 
 // The interrupt vectors the machine's firmware serves.
+constexpr uint8_t kDivideErrorVector = 0x00;
 constexpr uint8_t kVideoInterrupt = 0x10;
 constexpr uint8_t kEquipmentInterrupt = 0x11;
 constexpr uint8_t kMemorySizeInterrupt = 0x12;
@@ -39,6 +40,7 @@ bool bios_system_service(Machine& machine, CpuRegisters& regs);       // INT 15h
 bool bios_keyboard_service(Machine& machine, CpuRegisters& regs);     // INT 16h
 bool bios_printer_service(Machine& machine, CpuRegisters& regs);      // INT 17h
 bool bios_time_of_day_service(Machine& machine, CpuRegisters& regs);  // INT 1Ah
+bool dos_divide_overflow(Machine& machine, CpuRegisters& regs);       // INT 00h
 bool dos_terminate_service(Machine& machine, CpuRegisters& regs);     // INT 20h
 bool dos_service(Machine& machine, CpuRegisters& regs);               // INT 21h
 bool dos_network_service(Machine& machine, CpuRegisters& regs);       // INT 2Ah

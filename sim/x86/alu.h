@@ -12,7 +12,7 @@ namespace sim::x86 {
 // the order of the instruction encoding.
 enum AluOp : uint8_t { kAluAdd, kAluOr, kAluAdc, kAluSbb, kAluAnd, kAluSub, kAluXor, kAluCmp };
 // The shift group (C0h, C1h, D0h-D3h) in the order of the encoding; 6 is SAL
-// (undocumented, as SHL).
+// (undocumented, as SHL) from the 80186 on, SETMO on the 8086 and 8088.
 enum ShiftOp : uint8_t {
     kShiftRol,
     kShiftRor,

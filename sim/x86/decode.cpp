@@ -60,6 +60,36 @@ bool condition(uint8_t code, uint32_t f) {
 
 }  // namespace
 
+// The segment register of MOV's ModRM reg field: the 8086 and 80186 decode
+// two bits of it (4-7 alias ES-DS), the 386 and later have FS and GS at 4
+// and 5; what the class lacks is -1.
+int Processor::segment_register(uint8_t reg) const {
+    if (!class_.has_80286_instructions) return reg & 3;
+    if (reg < 4) return reg;
+    return class_.has_80386_instructions && reg < 6 ? reg : -1;
+}
+
+// Whether LOCK may stand before `op` (the bytes after it still unread): a
+// read-modify-write of a memory operand by ADD, OR, ADC, SBB, AND, SUB,
+// XOR, INC, DEC, NOT, NEG or XCHG (the 386's bit tests and the 486's
+// CMPXCHG and XADD are not modelled).
+bool Processor::lock_allowed(uint8_t op) const {
+    uint16_t at = regs_.ip;
+    if (op == 0x66) {  // the operand size changes nothing here
+        op = mem_[linear(regs_.seg[kCS], at)];
+        ++at;
+    }
+    const uint8_t modrm = mem_[linear(regs_.seg[kCS], at)];
+    const uint8_t reg = (modrm >> 3) & 7;
+    if ((modrm >> 6) == 3) return false;
+    if (op < 0x40) return (op & 7) < 2 && (op >> 3) != kAluCmp;
+    if (op >= 0x80 && op <= 0x83) return reg != kAluCmp;
+    if (op == 0x86 || op == 0x87) return true;
+    if (op == 0xF6 || op == 0xF7) return reg == 2 || reg == 3;
+    if (op == 0xFE || op == 0xFF) return reg < 2;
+    return false;
+}
+
 void Processor::decode_modrm() {
     const uint8_t modrm = fetch8();
     mod_ = modrm >> 6;
@@ -153,6 +183,7 @@ void Processor::execute(uint8_t op) {
         case 0x17:
         case 0x1F:
             regs_.seg[op >> 3] = pop16();
+            if (op == 0x17) no_trap_ = true;  // as MOV SS
             charge(clocks_[kClockPop]);
             return;
         case 0x0F:
@@ -172,17 +203,25 @@ void Processor::execute(uint8_t op) {
         case 0x2F: {  // DAA, DAS
             const uint8_t old_al = regs_.byte(0);
             const bool old_cf = f & kFlagCF;
-            uint8_t al = old_al;
-            uint32_t out = f & ~(kFlagCF | kFlagAF);
+            const bool old_af = f & kFlagAF;
             const bool add = op == 0x27;
-            if ((old_al & 0x0F) > 9 || (f & kFlagAF)) {
-                al = static_cast<uint8_t>(add ? al + 6 : al - 6);
+            uint8_t al = old_al;
+            bool carry = false;
+            uint32_t out = f & ~(kFlagCF | kFlagAF);
+            if ((old_al & 0x0F) > 9 || old_af) {
+                const unsigned adjusted = add ? al + 6u : al - 6u;
+                al = static_cast<uint8_t>(adjusted);
+                // The 286 and later carry (borrow) out of this step too.
+                if (!class_.decimal_adjusts_as_8086 && adjusted > 0xFF) carry = true;
                 out |= kFlagAF;
             }
-            if (old_al > 0x99 || old_cf) {
+            // The 8086 compares with 9Fh when AF was set.
+            const uint8_t limit = class_.decimal_adjusts_as_8086 && old_af ? 0x9F : 0x99;
+            if (old_al > limit || old_cf) {
                 al = static_cast<uint8_t>(add ? al + 0x60 : al - 0x60);
-                out |= kFlagCF;
+                carry = true;
             }
+            if (carry) out |= kFlagCF;
             regs_.set_byte(0, al);
             f = (out & ~(kFlagSF | kFlagZF | kFlagPF)) | sign_zero_parity<uint8_t>(al);
             charge(clocks_[kClockMisc]);
@@ -192,11 +231,15 @@ void Processor::execute(uint8_t op) {
         case 0x3F: {  // AAA, AAS
             uint16_t ax = regs_.word(kAX);
             if ((ax & 0x0F) > 9 || (f & kFlagAF)) {
-                if (op == 0x37) {
-                    ax = static_cast<uint16_t>(ax + 0x106);
+                const bool add = op == 0x37;
+                if (class_.decimal_adjusts_as_8086) {
+                    // AL and AH adjusted apart: AL's step does not reach AH.
+                    const uint8_t al = static_cast<uint8_t>(add ? ax + 6 : ax - 6);
+                    const uint8_t ah = static_cast<uint8_t>(add ? (ax >> 8) + 1 : (ax >> 8) - 1);
+                    ax = static_cast<uint16_t>(al | (ah << 8));
                 } else {
-                    const uint16_t high = static_cast<uint16_t>(((ax >> 8) - 1) & 0xFF);
-                    ax = static_cast<uint16_t>(((ax - 6) & 0xFF) | (high << 8));
+                    // AX +106h, or AX -6 (borrowing from AH) and AH -1.
+                    ax = static_cast<uint16_t>(add ? ax + 0x106 : ax - 6 - 0x100);
                 }
                 f |= kFlagAF | kFlagCF;
             } else {
@@ -242,12 +285,10 @@ void Processor::execute(uint8_t op) {
             push16(regs_.word(static_cast<Reg16>(op & 7)));
             charge(clocks_[kClockPush]);
             return;
-        case 0x54: {  // PUSH SP
-            const uint16_t before = regs_.word(kSP);
-            push16(class_.pushes_decremented_sp ? static_cast<uint16_t>(before - 2) : before);
+        case 0x54:
+            push_sp();
             charge(clocks_[kClockPush]);
             return;
-        }
         case 0x58:
         case 0x59:
         case 0x5A:
@@ -284,15 +325,13 @@ void Processor::execute(uint8_t op) {
             if (!class_.has_80186_instructions) break;
             decode_modrm();
             if (mod_ == 3) break;
+            check_operand_end(ea_, 3, false);
             const int16_t index = static_cast<int16_t>(regs_.word(static_cast<Reg16>(reg_)));
             const int16_t low = static_cast<int16_t>(read16(ea_seg_, ea_));
             const int16_t high =
                 static_cast<int16_t>(read16(ea_seg_, static_cast<uint16_t>(ea_ + 2)));
             charge(clocks_[kClockMulti]);
-            if (index < low || index > high) {
-                regs_.ip = start_ip_;
-                software_interrupt(5);
-            }
+            if (index < low || index > high) exception(kBoundInterrupt, true);
             return;
         }
         case 0x66:
@@ -429,27 +468,37 @@ void Processor::execute(uint8_t op) {
             regs_.set_word(static_cast<Reg16>(reg_), rm16());
             charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
             return;
-        case 0x8C:
+        case 0x8C: {
             decode_modrm();
-            set_rm16(regs_.seg[reg_ & 3]);
+            const int sreg = segment_register(reg_);
+            if (sreg < 0) break;
+            set_rm16(regs_.seg[sreg]);
             charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockStore]);
             return;
+        }
         case 0x8D:
             decode_modrm();
             if (mod_ == 3) break;
             regs_.set_word(static_cast<Reg16>(reg_), ea_);
             charge(clocks_[kClockLea]);
             return;
-        case 0x8E:
+        case 0x8E: {
             decode_modrm();
-            if ((reg_ & 3) == kCS && class_.has_80186_instructions) break;
-            regs_.seg[reg_ & 3] = rm16();
+            const int sreg = segment_register(reg_);
+            if (sreg < 0 || (sreg == kCS && class_.has_80186_instructions)) break;
+            regs_.seg[sreg] = rm16();
+            // A load of SS holds interrupts and the trap off for one
+            // instruction, so that SP can follow it.
+            if (sreg == kSS) no_trap_ = true;
             charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockLoad]);
-            if ((reg_ & 3) == kCS) check_code_address();
+            if (sreg == kCS) check_code_address();
             return;
+        }
         case 0x8F: {
-            const uint16_t value = pop16();
             decode_modrm();
+            // Only /0 is POP; the 8086 and 80186 run every /r as it.
+            if (reg_ != 0 && class_.has_80286_instructions) break;
+            const uint16_t value = pop16();
             set_rm16(value);
             charge(clocks_[kClockPop]);
             return;
@@ -592,6 +641,7 @@ void Processor::execute(uint8_t op) {
         case 0xC5: {
             decode_modrm();
             if (mod_ == 3) break;
+            check_operand_end(ea_, 3, false);
             regs_.set_word(static_cast<Reg16>(reg_), read16(ea_seg_, ea_));
             regs_.seg[op == 0xC4 ? kES : kDS] = read16(ea_seg_, static_cast<uint16_t>(ea_ + 2));
             charge(clocks_[kClockLoadFarPointer]);
@@ -599,11 +649,14 @@ void Processor::execute(uint8_t op) {
         }
         case 0xC6:
             decode_modrm();
+            // Only /0 is MOV; the 8086 and 80186 run every /r as it.
+            if (reg_ != 0 && class_.has_80286_instructions) break;
             set_rm8(fetch8());
             charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
             return;
         case 0xC7:
             decode_modrm();
+            if (reg_ != 0 && class_.has_80286_instructions) break;
             set_rm16(fetch16());
             charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
             return;
@@ -676,7 +729,9 @@ void Processor::execute(uint8_t op) {
         case 0xD4: {  // AAM: a zero base divides by zero
             const uint8_t base = fetch8();
             if (base == 0) {
-                raise_fault("divide error (AAM 0)");
+                // The 8086's microcode has set the flags of a zero result.
+                if (!class_.has_80186_instructions) alu_logic<uint8_t>(f, 0);
+                divide_error();
                 return;
             }
             const uint8_t al = regs_.byte(0);
@@ -714,8 +769,9 @@ void Processor::execute(uint8_t op) {
         case 0xDE:
         case 0xDF:
             // ESC with no coprocessor fitted: the operand is addressed and
-            // nothing happens.
+            // nothing happens (the 286 still checks it as a word).
             decode_modrm();
+            if (mod_ != 3) check_operand_end(ea_, 1, false);
             charge(clocks_[kClockNop]);
             return;
 
@@ -803,6 +859,11 @@ void Processor::execute(uint8_t op) {
         case 0xF4:
             flush_clocks();
             if (!machine_.interrupts_enabled()) {
+                if (!guards_) {
+                    stopped_ = true;
+                    stop_reason_ = StopReason::Halted;
+                    return;
+                }
                 raise_fault("HLT with interrupts disabled: the processor stops for good");
                 return;
             }
@@ -867,15 +928,58 @@ void Processor::execute(uint8_t op) {
             decode_modrm();
             execute_group_ff();
             return;
+        case 0x64:
+        case 0x65:
+        case 0x67:
+            // FS, GS and the address size: prefixes of the 386, not modelled.
+            if (class_.has_80386_instructions) {
+                unknown_opcode();
+                return;
+            }
+            break;
+        case 0xF1:
+            // The 386's ICEBP: INT 1 as a trap (the 8086's LOCK alias
+            // never reaches here).
+            if (class_.has_80386_instructions) {
+                exception(kSingleStepInterrupt, false);
+                return;
+            }
+            break;
         default:
             break;
     }
-    unknown_opcode();
+    if (!class_.has_80186_instructions && execute_8086_alias(op)) return;
+    undefined_opcode();
+}
+
+// The 8086 and 8088 decode one bit less of some opcodes: 60h-6Fh run as
+// the conditional jumps 70h-7Fh, C0h, C1h, C8h and C9h as the returns C2h,
+// C3h, CAh and CBh.
+bool Processor::execute_8086_alias(uint8_t op) {
+    if ((op & 0xF0) == 0x60) {
+        execute(static_cast<uint8_t>(op | 0x10));
+        return true;
+    }
+    if ((op & 0xF6) == 0xC0) {
+        execute(static_cast<uint8_t>(op | 0x02));
+        return true;
+    }
+    return false;
 }
 
 void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {
     const unsigned masked = count & class_.shift_count_mask;
-    if (word) {
+    if (reg_ == kShiftSal && class_.has_setmo) {
+        // SETMO and SETMOC (CL form, only when CL is not 0): the operand
+        // set to all ones, the flags as a logical result of it.
+        if (masked != 0) {
+            if (word) {
+                set_rm16(alu_logic<uint16_t>(regs_.flags, 0xFFFF));
+            } else {
+                set_rm8(alu_logic<uint8_t>(regs_.flags, 0xFF));
+            }
+        }
+    } else if (word) {
         set_rm16(alu_shift<uint16_t>(reg_, regs_.flags, rm16(), masked));
     } else {
         set_rm8(alu_shift<uint8_t>(reg_, regs_.flags, rm8(), masked));
@@ -969,7 +1073,8 @@ void Processor::execute_group_f6(bool word) {
                     const int32_t n = static_cast<int32_t>(dividend);
                     const int32_t d = static_cast<int16_t>(divisor);
                     const int64_t quotient = static_cast<int64_t>(n) / d;
-                    fits = quotient >= -32768 && quotient <= 32767;
+                    fits = quotient >= (class_.idiv_takes_most_negative ? -32768 : -32767) &&
+                           quotient <= 32767;
                     if (fits) {
                         regs_.set_word(kAX, static_cast<uint16_t>(quotient));
                         regs_.set_word(kDX, static_cast<uint16_t>(static_cast<int64_t>(n) % d));
@@ -993,7 +1098,8 @@ void Processor::execute_group_f6(bool word) {
                     const int16_t d =
                         static_cast<int16_t>(divisor >= 0x80 ? divisor - 0x100 : divisor);
                     const int32_t quotient = n / d;
-                    fits = quotient >= -128 && quotient <= 127;
+                    fits = quotient >= (class_.idiv_takes_most_negative ? -128 : -127) &&
+                           quotient <= 127;
                     if (fits) {
                         regs_.set_byte(0, static_cast<uint8_t>(quotient));
                         regs_.set_byte(4, static_cast<uint8_t>(n % d));
@@ -1001,7 +1107,7 @@ void Processor::execute_group_f6(bool word) {
                 }
                 charge(clocks_[kClockDiv8] + (reg_ == 7 ? clocks_[kClockMisc] : 0));
             }
-            if (!fits) raise_fault("divide error (INT 00h)");
+            if (!fits) divide_error();
             return;
         }
     }
@@ -1028,6 +1134,7 @@ void Processor::execute_group_ff() {
         case 3:
         case 5: {  // CALL far m, JMP far m
             if (mod_ == 3) break;
+            check_operand_end(ea_, 3, false);
             const uint16_t offset = read16(ea_seg_, ea_);
             const uint16_t segment = read16(ea_seg_, static_cast<uint16_t>(ea_ + 2));
             if (reg_ == 3) {
@@ -1042,14 +1149,21 @@ void Processor::execute_group_ff() {
             near_jump(rm16());
             charge(clocks_[kClockJmpShort] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
             return;
+        case 7:  // the 8086 and 8088 decode /7 as /6, PUSH
+            if (class_.has_80186_instructions) break;
+            [[fallthrough]];
         case 6:
-            push16(rm16());
+            if (mod_ == 3 && rm_ == kSP) {
+                push_sp();  // the same rule as PUSH SP (54h)
+            } else {
+                push16(rm16());
+            }
             charge(clocks_[kClockPush] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
             return;
         default:
             break;
     }
-    unknown_opcode();
+    undefined_opcode();
 }
 
 // 0Fh xx on the 286 and later: of the system instructions, real mode has

@@ -8,6 +8,7 @@
 #include "sim/hex_text.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
+#include "sim/x86/instruction_length.h"
 #include "sim/x86/processor.h"
 
 namespace sim::x86 {
@@ -18,11 +19,31 @@ namespace {
 // many, and always before anything that can see the time (a port access,
 // an interrupt, a change of the interrupt flag, a halt).
 constexpr uint64_t kClockBatch = 64;
-// The longest instruction the 386 and 486 accept (the 286: 10 bytes).
+// The longest instruction the 386 and 486 accept, and the 286's; behind
+// four prefixes every instruction of the 286 fits its limit.
 constexpr unsigned kMaxInstructionBytes = 15;
+constexpr unsigned k286MaxInstructionBytes = 10;
+constexpr unsigned k286PrefixesWithinLimit = 4;
+// The opcode and enough bytes after it to decode its length.
+constexpr unsigned kLengthWindow = 6;
 // The keyboard checks that answer in the zero flag.
 constexpr uint8_t kKeyboardCheck = 0x01;
 constexpr uint8_t kKeyboardEnhancedCheck = 0x11;
+
+const char* exception_name(uint8_t number) {
+    switch (number) {
+        case kDivideErrorInterrupt:
+            return "divide error";
+        case kBoundInterrupt:
+            return "BOUND range exceeded";
+        case kInvalidOpcodeInterrupt:
+            return "undefined opcode";
+        case kStackFaultInterrupt:
+            return "stack segment overrun";
+        default:
+            return "segment overrun";
+    }
+}
 
 }  // namespace
 
@@ -31,7 +52,13 @@ Processor::Processor(Machine& machine)
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
       clocks_(clock_table(machine.config().pc.cpu)),
-      ram_top_(static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u) {}
+      guards_(!machine.config().pc.processor_bench),
+      limit_faults_(class_.segment_limit_faults) {
+    // On a bench every address is RAM and may hold code.
+    ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
+    rom_start_ = guards_ ? kRomStart : kMegabyte;
+    lowest_code_ = guards_ ? kLowestCode : 0;
+}
 
 uint32_t Processor::flags() const {
     uint32_t value = (regs_.flags & class_.flags_writable & ~kFlagIF) | class_.flags_always_set;
@@ -106,9 +133,49 @@ StopReason Processor::run(uint64_t limit) {
 void Processor::step() {
     start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
+    start_sp_ = regs_.word(kSP);
     segment_override_ = -1;
     repeat_ = 0;
+    locked_ = false;
     ++instructions_;
+    // The trap flag as the instruction starts: set, the processor takes
+    // INT 1 after it, unless the instruction itself entered an interrupt
+    // (which clears TF) or loaded SS (the next instruction runs first).
+    const bool trap = (regs_.flags & kFlagTF) != 0;
+    if (trap) no_trap_ = false;
+    try {
+        decode_and_execute();
+    } catch (const SegmentOverrun& overrun) {
+        // The instruction did not happen: only SP can have moved before
+        // the access that overran.
+        regs_.set_word(kSP, start_sp_);
+        exception_or_shutdown(overrun.number, true);
+        return;
+    }
+    if (trap && !no_trap_ && !stopped_) exception_or_shutdown(kSingleStepInterrupt, false);
+}
+
+// An exception taken outside an instruction: one whose own pushes overrun
+// the stack segment (SP 1) leaves the processor nothing to do but shut down.
+void Processor::exception_or_shutdown(uint8_t number, bool restart) {
+    try {
+        exception(number, restart);
+    } catch (const SegmentOverrun&) {
+        raise_fault("interrupt " + hex_text(number, 2) +
+                    "h with SP at the end of the stack segment: the processor shuts down");
+    }
+}
+
+// The length of the instruction whose opcode was just fetched.
+unsigned Processor::instruction_length_at(uint8_t opcode) const {
+    uint8_t code[kLengthWindow];
+    code[0] = opcode;
+    for (unsigned i = 1; i < kLengthWindow; ++i)
+        code[i] = mem_[linear(regs_.seg[kCS], static_cast<uint16_t>(regs_.ip + i - 1))];
+    return instruction_length(code);
+}
+
+void Processor::decode_and_execute() {
     for (unsigned length = 1;; ++length) {
         if (length > kMaxInstructionBytes) {
             // Nothing but prefixes: the 286 and later stop such a run at
@@ -123,6 +190,18 @@ void Processor::step() {
         // bits sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F).
         if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
             if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
+            // The 286 refuses an instruction longer than 10 bytes, which
+            // only a run of prefixes can make.
+            if (length > k286PrefixesWithinLimit && class_.cpu == CpuClass::I286 &&
+                length - 1 + instruction_length_at(opcode) > k286MaxInstructionBytes) {
+                segment_overrun(false);
+            }
+            // The 386 and later refuse LOCK before an instruction that
+            // cannot lock its memory operand.
+            if (locked_ && class_.has_80386_instructions && !lock_allowed(opcode)) {
+                undefined_opcode();
+                return;
+            }
             execute(opcode);
             return;
         }
@@ -139,17 +218,22 @@ void Processor::step() {
             case 0x3E:
                 segment_override_ = kDS;
                 continue;
+            case 0xF1:  // the 8086 and 8088 decode it as LOCK
+                if (class_.has_80186_instructions) break;
+                [[fallthrough]];
             case 0xF0:
-                continue;  // LOCK: one bus master, nothing to lock
+                locked_ = true;  // LOCK: one bus master, nothing to lock
+                continue;
             case 0xF2:
             case 0xF3:
                 repeat_ = opcode;
                 continue;
             default:
-                if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
-                execute(opcode);
-                return;
+                break;
         }
+        if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
+        execute(opcode);
+        return;
     }
 }
 
@@ -184,16 +268,71 @@ void Processor::software_interrupt(uint8_t number) {
     charge(clocks_[kClockInt]);
     flush_clocks();
     const FarPointer handler = machine_.vector(number);
-    if (handler.segment == 0 && handler.offset == 0) {
+    if (guards_ && handler.segment == 0 && handler.offset == 0) {
         raise_fault("INT " + hex_text(number, 2) + "h through the empty vector 0000:0000");
         return;
     }
+    enter_interrupt(handler, regs_.seg[kCS], regs_.ip);
+}
+
+void Processor::enter_interrupt(FarPointer handler, uint16_t return_segment,
+                                uint16_t return_offset) {
     push16(static_cast<uint16_t>(flags()));
-    push16(regs_.seg[kCS]);
-    push16(regs_.ip);
+    push16(return_segment);
+    push16(return_offset);
     regs_.flags &= ~kFlagTF;
+    no_trap_ = true;
     machine_.interrupts_off();
     far_jump(handler.segment, handler.offset);
+}
+
+// An exception the processor raises itself. A fault (`restart`) returns to
+// the instruction that raised it, a trap to the one after it. A fault whose
+// handler is a bare IRET (the BIOS's for the vectors it does not serve)
+// would run the instruction again for ever: on a PC that is a machine
+// fault.
+void Processor::exception(uint8_t number, bool restart) {
+    charge(clocks_[kClockInt]);
+    flush_clocks();
+    const FarPointer handler = machine_.vector(number);
+    if (restart && guards_ && mem_[linear(handler.segment, handler.offset)] == kIretOpcode) {
+        const uint8_t first = read8(start_cs_, start_ip_);
+        const uint8_t second = read8(start_cs_, static_cast<uint16_t>(start_ip_ + 1));
+        raise_fault("interrupt " + hex_text(number, 2) + "h (" + exception_name(number) + ", " +
+                    hex_text(first, 2) + " " + hex_text(second, 2) +
+                    ") returns to the instruction through a bare IRET: it would run for ever");
+        return;
+    }
+    if (restart) {
+        regs_.seg[kCS] = start_cs_;
+        regs_.ip = start_ip_;
+    }
+    enter_interrupt(handler, regs_.seg[kCS], regs_.ip);
+}
+
+// A quotient too wide or a zero divisor: the 8086 and 8088 return after
+// the instruction, the later classes to it.
+void Processor::divide_error() {
+    exception(kDivideErrorInterrupt, class_.exceptions_restart);
+}
+
+// An encoding the class does not define: INT 6 from the 80186 on. On the
+// 8086 and 8088 every byte decodes to something; the forms left here are
+// those the model does not know.
+void Processor::undefined_opcode() {
+    if (!class_.has_80186_instructions) {
+        unknown_opcode();
+        return;
+    }
+    exception(kInvalidOpcodeInterrupt, true);
+}
+
+void Processor::segment_overrun(bool stack) const {
+    // The 286 reports every overrun as interrupt 13 (as captured); the 386
+    // and later report the stack's as 12.
+    const uint8_t number =
+        stack && class_.has_80386_instructions ? kStackFaultInterrupt : kSegmentOverrunInterrupt;
+    throw SegmentOverrun{number};
 }
 
 // A far transfer (INT, CALL FAR, JMP FAR) to where a vector leads that

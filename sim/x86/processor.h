@@ -11,9 +11,21 @@
 // firmware routine answers it. Resident software the machine models as an
 // interrupt hook answers its interrupt before the vector is looked at.
 //
+// The exceptions are the chips': a divide error (and AAM 0) is INT 0, the
+// 8086 returning after the instruction and the later classes to it; an
+// encoding the class does not define is INT 6 from the 80186 on (the 8086
+// and 8088 run their undocumented aliases instead); BOUND out of range is
+// INT 5; the trap flag takes INT 1 after the next instruction; a word at
+// offset FFFFh is interrupt 13 (12 for the stack on the 386 and later)
+// from the 286 on, where the 8086 and 80186 wrap to offset 0.
+//
 // The processor stops when the program ends (INT 21h AH=4Ch, INT 20h), at a
-// machine fault (an opcode the class does not have, a jump out of memory,
-// an interrupt nothing answers), or after a given number of instructions.
+// machine fault (a form the model does not know, a jump out of memory, an
+// interrupt nothing answers, an exception whose handler is a bare IRET
+// back to the instruction, which would run for ever), or after a given
+// number of instructions. On a processor bench (MachineConfig's
+// processor_bench) the guards against a jump or an INT into the vector
+// table are off.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +37,23 @@
 
 namespace sim::x86 {
 
-enum class StopReason : uint8_t { InstructionLimit, ProcessEnded, Fault };
+// Halted: HLT with interrupts off on a processor bench, where nothing can
+// interrupt it (on a PC that is a fault: the machine would hang).
+enum class StopReason : uint8_t { InstructionLimit, ProcessEnded, Fault, Halted };
 
 struct ProcessorFault {
     uint16_t segment = 0;  // CS:IP of the instruction that faulted
     uint16_t offset = 0;
     std::string cause;
 };
+
+// The interrupts the processor raises itself.
+constexpr uint8_t kDivideErrorInterrupt = 0x00;
+constexpr uint8_t kSingleStepInterrupt = 0x01;
+constexpr uint8_t kBoundInterrupt = 0x05;
+constexpr uint8_t kInvalidOpcodeInterrupt = 0x06;
+constexpr uint8_t kStackFaultInterrupt = 0x0C;
+constexpr uint8_t kSegmentOverrunInterrupt = 0x0D;
 
 class Processor {
 public:
@@ -53,9 +75,30 @@ public:
     void count_opcodes(uint64_t* counters) { opcode_counts_ = counters; }
 
 private:
-    // decode.cpp
+    // A word operand at offset FFFFh on the 286 and later: the instruction
+    // is abandoned (thrown to step()) and the interrupt taken.
+    struct SegmentOverrun {
+        uint8_t number;
+    };
+
     void step();
+    void decode_and_execute();
+    unsigned instruction_length_at(uint8_t opcode) const;
+    void enter_interrupt(FarPointer handler, uint16_t return_segment, uint16_t return_offset);
+    void exception(uint8_t number, bool restart);
+    void exception_or_shutdown(uint8_t number, bool restart);
+    void divide_error();
+    void undefined_opcode();
+    [[noreturn]] void segment_overrun(bool stack) const;
+    // The 286 and later refuse a word at offset FFFFh (and a far pointer
+    // past FFFCh) instead of wrapping to offset 0.
+    void check_operand_end(uint16_t offset, uint16_t last_byte, bool stack) const {
+        if (limit_faults_ && offset > 0xFFFF - last_byte) segment_overrun(stack);
+    }
+
+    // decode.cpp
     void execute(uint8_t opcode);
+    bool execute_8086_alias(uint8_t op);
     void execute_two_byte();
     void execute_group_ff();
     void execute_group_f6(bool word);
@@ -84,20 +127,24 @@ private:
         return static_cast<uint16_t>(low | (fetch8() << 8));
     }
     void decode_modrm();
+    int segment_register(uint8_t reg) const;
+    bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
     }
     uint8_t read8(uint16_t segment, uint16_t offset) const { return mem_[linear(segment, offset)]; }
     uint16_t read16(uint16_t segment, uint16_t offset) const {
+        check_operand_end(offset, 1, false);
         return static_cast<uint16_t>(
             mem_[linear(segment, offset)] |
             (mem_[linear(segment, static_cast<uint16_t>(offset + 1))] << 8));
     }
     void write8(uint16_t segment, uint16_t offset, uint8_t value) {
         const uint32_t address = linear(segment, offset);
-        if (address < kRomStart) mem_[address] = value;
+        if (address < rom_start_) mem_[address] = value;
     }
     void write16(uint16_t segment, uint16_t offset, uint16_t value) {
+        check_operand_end(offset, 1, false);
         write8(segment, offset, static_cast<uint8_t>(value));
         write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
     }
@@ -126,13 +173,24 @@ private:
     }
     void push16(uint16_t value) {
         const uint16_t sp = static_cast<uint16_t>(regs_.word(kSP) - 2);
+        check_operand_end(sp, 1, true);
         regs_.set_word(kSP, sp);
-        write16(regs_.seg[kSS], sp, value);
+        write8(regs_.seg[kSS], sp, static_cast<uint8_t>(value));
+        write8(regs_.seg[kSS], static_cast<uint16_t>(sp + 1), static_cast<uint8_t>(value >> 8));
+    }
+    // PUSH SP: the 8086 family stores SP after the decrement, the 286 and
+    // later the value before it.
+    void push_sp() {
+        const uint16_t before = regs_.word(kSP);
+        push16(class_.pushes_decremented_sp ? static_cast<uint16_t>(before - 2) : before);
     }
     uint16_t pop16() {
         const uint16_t sp = regs_.word(kSP);
+        check_operand_end(sp, 1, true);
         regs_.set_word(kSP, static_cast<uint16_t>(sp + 2));
-        return read16(regs_.seg[kSS], sp);
+        return static_cast<uint16_t>(
+            mem_[linear(regs_.seg[kSS], sp)] |
+            (mem_[linear(regs_.seg[kSS], static_cast<uint16_t>(sp + 1))] << 8));
     }
     void set_flags(uint32_t value);  // as POPF: writable bits, IF to the machine
     void far_jump(uint16_t segment, uint16_t offset);
@@ -141,7 +199,7 @@ private:
     // data area is a fault, unless it lands in the ROM.
     void check_code_address() {
         const uint32_t address = linear(regs_.seg[kCS], regs_.ip);
-        if (address - kLowestCode >= ram_top_ - kLowestCode) code_address_fault();
+        if (address - lowest_code_ >= ram_top_ - lowest_code_) code_address_fault();
     }
     void code_address_fault();
     void charge(uint32_t clocks) { pending_clocks_ += clocks; }
@@ -152,6 +210,7 @@ private:
     void take_service_registers(const CpuRegisters& service);
 
     static constexpr uint32_t kRomStart = 0xF0000;
+    static constexpr uint32_t kMegabyte = 0x100000;
     // The interrupt vector table and the BIOS data area: no code runs there.
     static constexpr uint32_t kLowestCode = 0x500;
 
@@ -160,12 +219,17 @@ private:
     const ProcessorClass& class_;
     const uint8_t* clocks_;
     Registers regs_;
-    uint32_t ram_top_;  // linear address past the conventional RAM
+    uint32_t ram_top_;      // linear address past the conventional RAM
+    uint32_t rom_start_;    // writes from here up are ignored
+    uint32_t lowest_code_;  // a jump below this is a fault
+    bool guards_;           // the PC's guards (off on a processor bench)
+    bool limit_faults_;     // the class's segment_limit_faults, at hand
 
     // The instruction being executed.
     uint16_t start_ip_ = 0;
     int8_t segment_override_ = -1;
-    uint8_t repeat_ = 0;  // 0, F2h or F3h
+    uint8_t repeat_ = 0;   // 0, F2h or F3h
+    bool locked_ = false;  // a LOCK prefix
     uint8_t mod_ = 0;
     uint8_t reg_ = 0;
     uint8_t rm_ = 0;
@@ -174,6 +238,8 @@ private:
     // Apart from start_ip_: stored next to it, the two would be copied from
     // CS and IP by one wide load that must wait for the last store to IP.
     uint16_t start_cs_ = 0;
+    uint16_t start_sp_ = 0;
+    bool no_trap_ = false;  // no single-step trap after this instruction
 
     bool stopped_ = false;
     StopReason stop_reason_ = StopReason::InstructionLimit;

@@ -21,6 +21,11 @@ ProcessorClass make(CpuClass cpu) {
     const bool i486 = i386 && cpu != CpuClass::I386;
     p.pushes_decremented_sp = !i286;
     p.shift_count_mask = i186 ? 0x1F : 0xFF;
+    p.has_setmo = !i186;
+    p.exceptions_restart = i186;
+    p.segment_limit_faults = i286;
+    p.decimal_adjusts_as_8086 = !i186;
+    p.idiv_takes_most_negative = i186;
     p.has_80186_instructions = i186;
     p.has_80286_instructions = i286;
     p.has_80386_instructions = i386;

@@ -16,6 +16,25 @@ struct ProcessorClass {
     // The 8086 and 8088 shift by the whole count in CL; from the 80186 on
     // the count is taken modulo 32.
     uint8_t shift_count_mask = 0xFF;
+    // Shift group /6 (D0h-D3h) on the 8086 and 8088 is SETMO/SETMOC, which
+    // sets the operand to all ones; from the 80186 on it shifts as SHL.
+    bool has_setmo = false;
+    // The 8086 and 8088's decimal adjusts: DAA and DAS compare AL with 9Fh
+    // rather than 99h for their second step when AF was set, and AAA and
+    // AAS adjust AL and AH apart. From the 80186 on (Intel's manuals; the
+    // 286 as captured): AAA adds 106h to AX, AAS takes 6 from AX and 1 from
+    // AH, and DAS's carry also takes the borrow of AL - 6.
+    bool decimal_adjusts_as_8086 = false;
+    // IDIV's quotient may be the most negative value (-128, -32768) from
+    // the 80186 on; the 8086 and 8088 take a divide error.
+    bool idiv_takes_most_negative = false;
+    // Exceptions return to the instruction that raised them (the 80186
+    // on); the 8086 and 8088 return after a divide error's instruction.
+    bool exceptions_restart = false;
+    // A word at offset FFFFh (or a far pointer past FFFCh) is interrupt 13
+    // (12 for the stack on the 386 and later) from the 286 on; before it,
+    // the offset wraps to 0.
+    bool segment_limit_faults = false;
     // PUSH imm, IMUL imm, shifts by an immediate, PUSHA/POPA, ENTER/LEAVE,
     // BOUND, INS/OUTS: the 80186 on.
     bool has_80186_instructions = false;

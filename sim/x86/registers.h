@@ -11,8 +11,9 @@ namespace sim::x86 {
 
 // General registers in the order of the instruction encoding.
 enum Reg16 : uint8_t { kAX, kCX, kDX, kBX, kSP, kBP, kSI, kDI };
-// Segment registers in the order of the instruction encoding.
-enum SegReg : uint8_t { kES, kCS, kSS, kDS };
+// Segment registers in the order of the instruction encoding (FS and GS
+// from the 386 on).
+enum SegReg : uint8_t { kES, kCS, kSS, kDS, kFS, kGS };
 
 // FLAGS bits.
 constexpr uint32_t kFlagCF = 0x0001;
@@ -32,7 +33,7 @@ constexpr uint32_t kArithmeticFlags = kFlagCF | kFlagPF | kFlagAF | kFlagZF | kF
 
 struct Registers {
     uint32_t gpr[8] = {};  // EAX ECX EDX EBX ESP EBP ESI EDI
-    uint16_t seg[4] = {};  // ES CS SS DS
+    uint16_t seg[6] = {};  // ES CS SS DS FS GS
     uint16_t ip = 0;
     // FLAGS (EFLAGS on the 386 and later) except IF, which the machine
     // holds: the timer tick it delivers depends on it.

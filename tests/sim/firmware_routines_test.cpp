@@ -17,8 +17,8 @@ using sim::FaultKind;
 using sim::Machine;
 using sim::MachineConfig;
 
-constexpr uint8_t kServedByFirmware[] = {0x10, 0x11, 0x12, 0x15, 0x16, 0x17,
-                                         0x1A, 0x20, 0x21, 0x2A, 0x2F};
+constexpr uint8_t kServedByFirmware[] = {0x00, 0x10, 0x11, 0x12, 0x15, 0x16,
+                                         0x17, 0x1A, 0x20, 0x21, 0x2A, 0x2F};
 
 bool served(uint8_t number) {
     for (uint8_t entry : kServedByFirmware) {

@@ -94,7 +94,7 @@ TEST(DosboxBios, CallbackStubsAnswerAsTheirInterrupts) {
     EXPECT_EQ(unknown.cpu->fault().cause, "DOSBox callback 7777h is not modelled");
     const x86_test::Run elsewhere = run_code({0xFE, 0x38, 0x11, 0x00}, sim::CpuClass::I386, false);
     ASSERT_EQ(elsewhere.stop, StopReason::Fault);
-    EXPECT_NE(elsewhere.cpu->fault().cause.find("unknown opcode FE"), std::string::npos)
+    EXPECT_NE(elsewhere.cpu->fault().cause.find("undefined opcode, FE 38"), std::string::npos)
         << elsewhere.cpu->fault().cause;
 }
 
@@ -172,7 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"empty_vector", {0xCD, 0x60}, "INT 60h through the empty vector"},
         FaultCase{
             "jump_into_nothing", {0xEA, 0x00, 0x00, 0x00, 0x00}, "jump into nothing at 0000:0000"},
-        FaultCase{"divide_by_zero", {0xF7, 0xF3}, "divide error"},
         FaultCase{"prefixes_only", std::vector<uint8_t>(16, 0x2E), "prefix bytes in a row"},
         FaultCase{"unmodelled_service", {0xCD, 0x15}, "INT 15h AH=00h"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });

@@ -60,9 +60,13 @@ TEST_P(Probes, AnswerAsTheRealChip) {
         ASSERT_EQ(flag.stop, StopReason::ProcessEnded) << flag.cpu->fault().cause;
         EXPECT_EQ(flag.regs().byte(0), c.alignment_flag);
         EXPECT_EQ(flag.regs().flags & kFlagAC, 0u);  // written back as first read
-    } else {
+    } else if (c.cpu != CpuClass::I8088) {
+        // 66h is undefined before the 386: INT 6, through the BIOS's IRET
+        // back to it (the 8086 runs it as JBE, 76h, instead).
         const x86_test::Run flag = run_code(kAlignmentFlag, c.cpu);
         EXPECT_EQ(flag.stop, StopReason::Fault);
+        EXPECT_NE(flag.cpu->fault().cause.find("undefined opcode, 66 89"), std::string::npos)
+            << flag.cpu->fault().cause;
     }
 }
 
@@ -73,11 +77,15 @@ INSTANTIATE_TEST_SUITE_P(EachClass, Probes,
                                            ClassCase{CpuClass::I386, false, 1, 0x00, 0},
                                            ClassCase{CpuClass::I486, false, 1, 0x00, 1}));
 
+// SGDT is undefined on the 80186: INT 6, whose handler on a PC is the
+// BIOS's IRET back to it, for ever: a machine fault.
 TEST(Probes, SgdtBeforeThe286IsAFault) {
     const x86_test::Run run = run_code(kSgdt, CpuClass::I80188);
     ASSERT_EQ(run.stop, StopReason::Fault);
     EXPECT_EQ(run.cpu->fault().offset, 0x100);
-    EXPECT_NE(run.cpu->fault().cause.find("unknown opcode 0F 01"), std::string::npos);
+    EXPECT_NE(run.cpu->fault().cause.find("interrupt 06h (undefined opcode, 0F 01)"),
+              std::string::npos)
+        << run.cpu->fault().cause;
 }
 
 TEST(Flags, HighBitsOfFlagsPerClass) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/firmware/dos_program.h"
+#include "sim/port_device.h"
 #include "sim/simulated_pc.h"
 #include "sim/x86/processor.h"
 
@@ -51,6 +52,58 @@ inline Run run_code_on(const sim::MachineConfig& config, std::vector<uint8_t> co
 inline Run run_code(std::vector<uint8_t> code, sim::CpuClass cpu = sim::CpuClass::I8088,
                     bool append_end = true, const char* tail = "", uint64_t limit = 1000000) {
     return run_code_on(machine_with(cpu), std::move(code), append_end, tail, limit);
+}
+
+// Every port reads FFh and takes writes, as on the benches the chips'
+// captures were made on.
+class OpenBus : public sim::PortDevice {
+public:
+    uint8_t read_port(uint16_t) override { return 0xFF; }
+    void write_port(uint16_t, uint8_t) override {}
+};
+
+// A processor bench: a board without firmware whose whole 1 MB is RAM, the
+// processor's guards off, every port open, interrupts off.
+struct ProcessorBench {
+    OpenBus bus;
+    std::unique_ptr<sim::Machine> machine;
+    std::unique_ptr<sim::x86::Processor> cpu;
+
+    explicit ProcessorBench(sim::CpuClass cpu_class) {
+        sim::MachineConfig config;
+        config.pc.cpu = cpu_class;
+        config.pc.processor_bench = true;
+        config.adaptor.present = false;
+        machine = std::make_unique<sim::Machine>(config);
+        machine->attach_ports(0x0000, 0x8000, &bus);
+        machine->attach_ports(0x8000, 0x8000, &bus);
+        cpu = std::make_unique<sim::x86::Processor>(*machine);
+        machine->interrupts_off();
+    }
+};
+
+// Where with_handler() puts the code under test.
+constexpr uint16_t kCodeUnderTest = 0x0110;
+
+// A program whose vector `number` leads to a handler of its own: the code
+// under test runs at 1000:0110, the handler keeps the pushed IP in BX and
+// CS in CX, and ends the program.
+inline std::vector<uint8_t> with_handler(uint8_t number, const std::vector<uint8_t>& code) {
+    const uint16_t vector = static_cast<uint16_t>(number * 4);
+    const uint16_t handler = static_cast<uint16_t>(kCodeUnderTest + code.size());
+    std::vector<uint8_t> program = {0x31, 0xC0, 0x8E, 0xC0};  // XOR AX,AX; MOV ES,AX
+    auto word = [&program](uint16_t value) {
+        program.push_back(static_cast<uint8_t>(value));
+        program.push_back(static_cast<uint8_t>(value >> 8));
+    };
+    program.insert(program.end(), {0x26, 0xC7, 0x06});  // MOV ES:[vector],handler
+    word(vector);
+    word(handler);
+    program.insert(program.end(), {0x26, 0x8C, 0x0E});  // MOV ES:[vector+2],CS
+    word(static_cast<uint16_t>(vector + 2));
+    program.insert(program.end(), code.begin(), code.end());
+    program.insert(program.end(), {0x5B, 0x59, 0xCD, 0x20});  // POP BX; POP CX; INT 20h
+    return program;
 }
 
 }  // namespace x86_test
