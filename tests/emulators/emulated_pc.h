@@ -1,0 +1,66 @@
+// A PC emulator running the diskette image, as the walk tests see it: keys
+// go in, the text screen comes out, and time passes between the two.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/dosbox_session.h"
+#include "dos/simulated_screens.h"
+#include "sim/machine.h"
+
+namespace emulator_test {
+
+// A key as the three parties name it: the simulated keyboard's scan code
+// and character, QEMU's sendkey name, and the X keysym of an RFB client.
+struct WalkKey {
+    sim::KeyStroke stroke;
+    const char* qemu_name;
+    uint32_t keysym;
+};
+
+class EmulatedPc {
+public:
+    virtual ~EmulatedPc() = default;
+    // Why the emulator is not running; empty while it is.
+    virtual std::string problem() const = 0;
+    virtual bool press(const WalkKey& key) = 0;
+    // The text page (at B000h or B800h, as the BIOS data area's video mode
+    // says) and the cursor of page 0.
+    virtual bool read_screen(dos_test::CapturedScreen& screen) = 0;
+    // Lets the guest run on for a moment before the screen is read again.
+    virtual void run_on() = 0;
+    // How many moments a wait may take before it gives up.
+    virtual int moments_for(int seconds) const = 0;
+};
+
+// The walk through every menu item: each opened with Enter and closed with
+// Escape (a panel that did not wait for its key would let Escape end the
+// program early), then Escape on the menu ends the program.
+const std::vector<WalkKey>& walk_keys();
+std::vector<sim::KeyStroke> walk_strokes();
+
+// The cells that depend on the emulated PC's clock and speed: the header's
+// date and time, the Computer item's speed line, and on the Computer panel
+// the processor speed.
+std::vector<dos_test::Area> clock_and_speed_areas(size_t screen_index);
+
+// Waits until the screen shows `expected` outside `ignored`; the
+// differences of the last screen read when it never does.
+std::string wait_for_screen(EmulatedPc& pc, const test_support::Screen& expected,
+                            const std::vector<dos_test::Area>& ignored, int seconds,
+                            const char* emulator);
+
+// Waits until row `row` starts with `text`; false when it never does.
+bool wait_for_row(EmulatedPc& pc, int row, const std::string& text, int seconds,
+                  dos_test::CapturedScreen& last);
+
+// The walk on the emulator against the simulator's screens of the same
+// walk: every screen cell for cell; then the closing line the simulator
+// printed, the boot shell's line, R, the title screen and the menu again.
+// Failures are reported through gtest.
+void walk_and_compare(EmulatedPc& pc, const dos_test::SimulatedRun& simulated,
+                      const char* emulator);
+
+}  // namespace emulator_test
