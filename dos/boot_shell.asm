@@ -3,8 +3,8 @@
 ; The kernel starts it from CONFIG.SYS (SHELL=A:\KORVBOOT.COM) in place of a
 ; command interpreter. It runs A:\KORVEDIA.COM, and when the utility ends it
 ; offers one choice on one line: R runs the diagnostics again, any other key
-; restarts the PC through the BIOS's bootstrap (INT 19h). It must never end
-; itself: a shell that ends leaves the kernel asking for another one.
+; restarts the PC as Ctrl-Alt-Del does. It must never end itself: a shell
+; that ends leaves the kernel asking for another one.
 ;
 ; Every instruction is an 8086 instruction, like KORVEDIA.COM's.
 
@@ -22,7 +22,10 @@ CRITICAL_FAIL       equ 3           ; the critical error handler's answer: fail 
 BIOS_KEYBOARD       equ 16h
 KEY_READ            equ 00h
 KEY_WAITING         equ 01h
-BIOS_BOOTSTRAP      equ 19h
+BIOS_DATA_SEGMENT   equ 40h
+BDA_RESET_FLAG      equ 72h
+WARM_BOOT           equ 1234h       ; the reset flag: skip the memory test
+BIOS_RESET_SEGMENT  equ 0FFFFh      ; the processor's reset entry, FFFF:0000
 PSP_FIRST_FCB       equ 5Ch
 PSP_SECOND_FCB      equ 6Ch
 PARAGRAPH_SHIFT     equ 4
@@ -106,8 +109,17 @@ keys_flushed:
         or      al, 20h                 ; 'R' and 'r' alike
         cmp     al, 'r'
         je      run_utility
-        int     BIOS_BOOTSTRAP
-        jmp     offer_choice            ; a BIOS whose bootstrap found no disk
+
+        ; The restart the BIOS's keyboard handler makes of Ctrl-Alt-Del: the
+        ; warm-boot flag, then the reset entry, so that the BIOS sets up
+        ; the PC afresh. The bootstrap alone (INT 19h) is not enough after
+        ; DOS has run: on SeaBIOS it then fails to read the boot sector (a
+        ; garbled kernel, "Invalid Opcode", "could not read the boot disk").
+        mov     ax, BIOS_DATA_SEGMENT
+        mov     ds, ax
+        mov     word ptr ds:[BDA_RESET_FLAG], WARM_BOOT
+        db      0EAh                    ; JMP FAR FFFF:0000
+        dw      0, BIOS_RESET_SEGMENT
 
 ignore_break:
         iret

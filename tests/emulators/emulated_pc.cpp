@@ -39,11 +39,12 @@ const dos_test::Area kProcessorSpeed = {10, 42, 10, 70};
 constexpr int kBootSeconds = 30;
 constexpr int kKeySeconds = 10;
 constexpr int kClosingRow = 0;
-constexpr int kShellRow = 2;
 constexpr int kTitleCopyrightRow = 1;
-const char kShellLine[] = "Press R to run the diagnostics again, any other key to restart the PC.";
 
 }  // namespace
+
+const char kBootShellLine[] =
+    "Press R to run the diagnostics again, any other key to restart the PC.";
 
 const std::vector<WalkKey>& walk_keys() {
     return kWalk;
@@ -87,6 +88,17 @@ bool wait_for_row(EmulatedPc& pc, int row, const std::string& text, int seconds,
     return false;
 }
 
+bool wait_for_text(EmulatedPc& pc, const std::string& text, int seconds,
+                   dos_test::CapturedScreen& last) {
+    const int moments = pc.moments_for(seconds);
+    for (int moment = 0; moment <= moments; ++moment) {
+        if (!pc.read_screen(last)) return false;
+        if (last.contains(text)) return true;
+        pc.run_on();
+    }
+    return false;
+}
+
 void walk_and_compare(EmulatedPc& pc, const dos_test::SimulatedRun& simulated,
                       const char* emulator) {
     ASSERT_EQ(pc.problem(), "");
@@ -105,8 +117,9 @@ void walk_and_compare(EmulatedPc& pc, const dos_test::SimulatedRun& simulated,
     ASSERT_NE(closing.find(": Finished"), std::string::npos) << simulated.output;
     dos_test::CapturedScreen screen;
     EXPECT_TRUE(wait_for_row(pc, kClosingRow, closing, kKeySeconds, screen)) << screen.dump();
-    ASSERT_TRUE(wait_for_row(pc, kShellRow, kShellLine, kKeySeconds, screen)) << screen.dump();
-    EXPECT_EQ(screen.row_text(kShellRow).find("Bad or missing"), std::string::npos);
+    ASSERT_TRUE(wait_for_row(pc, kBootShellRow, kBootShellLine, kKeySeconds, screen))
+        << screen.dump();
+    EXPECT_FALSE(screen.contains("Bad or missing")) << screen.dump();
 
     // R: the utility again, from its title screen (the maker's line under
     // the title, which the closing screen does not have) to the menu.

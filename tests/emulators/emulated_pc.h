@@ -56,6 +56,14 @@ std::string wait_for_screen(EmulatedPc& pc, const test_support::Screen& expected
 bool wait_for_row(EmulatedPc& pc, int row, const std::string& text, int seconds,
                   dos_test::CapturedScreen& last);
 
+// Waits until the screen shows `text` anywhere; false when it never does.
+bool wait_for_text(EmulatedPc& pc, const std::string& text, int seconds,
+                   dos_test::CapturedScreen& last);
+
+// The boot shell's line under the utility's closing line.
+extern const char kBootShellLine[];
+constexpr int kBootShellRow = 2;
+
 // The walk on the emulator against the simulator's screens of the same
 // walk: every screen cell for cell; then the closing line the simulator
 // printed, the boot shell's line, R, the title screen and the menu again.
