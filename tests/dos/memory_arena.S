@@ -24,8 +24,6 @@ DOS_FREE = 0x49
 DOS_RESIZE = 0x4A
 DOS_EXIT_WITH_0 = 0x4C00
 DOS_EXIT_WITH_1 = 0x4C01
-PSP_TAIL_LENGTH = 0x80
-PSP_TAIL_TEXT = 0x81
 MCB_MIDDLE = 'M'
 MCB_LAST = 'Z'
 KEPT_PARAGRAPHS = 0x20                  // this program and its stack: 512 bytes
@@ -34,27 +32,8 @@ LARGEST_REQUEST = 0xFFFF
 _start:
     mov     $(KEPT_PARAGRAPHS * 16 - 2), %sp
     // The decimal number in the command tail: paragraphs of the hole.
-    xor     %ax, %ax
-    xor     %bx, %bx
-    mov     $PSP_TAIL_TEXT, %si
-    mov     PSP_TAIL_LENGTH, %cl
-    xor     %ch, %ch
-    jcxz    walk
-1:  mov     (%si), %bl
-    inc     %si
-    cmp     $'0', %bl
-    jb      2f
-    cmp     $'9', %bl
-    ja      2f
-    sub     $'0', %bl
-    mov     $10, %dx
-    mul     %dx
-    add     %bx, %ax
-    inc     %ch                         // a digit was seen
-2:  dec     %cl
-    jnz     1b
-    test    %ch, %ch
-    jz      walk
+    call    tail_number
+    jc      walk
     mov     %ax, hole_paragraphs
 
     // The hole first, then all that is left as the kept block; the hole

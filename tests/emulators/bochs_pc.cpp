@@ -2,20 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <vector>
-
-extern char** environ;
 
 namespace emulator_test {
 
@@ -27,40 +20,18 @@ constexpr int kDebuggerTimeoutMs = 30000;
 constexpr long kInstructionsPerSecond = 2640000;
 // One moment of the waits: about 76 ms of the guest's time.
 constexpr long kMomentInstructions = 200000;
-constexpr uint32_t kBiosDataArea = 0x400;
-constexpr uint32_t kBiosDataBytes = 0x100;
-constexpr uint32_t kColourText = 0xB8000;
-constexpr uint32_t kMonochromeText = 0xB0000;
-constexpr uint32_t kPageBytes = 80 * 25 * 2;
-constexpr uint8_t kMonochromeMode = 7;
-// Offsets in the BIOS data area.
-constexpr uint32_t kBdaKeyboardTail = 0x1C;
-constexpr uint32_t kBdaKeyboardBufferStart = 0x1E;
-constexpr uint32_t kBdaKeyboardBufferEnd = 0x3E;
-constexpr uint32_t kBdaVideoMode = 0x49;
-constexpr uint32_t kBdaCursorColumn = 0x50;
-constexpr uint32_t kBdaCursorRow = 0x51;
-constexpr uint32_t kBdaRowsMinusOne = 0x84;
 // 2027-01-04 12:00:00 UTC, the boot time of the guest's clock.
 constexpr long kBootTime = 1799064000;
 const char kBiosDirectory[] = "/usr/share/bochs/";
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
-BochsPc::BochsPc(const std::string& bios, const std::string& image) {
-    char pattern[] = "/tmp/korvedia-bochs.XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) {
+BochsPc::BochsPc(const std::string& bios, const std::string& image) : process_("bochs") {
+    if (process_.directory.empty()) {
         problem_ = "no temporary directory";
         return;
     }
-    directory_ = made;
-    const std::string configuration = directory_ + "/bochsrc";
+    const std::string configuration = process_.directory + "/bochsrc";
     {
         std::ofstream out(configuration);
         out << "megs: 16\n"
@@ -77,7 +48,7 @@ BochsPc::BochsPc(const std::string& bios, const std::string& image) {
             << "speaker: enabled=0\n"
             << "sound: driver=dummy\n"
             << "panic: action=fatal\n"
-            << "log: " << directory_ << "/bochs.log\n";
+            << "log: " << process_.directory << "/bochs.log\n";
     }
     int to_child[2];
     int from_child[2];
@@ -86,22 +57,18 @@ BochsPc::BochsPc(const std::string& bios, const std::string& image) {
         return;
     }
     std::vector<std::string> arguments = {"bochs", "-q", "-f", configuration};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], STDERR_FILENO);
-    const int spawned = posix_spawnp(&process_, argv[0], &actions, nullptr, argv.data(), environ);
+    const bool started = process_.start(arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(to_child[0]);
     close(from_child[1]);
     to_debugger_ = to_child[1];
     from_debugger_ = from_child[0];
-    if (spawned != 0) {
-        process_ = -1;
+    if (!started) {
         problem_ = "bochs cannot be started (scripts/install-deps installs it)";
         return;
     }
@@ -111,15 +78,6 @@ BochsPc::BochsPc(const std::string& bios, const std::string& image) {
 BochsPc::~BochsPc() {
     if (to_debugger_ >= 0) close(to_debugger_);
     if (from_debugger_ >= 0) close(from_debugger_);
-    if (process_ > 0) {
-        kill(process_, SIGKILL);
-        int status = 0;
-        waitpid(process_, &status, 0);
-    }
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
 }
 
 // The debugger's prompt, "<bochs:12> ", ends every answer.
@@ -134,8 +92,8 @@ bool BochsPc::read_prompt() {
         }
         pollfd waiting = {from_debugger_, POLLIN, 0};
         if (poll(&waiting, 1, kDebuggerTimeoutMs) <= 0) {
-            problem_ =
-                "Bochs's debugger did not answer; its log: " + read_file(directory_ + "/bochs.log");
+            problem_ = "Bochs's debugger did not answer; its log: " +
+                       read_whole_file(process_.directory + "/bochs.log");
             return false;
         }
         char buffer[4096];
@@ -160,12 +118,12 @@ bool BochsPc::command(const std::string& line) {
 }
 
 bool BochsPc::save_memory(uint32_t address, uint32_t bytes, std::string& contents) {
-    const std::string file = directory_ + "/memory.bin";
+    const std::string file = process_.directory + "/memory.bin";
     std::remove(file.c_str());
     char line[256];
     std::snprintf(line, sizeof line, "writemem \"%s\" 0x%X %u", file.c_str(), address, bytes);
     if (!command(line)) return false;
-    contents = read_file(file);
+    contents = read_whole_file(file);
     if (contents.size() != bytes) {
         problem_ = "writemem wrote no memory";
         return false;
@@ -188,20 +146,6 @@ bool BochsPc::press(const WalkKey& key) {
     if (!command(line)) return false;
     std::snprintf(line, sizeof line, "setpmem 0x%X 2 0x%X", kBiosDataArea + kBdaKeyboardTail, next);
     return command(line);
-}
-
-bool BochsPc::read_screen(dos_test::CapturedScreen& screen) {
-    std::string bios_data;
-    if (!save_memory(kBiosDataArea, kBiosDataBytes, bios_data)) return false;
-    screen.video_mode = static_cast<uint8_t>(bios_data[kBdaVideoMode]);
-    screen.cursor_column = static_cast<uint8_t>(bios_data[kBdaCursorColumn]);
-    screen.cursor_row = static_cast<uint8_t>(bios_data[kBdaCursorRow]);
-    screen.rows_minus_one = static_cast<uint8_t>(bios_data[kBdaRowsMinusOne]);
-    std::string page;
-    const uint32_t text = screen.video_mode == kMonochromeMode ? kMonochromeText : kColourText;
-    if (!save_memory(text, kPageBytes, page)) return false;
-    screen.bytes.assign(page.begin(), page.end());
-    return true;
 }
 
 void BochsPc::run_on() {

@@ -11,8 +11,6 @@
 // it never blocks on one.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
 #include "emulators/emulated_pc.h"
@@ -30,7 +28,7 @@ public:
 
     std::string problem() const override { return problem_; }
     bool press(const WalkKey& key) override;
-    bool read_screen(dos_test::CapturedScreen& screen) override;
+    bool save_memory(uint32_t address, uint32_t bytes, std::string& contents) override;
     void run_on() override;
     int moments_for(int seconds) const override;
 
@@ -38,10 +36,8 @@ private:
     // Sends one debugger command and reads up to the next prompt.
     bool command(const std::string& line);
     bool read_prompt();
-    bool save_memory(uint32_t address, uint32_t bytes, std::string& contents);
 
-    std::string directory_;
-    pid_t process_ = -1;
+    EmulatorProcess process_;
     int to_debugger_ = -1;
     int from_debugger_ = -1;
     std::string problem_;

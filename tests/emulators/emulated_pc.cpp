@@ -1,9 +1,18 @@
 #include "emulators/emulated_pc.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "shell/product_texts.h"
 #include "support/system_harness.h"
+
+extern char** environ;
 
 namespace emulator_test {
 
@@ -41,7 +50,62 @@ constexpr int kKeySeconds = 10;
 constexpr int kClosingRow = 0;
 constexpr int kTitleCopyrightRow = 1;
 
+constexpr uint32_t kColourText = 0xB8000;
+constexpr uint32_t kMonochromeText = 0xB0000;
+constexpr uint32_t kPageBytes = 80 * 25 * 2;
+constexpr uint8_t kMonochromeMode = 7;
+constexpr uint32_t kBdaVideoMode = 0x49;
+constexpr uint32_t kBdaCursorColumn = 0x50;
+constexpr uint32_t kBdaCursorRow = 0x51;
+constexpr uint32_t kBdaRowsMinusOne = 0x84;
+
 }  // namespace
+
+EmulatorProcess::EmulatorProcess(const char* name) {
+    std::string pattern = std::string("/tmp/korvedia-") + name + ".XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) directory = pattern;
+}
+
+bool EmulatorProcess::start(std::vector<std::string> arguments,
+                            const posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0) return true;
+    pid = -1;
+    return false;
+}
+
+EmulatorProcess::~EmulatorProcess() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    if (!directory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+}
+
+std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool EmulatedPc::read_screen(dos_test::CapturedScreen& screen) {
+    std::string bios_data;
+    if (!save_memory(kBiosDataArea, kBiosDataBytes, bios_data)) return false;
+    screen.video_mode = static_cast<uint8_t>(bios_data[kBdaVideoMode]);
+    screen.cursor_column = static_cast<uint8_t>(bios_data[kBdaCursorColumn]);
+    screen.cursor_row = static_cast<uint8_t>(bios_data[kBdaCursorRow]);
+    screen.rows_minus_one = static_cast<uint8_t>(bios_data[kBdaRowsMinusOne]);
+    std::string page;
+    const uint32_t text = screen.video_mode == kMonochromeMode ? kMonochromeText : kColourText;
+    if (!save_memory(text, kPageBytes, page)) return false;
+    screen.bytes.assign(page.begin(), page.end());
+    return true;
+}
 
 const char kBootShellLine[] =
     "Press R to run the diagnostics again, any other key to restart the PC.";

@@ -2,6 +2,9 @@
 // go in, the text screen comes out, and time passes between the two.
 #pragma once
 
+#include <spawn.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,14 +29,39 @@ public:
     // Why the emulator is not running; empty while it is.
     virtual std::string problem() const = 0;
     virtual bool press(const WalkKey& key) = 0;
+    // `bytes` of the guest's memory from physical `address`.
+    virtual bool save_memory(uint32_t address, uint32_t bytes, std::string& contents) = 0;
     // The text page (at B000h or B800h, as the BIOS data area's video mode
     // says) and the cursor of page 0.
-    virtual bool read_screen(dos_test::CapturedScreen& screen) = 0;
+    bool read_screen(dos_test::CapturedScreen& screen);
     // Lets the guest run on for a moment before the screen is read again.
     virtual void run_on() = 0;
     // How many moments a wait may take before it gives up.
     virtual int moments_for(int seconds) const = 0;
 };
+
+// The BIOS data area, and the offsets in it the tests read and write.
+constexpr uint32_t kBiosDataArea = 0x400;
+constexpr uint32_t kBiosDataBytes = 0x100;
+constexpr uint32_t kBdaKeyboardTail = 0x1C;
+constexpr uint32_t kBdaKeyboardBufferStart = 0x1E;
+constexpr uint32_t kBdaKeyboardBufferEnd = 0x3E;
+
+// The emulator's own files: a fresh temporary directory for one run, and
+// the process, ended and its directory removed with the run.
+struct EmulatorProcess {
+    std::string directory;  // empty when none could be made
+    pid_t pid = -1;
+    explicit EmulatorProcess(const char* name);
+    // Starts `arguments` (the program found on PATH) with `actions` for its
+    // standard files; false when it cannot be started.
+    bool start(std::vector<std::string> arguments, const posix_spawn_file_actions_t* actions);
+    ~EmulatorProcess();
+    EmulatorProcess(const EmulatorProcess&) = delete;
+    EmulatorProcess& operator=(const EmulatorProcess&) = delete;
+};
+
+std::string read_whole_file(const std::string& path);
 
 // The walk through every menu item: each opened with Enter and closed with
 // Escape (a panel that did not wait for its key would let Escape end the

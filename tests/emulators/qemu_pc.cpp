@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,15 +10,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace emulator_test {
 
@@ -32,38 +25,20 @@ constexpr int kMillisecondsPerSecond = 1000;
 // How long a key is held: QEMU's default of 100 ms would let the BIOS see
 // typematic repeats on a slow host.
 constexpr int kKeyHoldMs = 50;
-constexpr uint32_t kBiosDataArea = 0x400;
-constexpr uint32_t kBiosDataBytes = 0x100;
-constexpr uint32_t kColourText = 0xB8000;
-constexpr uint32_t kMonochromeText = 0xB0000;
-constexpr uint32_t kPageBytes = 80 * 25 * 2;
-constexpr uint8_t kMonochromeMode = 7;
-// Offsets in the BIOS data area.
-constexpr uint32_t kBdaVideoMode = 0x49;
-constexpr uint32_t kBdaCursorColumn = 0x50;
-constexpr uint32_t kBdaCursorRow = 0x51;
-constexpr uint32_t kBdaRowsMinusOne = 0x84;
 const char kPrompt[] = "(qemu) ";
 // The date and time the guest's clock starts at, and kept on the guest's
 // own time so that a slow host does not move it on.
 const char kClockStart[] = "base=2027-01-01T00:00:00,clock=vm";
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
-QemuPc::QemuPc(const QemuConfiguration& configuration, const std::string& image) {
-    char pattern[] = "/tmp/korvedia-qemu.XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) {
+QemuPc::QemuPc(const QemuConfiguration& configuration, const std::string& image)
+    : process_("qemu") {
+    if (process_.directory.empty()) {
         problem_ = "no temporary directory";
         return;
     }
-    directory_ = made;
-    const std::string socket_path = directory_ + "/monitor.sock";
+    const std::string socket_path = process_.directory + "/monitor.sock";
     std::vector<std::string> arguments = {"qemu-system-i386",
                                           "-machine",
                                           configuration.machine,
@@ -91,20 +66,16 @@ QemuPc::QemuPc(const QemuConfiguration& configuration, const std::string& image)
     for (int port = 0; port < configuration.parallel_ports; ++port) {
         arguments.insert(arguments.end(), {"-parallel", "file:/dev/null"});
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string log = directory_ + "/qemu.log";
+    const std::string log = process_.directory + "/qemu.log";
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int spawned = posix_spawnp(&process_, argv[0], &actions, nullptr, argv.data(), environ);
+    const bool started = process_.start(arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        process_ = -1;
+    if (!started) {
         problem_ = "qemu-system-i386 cannot be started (scripts/install-deps installs it)";
         return;
     }
@@ -121,9 +92,9 @@ QemuPc::QemuPc(const QemuConfiguration& configuration, const std::string& image)
         if (monitor_ >= 0) close(monitor_);
         monitor_ = -1;
         int status = 0;
-        if (waitpid(process_, &status, WNOHANG) == process_) {
-            process_ = -1;
-            problem_ = "QEMU ended at start: " + read_file(log);
+        if (waitpid(process_.pid, &status, WNOHANG) == process_.pid) {
+            process_.pid = -1;
+            problem_ = "QEMU ended at start: " + read_whole_file(log);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kMomentMs));
@@ -137,15 +108,6 @@ QemuPc::QemuPc(const QemuConfiguration& configuration, const std::string& image)
 
 QemuPc::~QemuPc() {
     if (monitor_ >= 0) close(monitor_);
-    if (process_ > 0) {
-        kill(process_, SIGKILL);
-        int status = 0;
-        waitpid(process_, &status, 0);
-    }
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
 }
 
 // The monitor echoes the line as typed, with terminal control sequences,
@@ -188,30 +150,16 @@ bool QemuPc::press(const WalkKey& key) {
 }
 
 bool QemuPc::save_memory(uint32_t address, uint32_t bytes, std::string& contents) {
-    const std::string file = directory_ + "/memory.bin";
+    const std::string file = process_.directory + "/memory.bin";
     std::remove(file.c_str());
     char line[256];
     std::snprintf(line, sizeof line, "pmemsave 0x%X %u \"%s\"", address, bytes, file.c_str());
     if (!command(line)) return false;
-    contents = read_file(file);
+    contents = read_whole_file(file);
     if (contents.size() != bytes) {
         problem_ = "pmemsave wrote no memory";
         return false;
     }
-    return true;
-}
-
-bool QemuPc::read_screen(dos_test::CapturedScreen& screen) {
-    std::string bios_data;
-    if (!save_memory(kBiosDataArea, kBiosDataBytes, bios_data)) return false;
-    screen.video_mode = static_cast<uint8_t>(bios_data[kBdaVideoMode]);
-    screen.cursor_column = static_cast<uint8_t>(bios_data[kBdaCursorColumn]);
-    screen.cursor_row = static_cast<uint8_t>(bios_data[kBdaCursorRow]);
-    screen.rows_minus_one = static_cast<uint8_t>(bios_data[kBdaRowsMinusOne]);
-    std::string page;
-    const uint32_t text = screen.video_mode == kMonochromeMode ? kMonochromeText : kColourText;
-    if (!save_memory(text, kPageBytes, page)) return false;
-    screen.bytes.assign(page.begin(), page.end());
     return true;
 }
 

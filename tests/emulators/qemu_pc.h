@@ -5,8 +5,6 @@
 // a run never changes it, and the clock starts at a fixed date.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
 #include "emulators/emulated_pc.h"
@@ -29,7 +27,7 @@ public:
 
     std::string problem() const override { return problem_; }
     bool press(const WalkKey& key) override;
-    bool read_screen(dos_test::CapturedScreen& screen) override;
+    bool save_memory(uint32_t address, uint32_t bytes, std::string& contents) override;
     void run_on() override;
     int moments_for(int seconds) const override;
 
@@ -37,10 +35,8 @@ private:
     // Sends one monitor command and reads up to the next prompt.
     bool command(const std::string& line);
     bool read_prompt();
-    bool save_memory(uint32_t address, uint32_t bytes, std::string& contents);
 
-    std::string directory_;
-    pid_t process_ = -1;
+    EmulatorProcess process_;
     int monitor_ = -1;
     std::string problem_;
 };
