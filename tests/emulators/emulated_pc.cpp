@@ -20,19 +20,12 @@ namespace {
 
 namespace keys = test_support::keys;
 
-// X keysyms (X11/keysymdef.h).
-constexpr uint32_t kKeysymReturn = 0xFF0D;
-constexpr uint32_t kKeysymEscape = 0xFF1B;
-constexpr uint32_t kKeysymLeft = 0xFF51;
-constexpr uint32_t kKeysymRight = 0xFF53;
-constexpr uint32_t kKeysymDown = 0xFF54;
-constexpr uint32_t kKeysymLetterR = 'r';
-const WalkKey kEnter = {keys::Enter, "ret", kKeysymReturn};
-const WalkKey kEscape = {keys::Esc, "esc", kKeysymEscape};
-const WalkKey kLeft = {keys::Left, "left", kKeysymLeft};
-const WalkKey kRight = {keys::Right, "right", kKeysymRight};
-const WalkKey kDown = {keys::Down, "down", kKeysymDown};
-const WalkKey kLetterR = {{0x13, 'r'}, "r", kKeysymLetterR};
+const WalkKey kEnter = {keys::Enter, "ret"};
+const WalkKey kEscape = {keys::Esc, "esc"};
+const WalkKey kLeft = {keys::Left, "left"};
+const WalkKey kRight = {keys::Right, "right"};
+const WalkKey kDown = {keys::Down, "down"};
+const WalkKey kLetterR = {{0x13, 'r'}, "r"};
 
 // Computer, Adaptor Tests, Adaptor Data, Parallel Ports, Network, Help.
 const std::vector<WalkKey> kWalk = {
@@ -109,10 +102,6 @@ bool EmulatedPc::read_screen(dos_test::CapturedScreen& screen) {
 
 const char kBootShellLine[] =
     "Press R to run the diagnostics again, any other key to restart the PC.";
-
-const std::vector<WalkKey>& walk_keys() {
-    return kWalk;
-}
 
 std::vector<sim::KeyStroke> walk_strokes() {
     std::vector<sim::KeyStroke> strokes;

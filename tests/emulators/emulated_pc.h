@@ -15,12 +15,12 @@
 
 namespace emulator_test {
 
-// A key as the three parties name it: the simulated keyboard's scan code
-// and character, QEMU's sendkey name, and the X keysym of an RFB client.
+// A key as the parties name it: the simulated keyboard's scan code and
+// character (which Bochs's keyboard buffer takes too) and QEMU's sendkey
+// name.
 struct WalkKey {
     sim::KeyStroke stroke;
     const char* qemu_name;
-    uint32_t keysym;
 };
 
 class EmulatedPc {
@@ -66,7 +66,6 @@ std::string read_whole_file(const std::string& path);
 // The walk through every menu item: each opened with Enter and closed with
 // Escape (a panel that did not wait for its key would let Escape end the
 // program early), then Escape on the menu ends the program.
-const std::vector<WalkKey>& walk_keys();
 std::vector<sim::KeyStroke> walk_strokes();
 
 // The cells that depend on the emulated PC's clock and speed: the header's

@@ -42,7 +42,6 @@ std::string machine_file(const QemuConfiguration& c) {
 
 constexpr int kSeconds = 30;
 constexpr uint8_t kScanCodeX = 0x2D;
-constexpr uint32_t kKeysymEscape = 0xFF1B;
 
 class QemuMatrix : public ::testing::TestWithParam<QemuConfiguration> {};
 
@@ -63,8 +62,8 @@ TEST(QemuBootShell, AnyOtherKeyRestartsThePcIntoTheUtility) {
     const QemuConfiguration c = {"isapc", "486", 1, 16};
     const host::MachineFileResult machine = host::load_machine_file(machine_file(c));
     ASSERT_FALSE(machine.error) << machine.error->problem;
-    const emulator_test::WalkKey escape = {test_support::keys::Esc, "esc", kKeysymEscape};
-    const emulator_test::WalkKey letter_x = {{kScanCodeX, 'x'}, "x", 'x'};
+    const emulator_test::WalkKey escape = {test_support::keys::Esc, "esc"};
+    const emulator_test::WalkKey letter_x = {{kScanCodeX, 'x'}, "x"};
     const dos_test::SimulatedRun simulated =
         dos_test::simulated_run(machine.config, {escape.stroke});
     const std::vector<dos_test::Area> ignored = emulator_test::clock_and_speed_areas(0);
