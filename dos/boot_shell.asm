@@ -29,7 +29,7 @@ BIOS_RESET_SEGMENT  equ 0FFFFh      ; the processor's reset entry, FFFF:0000
 PSP_FIRST_FCB       equ 5Ch
 PSP_SECOND_FCB      equ 6Ch
 PARAGRAPH_SHIFT     equ 4
-STACK_BYTES         equ 256
+STACK_BYTES         equ 512         ; the BIOS and interrupt handlers run on it too
 
 DGROUP  group   _TEXT, STACK
 
