@@ -13,11 +13,18 @@
         .8086
 
 DOS_SERVICES        equ 21h
+DOS_PRINT_STRING    equ 09h
 DOS_RESIZE_BLOCK    equ 4Ah
 DOS_EXIT_WITH_0     equ 4C00h
+DOS_EXIT_WITH_1     equ 4C01h
 PSP_MEMORY_TOP      equ 2           ; first paragraph past the program's block
 PARAGRAPHS_IN_SEGMENT equ 1000h
 TOP_OF_STACK_GAP    equ 2           ; keeps SP below 10000h and word-aligned
+PARAGRAPH_SHIFT     equ 4
+; The least stack the C++ side needs to reach its own memory message when
+; the heap is empty: its deepest call chain and the firmware's interrupts
+; (the memory report measures both) with room to spare.
+MINIMUM_STACK_BYTES equ 1024
 
 DGROUP  group   _TEXT, CONST, CONST2, _DATA, _BSS, HEAP_BASE, STACK
 
@@ -29,21 +36,42 @@ _TEXT   segment word public 'CODE'
 _start:
         cld
 
+        ; DOS gave the program a block up to the paragraph in the PSP's
+        ; memory top word, and the file fills its start. Nothing above the
+        ; file may be written before the block is known to hold the zeroed
+        ; data and a stack: a block of about the file's size can have
+        ; another program's block right after it, whose memory control
+        ; block the clearing below would wipe.
+        mov     bx, word ptr ds:[PSP_MEMORY_TOP]
+        mov     ax, cs
+        sub     bx, ax
+        mov     ax, offset DGROUP:_heap_start + MINIMUM_STACK_BYTES + 15
+        mov     cl, PARAGRAPH_SHIFT
+        shr     ax, cl
+        cmp     bx, ax
+        jae     block_holds_program
+        ; Too short: the memory message, on the stack DOS set up inside the
+        ; block (a DOS call takes six bytes of it and runs on its own).
+        mov     dx, offset DGROUP:short_block_message
+        mov     ah, DOS_PRINT_STRING
+        int     DOS_SERVICES
+        mov     ax, DOS_EXIT_WITH_1
+        int     DOS_SERVICES
+
+block_holds_program:
         ; The zeroed data is not in the file; clear it before anything reads
         ; it.
+        push    bx
         mov     di, offset DGROUP:bss_start
         mov     cx, offset DGROUP:_heap_start
         sub     cx, di
         xor     al, al
         rep     stosb
+        pop     bx
 
-        ; DOS gave the program a block up to the paragraph in the PSP's
-        ; memory top word. All of the system's pointers are offsets in this
-        ; one segment, so the block is cut down to 64 KB (or left as it is
-        ; when it is smaller) and the rest goes back to DOS.
-        mov     bx, word ptr ds:[PSP_MEMORY_TOP]
-        mov     ax, cs
-        sub     bx, ax
+        ; All of the system's pointers are offsets in this one segment, so
+        ; the block is cut down to 64 KB (or left as it is when it is
+        ; smaller) and the rest goes back to DOS.
         cmp     bx, PARAGRAPHS_IN_SEGMENT
         jb      keep_block
         mov     bx, PARAGRAPHS_IN_SEGMENT
@@ -74,6 +102,11 @@ keep_block:
 _TEXT   ends
 
 CONST   segment word public 'DATA'
+; The words KORVEDIA prints when its heap cannot hold its buffers
+; (korvedia_main), for a block too short to run the C++ side at all.
+short_block_message db 13, 10, 13, 10
+        db 'Insufficient memory. Clear out some of your applications', 13, 10
+        db 'from DOS memory.$'
 CONST   ends
 
 CONST2  segment word public 'DATA'

@@ -131,8 +131,8 @@ DosboxRun run_in_dosbox(const std::vector<std::string>& before, const std::strin
         arguments.push_back(option);
         arguments.push_back(*value);
     }
-    std::vector<std::string> files = {"KORVEDIA.COM", "KEYSTUFF.COM", "SCRNCAP.COM",
-                                      "MEMHOLD.COM",  "VIDMODE.COM",  "NUMCHECK.COM"};
+    std::vector<std::string> files = {"KORVEDIA.COM", "KEYSTUFF.COM", "SCRNCAP.COM", "MEMHOLD.COM",
+                                      "VIDMODE.COM",  "NUMCHECK.COM", "ARENA.COM"};
     if (settings.with_diskette) files.push_back("KORVEDIA.IMG");
     for (const std::string& file : files) {
         arguments.push_back("--copy");

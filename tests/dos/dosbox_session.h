@@ -57,7 +57,7 @@ std::string dos_build_file(const std::string& name);
 
 // Runs `before` lines and then `command` (its output redirected to OUT.TXT)
 // from a batch file in a fresh DOSBox with a fresh drive C: holding
-// KORVEDIA.COM, KEYSTUFF.COM, SCRNCAP.COM, MEMHOLD.COM, VIDMODE.COM and
+// KORVEDIA.COM, KEYSTUFF.COM, SCRNCAP.COM, MEMHOLD.COM, VIDMODE.COM, ARENA.COM and
 // NUMCHECK.COM. The drive is removed afterwards unless `keep_drive` is set.
 DosboxRun run_in_dosbox(const std::vector<std::string>& before, const std::string& command,
                         const DosboxSettings& settings = {}, bool keep_drive = false);

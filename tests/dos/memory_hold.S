@@ -16,33 +16,12 @@ DOS_SERVICES = 0x21
 DOS_KEEP_RESIDENT = 0x31
 DOS_EXIT_WITH_1 = 0x4C01
 PSP_MEMORY_TOP = 0x02
-PSP_TAIL_LENGTH = 0x80
-PSP_TAIL_TEXT = 0x81
 PARAGRAPHS_PER_KB = 64
 
 _start:
     // The decimal number in the command tail, in KB.
-    xor     %ax, %ax
-    xor     %bx, %bx
-    mov     $PSP_TAIL_TEXT, %si
-    mov     PSP_TAIL_LENGTH, %cl
-    xor     %ch, %ch
-    jcxz    refuse
-1:  mov     (%si), %bl
-    inc     %si
-    cmp     $'0', %bl
-    jb      2f
-    cmp     $'9', %bl
-    ja      2f
-    sub     $'0', %bl
-    mov     $10, %dx
-    mul     %dx
-    add     %bx, %ax
-    inc     %ch                         // a digit was seen
-2:  dec     %cl
-    jnz     1b
-    test    %ch, %ch
-    jz      refuse
+    call    tail_number
+    jc      refuse
 
     // Paragraphs to keep = the block's paragraphs - the paragraphs to leave.
     mov     $PARAGRAPHS_PER_KB, %dx

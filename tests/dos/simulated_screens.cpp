@@ -35,19 +35,25 @@ std::vector<test_support::Screen> simulated_screens(bool mono, bool lpt1,
         port.input_mask = 0;  // drives its lines whatever the direction bit says
         config.lpt.push_back(port);
     }
-    std::vector<test_support::Screen> screens(keys.size());
+    return simulated_run(config, keys).screens;
+}
+
+SimulatedRun simulated_run(const sim::MachineConfig& config,
+                           const std::vector<sim::KeyStroke>& keys) {
+    SimulatedRun result;
+    result.screens.resize(keys.size());
     std::vector<test_support::Step> steps;
     for (size_t i = 0; i < keys.size(); ++i) {
-        steps.push_back(test_support::capture(screens[i]));
+        steps.push_back(test_support::capture(result.screens[i]));
         steps.push_back(test_support::key(keys[i]));
     }
     test_support::SystemRun run(config);
-    run.run({}, steps);
-    return screens;
+    result.output = run.run({}, steps).output;
+    return result;
 }
 
-std::string differences(const CapturedScreen& dosbox, const test_support::Screen& simulated,
-                        const std::vector<Area>& ignored) {
+std::string differences(const CapturedScreen& captured, const test_support::Screen& simulated,
+                        const std::vector<Area>& ignored, const char* emulator) {
     std::string out;
     int shown = 0;
     char line[96];
@@ -55,27 +61,27 @@ std::string differences(const CapturedScreen& dosbox, const test_support::Screen
         for (int column = 0; column < kColumns; ++column) {
             if (inside(ignored, row, column)) continue;
             const test_support::Cell cell = simulated.at(row, column);
-            if (dosbox.character(row, column) == cell.character &&
-                dosbox.attribute(row, column) == cell.attribute)
+            if (captured.character(row, column) == cell.character &&
+                captured.attribute(row, column) == cell.attribute)
                 continue;
             if (shown++ < kDifferencesShown) {
                 std::snprintf(line, sizeof line,
-                              "cell %d,%d: DOSBox %02Xh/%02Xh, simulator %02Xh/%02Xh\n", row,
-                              column, dosbox.character(row, column), dosbox.attribute(row, column),
-                              cell.character, cell.attribute);
+                              "cell %d,%d: %s %02Xh/%02Xh, simulator %02Xh/%02Xh\n", row, column,
+                              emulator, captured.character(row, column),
+                              captured.attribute(row, column), cell.character, cell.attribute);
                 out += line;
             }
         }
     }
     if (shown > kDifferencesShown) out += std::to_string(shown - kDifferencesShown) + " more\n";
-    if (dosbox.cursor_row != simulated.cursor_row ||
-        dosbox.cursor_column != simulated.cursor_column) {
-        std::snprintf(line, sizeof line, "cursor: DOSBox %d,%d, simulator %d,%d\n",
-                      dosbox.cursor_row, dosbox.cursor_column, simulated.cursor_row,
+    if (captured.cursor_row != simulated.cursor_row ||
+        captured.cursor_column != simulated.cursor_column) {
+        std::snprintf(line, sizeof line, "cursor: %s %d,%d, simulator %d,%d\n", emulator,
+                      captured.cursor_row, captured.cursor_column, simulated.cursor_row,
                       simulated.cursor_column);
         out += line;
     }
-    if (!out.empty()) out += "DOSBox's screen:\n" + dosbox.dump();
+    if (!out.empty()) out += std::string(emulator) + "'s screen:\n" + captured.dump();
     return out;
 }
 

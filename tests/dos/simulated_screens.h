@@ -10,6 +10,18 @@
 
 namespace dos_test {
 
+// What the system showed on a simulated PC: the screen at every key read
+// and what it wrote to standard output.
+struct SimulatedRun {
+    std::vector<test_support::Screen> screens;
+    std::string output;
+};
+
+// Runs the system on the simulated PC `config`, presses `keys` and gives
+// the screen at every key read.
+SimulatedRun simulated_run(const sim::MachineConfig& config,
+                           const std::vector<sim::KeyStroke>& keys);
+
 // Runs the system on a simulated PC as DOSBox presents it (PC/AT, 486,
 // DOS 5.00, 640 KB, DOSBox's BIOS, no adaptor and no network software), with one
 // parallel port at 0378h whose data lines never turn around (DOSBox's
@@ -28,9 +40,9 @@ struct Area {
 };
 
 // The first cells (character and attribute) and the cursor where the two
-// screens differ outside `ignored`, for a failure message; empty when
-// they agree.
-std::string differences(const CapturedScreen& dosbox, const test_support::Screen& simulated,
-                        const std::vector<Area>& ignored);
+// screens differ outside `ignored`, for a failure message naming the
+// emulator that showed `captured`; empty when they agree.
+std::string differences(const CapturedScreen& captured, const test_support::Screen& simulated,
+                        const std::vector<Area>& ignored, const char* emulator = "DOSBox");
 
 }  // namespace dos_test

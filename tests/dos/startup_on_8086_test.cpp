@@ -7,7 +7,9 @@
 // code and that no processor is turned away before the program runs. The
 // runs also check what the start-up leaves for the C++ side: the zeroed data
 // cleared, the memory block cut to 64 KB at the most (INT 21h AH=4Ah), the
-// stack at the top of what the program keeps and that top recorded.
+// stack at the top of what the program keeps and that top recorded; and on
+// a block too short for the zeroed data, the memory message with nothing
+// written above the file.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +34,9 @@ struct Outcome {
     uint16_t sp = 0;
     uint16_t resize_paragraphs = 0;  // BX of INT 21h AH=4Ah; 0 if never called
     int resize_calls = 0;
+    std::string printed;  // INT 21h AH=09h's strings, without their '$'
+    bool exited = false;  // ended through INT 21h AH=4Ch
+    uint8_t exit_code = 0;
 };
 
 // 8086 registers in encoding order: AX CX DX BX SP BP SI DI.
@@ -58,7 +63,11 @@ public:
                 break;
             }
             const uint16_t start = ip_;
-            if (!step(outcome)) break;
+            const bool stepped = step(outcome);
+            if (outcome.exited) {
+                for (uint16_t at = start; at < fetched_up_to_; ++at) executed[at] = true;
+            }
+            if (!stepped) break;
             for (uint16_t at = start; at < fetched_up_to_; ++at) executed[at] = true;
         }
         outcome.sp = reg_[kSp];
@@ -177,15 +186,16 @@ private:
                     set_word(fetch_word(), reg_[kAx]);
                     break;
                 case 0x2B:    // SUB r16, r/m16
-                case 0x33: {  // XOR r16, r/m16
+                case 0x33:    // XOR r16, r/m16
+                case 0x3B: {  // CMP r16, r/m16
                     const uint8_t modrm = fetch();
                     uint16_t value = 0;
                     if (!read_word_operand(modrm, value, outcome)) return false;
                     uint16_t& target = reg_[(modrm >> 3) & 7];
                     const uint16_t before = target;
-                    target = opcode == 0x2B ? static_cast<uint16_t>(target - value)
-                                            : static_cast<uint16_t>(target ^ value);
-                    carry_ = opcode == 0x2B && before < value;
+                    if (opcode == 0x2B) target = static_cast<uint16_t>(target - value);
+                    if (opcode == 0x33) target = static_cast<uint16_t>(target ^ value);
+                    carry_ = opcode != 0x33 && before < value;
                     break;
                 }
                 case 0x32:    // XOR r8, r/m8 (register form)
@@ -238,9 +248,10 @@ private:
                     ip_ = static_cast<uint16_t>(ip_ + displacement);
                     break;
                 }
-                case 0x72: {  // JB
+                case 0x72:    // JB
+                case 0x73: {  // JAE
                     const int8_t displacement = static_cast<int8_t>(fetch());
-                    if (carry_) ip_ = static_cast<uint16_t>(ip_ + displacement);
+                    if (carry_ == (opcode == 0x72)) ip_ = static_cast<uint16_t>(ip_ + displacement);
                     break;
                 }
                 case 0xF3: {  // REP, only with STOSB
@@ -257,6 +268,16 @@ private:
                 }
                 case 0xCD: {
                     const uint8_t number = fetch();
+                    if (number == 0x21 && byte_register(4) == 0x09) {
+                        for (uint16_t at = reg_[kDx]; memory_[at] != '$'; ++at)
+                            outcome.printed.push_back(static_cast<char>(memory_[at]));
+                        break;
+                    }
+                    if (number == 0x21 && byte_register(4) == 0x4C) {
+                        outcome.exited = true;
+                        outcome.exit_code = byte_register(0);
+                        return false;
+                    }
                     if (number != 0x21 || byte_register(4) != 0x4A) {
                         char text[64];
                         std::snprintf(text, sizeof text, "INT %02Xh AH=%02Xh", number,
@@ -314,7 +335,7 @@ const BlockCase kBlocks[] = {
 
 class StartupOn8086 : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(StartupOn8086, RunsToTheCallWithDataZeroedBlockCutAndStackAtTheTop) {
+TEST_P(StartupOn8086, RunsToTheCallWithDataZeroedBlockCutAndStackAtTheTopOrEndsWhenShort) {
     const std::string base = dos_test::dos_build_file(GetParam());
     const std::vector<uint8_t> image = read_binary(base + ".COM");
     const dos_memory::LinkMap map = dos_memory::read_link_map(read_text(base + ".map"));
@@ -353,7 +374,36 @@ TEST_P(StartupOn8086, RunsToTheCallWithDataZeroedBlockCutAndStackAtTheTop) {
             << "the heap is left as it was";
     }
 
-    // Between them the runs executed every byte from the entry to the call.
+    // A block that holds the file but not the zeroed data and the least
+    // stack: the memory message and exit code 1, with nothing written above
+    // the file (the next block's memory control block may be right there)
+    // and the block left as DOS gave it.
+    const uint32_t file_end = kComEntry + static_cast<uint32_t>(image.size());
+    const uint16_t short_blocks[] = {
+        static_cast<uint16_t>((file_end + 15) / 16),
+        static_cast<uint16_t>(heap_start / 16 - 1),
+        static_cast<uint16_t>((heap_start + 512) / 16),
+    };
+    for (const uint16_t paragraphs : short_blocks) {
+        SCOPED_TRACE(paragraphs);
+        Model8086 model(image, static_cast<uint16_t>(kProgramSegment + paragraphs));
+        const Outcome outcome = model.run(static_cast<uint16_t>(entry), executed);
+        ASSERT_EQ(outcome.fault, "");
+        EXPECT_FALSE(outcome.reached);
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.printed,
+                  "\r\n\r\nInsufficient memory. Clear out some of your applications\r\n"
+                  "from DOS memory.");
+        EXPECT_EQ(outcome.resize_calls, 0);
+        for (uint32_t at = file_end; at < 0x10000; ++at) {
+            ASSERT_EQ(model.byte_at(static_cast<uint16_t>(at)), kUntouched)
+                << "written above the file at " << std::hex << at;
+        }
+    }
+
+    // Between them the runs executed every byte from the entry to the call
+    // and of the short block's path.
     uint32_t call_end = kComEntry;
     for (uint32_t at = kComEntry; at < 0x10000; ++at) {
         if (executed[at]) call_end = at + 1;

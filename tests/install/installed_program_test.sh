@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed program
 # from there: the program, the machine files and the manual page are where
-# the prefix says, the manual describes every option --help lists and every
+# the prefix says (the diskette image with the FreeDOS kernel's source beside
+# it, which the kernel's licence asks for), the manual describes every option --help lists and every
 # key of the default machine file, and the installed machine files run.
 #
 #   installed_program_test.sh CMAKE BUILD_DIR VERSION
@@ -25,6 +26,9 @@ manual=$prefix/share/man/man1/korvedia.1
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$machines/default.toml" ] || fail "no machine files in $machines"
 [ -f "$manual" ] || fail "no manual page at $manual"
+[ -f "$prefix/share/korvedia/KORVEDIA.IMG" ] || fail "no diskette image in share/korvedia"
+tar -tf "$prefix/share/korvedia/freedos-kernel-2046-src.tar.xz" | grep '/hdr/version.h$' >/dev/null ||
+    fail "no FreeDOS kernel source beside the diskette image"
 
 # The version, and a run of an installed machine file.
 first_line=$("$program" --version | head -n 1)
