@@ -12,6 +12,7 @@
 #include "host/eeprom_image.h"
 #include "host/embedded_machines.h"
 #include "host/input_file.h"
+#include "host/run_time_limit.h"
 #include "host/text_compare.h"
 #include "host/toml_nesting.h"
 #include "sim/adaptor/adaptor_faults.h"
@@ -74,6 +75,8 @@ public:
 
     // The file's `description`, once read.
     const std::string& description() const { return description_; }
+    // The image file `adaptor.eeprom` names, once read; empty when none.
+    const std::string& eeprom_image_path() const { return eeprom_image_path_; }
 
     std::optional<InputError> read(const toml::table& root, sim::MachineConfig& config) {
         for (auto&& [key, node] : root) {
@@ -558,7 +561,10 @@ private:
                               return;
                           }
                           ++moments;
-                          if (auto v = integer_in(value, what, 0, kMaxPlugMoment)) {
+                          // A moment in time lies within the longest run.
+                          const int64_t latest =
+                              key == "at_us" ? static_cast<int64_t>(kMaxRunUs) : kMaxPlugMoment;
+                          if (auto v = integer_in(value, what, 0, latest)) {
                               event.at = static_cast<uint64_t>(*v);
                               event.trigger = key == "at_us" ? sim::PlugTrigger::VirtualTimeUs
                                                              : sim::PlugTrigger::PortAccesses;
@@ -606,6 +612,7 @@ private:
         } else {
             adaptor.eeprom = sim::EepromContents::Image;
             adaptor.eeprom_image = image.words;
+            eeprom_image_path_ = path;
         }
     }
 
@@ -692,6 +699,7 @@ private:
     std::string source_;
     std::string base_directory_;
     std::string description_;
+    std::string eeprom_image_path_;
     std::optional<InputError> error_;
 };
 
@@ -730,6 +738,7 @@ MachineFileResult parse_over(const sim::MachineConfig& base, const std::string& 
     MachineFileReader reader(source, base_directory);
     result.error = reader.read(root, result.config);
     result.description = reader.description();
+    result.eeprom_image_path = reader.eeprom_image_path();
     if (result.error) return result;
     // What only the whole description shows: ports that overlap, an adaptor
     // on a port that is not there.

@@ -95,9 +95,10 @@ TEST_F(OwnDataTest, AnImageThatCouldNotBeSavedIsRefusedBeforeTheRun) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {path("no/dir/e.bin"), path("no/dir/e.bin") + ": the EEPROM image cannot be saved in " +
+        {path("no/dir/e.bin"), path("no/dir/e.bin") + ": the EEPROM image cannot be written in " +
                                    path("no/dir") + ": No such file or directory"},
-        {"/proc/self/e.bin", "/proc/self/e.bin: the EEPROM image cannot be saved in /proc/self: "},
+        {"/proc/self/e.bin",
+         "/proc/self/e.bin: the EEPROM image cannot be written in /proc/self: "},
         {path("dangling.bin"), path("dangling.bin") + ": the EEPROM image is a symbolic link to " +
                                    path("gone.bin") + ", which does not exist"},
     };

@@ -56,7 +56,7 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
         {{"--keys", "snap", "--snap-dir", path("a-file")},
          "korvedia: " + path("a-file") + ": the snapshot directory is not a directory"},
         {{"--keys", "Esc", "--trace", path("no/dir/trace.txt")},
-         "korvedia: " + path("no/dir/trace.txt") + ": cannot write the trace"},
+         "korvedia: " + path("no/dir/trace.txt") + ": the trace cannot be written in"},
     };
     for (const Case& c : cases) {
         const ProgramResult result = run(c.arguments);

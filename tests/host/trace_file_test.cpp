@@ -32,7 +32,8 @@ TEST(TraceFile, LinesAndTheirFormat) {
     EXPECT_EQ(text.str(), "1.000 out 0378 21\n2.000 in 0379 7F\n");
 
     EXPECT_FALSE(TraceFile::open("/nonexistent/trace.txt", error));
-    EXPECT_EQ(error.rfind("/nonexistent/trace.txt: cannot write the trace", 0), 0u);
+    EXPECT_EQ(error.rfind("/nonexistent/trace.txt: the trace cannot be written in /nonexistent", 0),
+              0u);
 }
 
 TEST(TraceFile, InterruptFlagAndVectorLines) {
