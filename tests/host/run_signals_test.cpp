@@ -1,0 +1,189 @@
+// Signals end a run cleanly at any moment: a long run of virtual time stops
+// at SIGTERM at once, and an EEPROM correction killed by SIGKILL, SIGINT,
+// SIGTERM or SIGHUP anywhere leaves the image old or new, never torn, and
+// no temporary file behind.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "program_test_support.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kCorrection = "Right Down Enter Enter \"115203\" Enter Space Esc Esc";
+
+using Clock = std::chrono::steady_clock;
+
+class RunSignalsTest : public ProgramFilesTest {
+protected:
+    // Starts the program in a child process, its standard output dropped and
+    // its standard error into `errors_name`.
+    pid_t start(std::vector<std::string> words, const std::string& errors_name) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            const int errors =
+                ::open(path(errors_name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(errors, STDERR_FILENO);
+            const std::vector<const char*> argv = argv_of(words);
+            ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
+        }
+        return child;
+    }
+
+    std::vector<std::string> hidden_files_in(const std::string& directory) const {
+        std::vector<std::string> found;
+        if (DIR* listing = ::opendir(directory.c_str())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                const std::string name = entry->d_name;
+                if (name[0] == '.' && name != "." && name != "..") found.push_back(name);
+            }
+            ::closedir(listing);
+        }
+        return found;
+    }
+};
+
+// Seven hundred hours of key-script waits take the machine a second or
+// more; SIGTERM ends the run at once with 128 + 15, as SIGINT and SIGHUP do
+// with theirs.
+TEST_F(RunSignalsTest, ALongRunOfVirtualTimeEndsAtOnceAtAStopSignal) {
+    std::string waits;
+    for (int i = 0; i < 700; ++i) waits += "wait:65535\n";
+    write("waits.keys", waits + "Esc Esc\n");
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        const pid_t child =
+            start({"--keys", "@" + path("waits.keys"), "--snap-dir", path("snaps")}, "errors.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Clock::time_point sent = Clock::now();
+        ASSERT_EQ(::kill(child, signal_number), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        EXPECT_EQ(read("errors.txt"), "korvedia: interrupted\n");
+    }
+}
+
+// 300 corrections, each stopped at a random moment by one of the four
+// signals, eight at a time, each on an image of its own that starts
+// corrupt. The image afterwards is the corrupt one or the corrected one,
+// byte for byte; a run a stop signal caught programming the chip says so
+// in one line and leaves the corrupt image. No temporary file is left but
+// the new file of a run SIGKILL ended in the moment between naming it and
+// the rename, and the next run there removes that.
+TEST_F(RunSignalsTest, AnImageIsOldOrNewWhereverACorrectionIsStopped) {
+    constexpr int kRuns = 300;
+    constexpr int kLanes = 8;
+    const int kSignals[] = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
+
+    // The corrupt image and the corrected one, and how long a whole run takes.
+    const ProgramResult made =
+        run({"--machine", "corrupt-eeprom", "--eeprom", path("new.bin"), "--keys", kCorrection});
+    ASSERT_EQ(made.exit_status, 1) << made.standard_error;
+    const std::string corrected = read("new.bin");
+    std::string corrupt = corrected;
+    corrupt[40] ^= 0x01;
+    write("lane.bin", corrupt);
+    const Clock::time_point begun = Clock::now();
+    int whole_status = 0;
+    ::waitpid(start({"--eeprom", path("lane.bin"), "--keys", kCorrection}, "whole.txt"),
+              &whole_status, 0);
+    const auto whole_run = Clock::now() - begun;
+    ASSERT_EQ(read("lane.bin"), corrected) << read("whole.txt");
+
+    std::mt19937 random(20270103);
+    const auto whole_us = std::chrono::duration_cast<std::chrono::microseconds>(whole_run).count();
+    std::uniform_int_distribution<long> moment_us(0, whole_us + whole_us / 5);
+    int caught_programming = 0;
+    int left_by_kill = 0;
+    std::vector<std::vector<std::string>> left_over(kLanes);
+    for (int first = 0; first < kRuns; first += kLanes) {
+        struct Lane {
+            pid_t child;
+            int signal_number;
+            Clock::time_point at;
+            std::string directory;
+        };
+        std::vector<Lane> lanes;
+        for (int lane = 0; lane < kLanes && first + lane < kRuns; ++lane) {
+            const std::string directory = path("lane" + std::to_string(lane));
+            ::mkdir(directory.c_str(), 0755);
+            write("lane" + std::to_string(lane) + "/image.bin", corrupt);
+            const pid_t child = start({"--eeprom", directory + "/image.bin", "--keys", kCorrection},
+                                      "lane" + std::to_string(lane) + "/errors.txt");
+            lanes.push_back({child, kSignals[(first + lane) % 4],
+                             Clock::now() + std::chrono::microseconds(moment_us(random)),
+                             directory});
+        }
+        for (const Lane& lane : lanes) {
+            std::this_thread::sleep_until(lane.at);
+            ::kill(lane.child, lane.signal_number);
+        }
+        for (size_t i = 0; i < lanes.size(); ++i) {
+            const Lane& lane = lanes[i];
+            int status = 0;
+            ASSERT_EQ(::waitpid(lane.child, &status, 0), lane.child);
+            const std::string name = "lane" + std::to_string(i);
+            const std::string image = read(name + "/image.bin");
+            const std::string errors = read(name + "/errors.txt");
+            EXPECT_TRUE(image == corrupt || image == corrected)
+                << "run " << first + i << ", signal " << lane.signal_number << ": torn\n"
+                << errors;
+            if (errors.find("while the EEPROM was being programmed") != std::string::npos) {
+                ++caught_programming;
+                EXPECT_EQ(image, corrupt);
+                EXPECT_EQ(errors, "korvedia: interrupted\nkorvedia: " + lane.directory +
+                                      "/image.bin: the run ended while the EEPROM was being "
+                                      "programmed; the image is left as it was before the "
+                                      "correction\n");
+            }
+            // Only what a SIGKILL at the rename left may be there.
+            const std::string own = ".image.bin." + std::to_string(lane.child) + ".korvedia-new";
+            for (const std::string& name : hidden_files_in(lane.directory)) {
+                if (name == own && lane.signal_number == SIGKILL) {
+                    ++left_by_kill;
+                    left_over[i].push_back(name);
+                    continue;
+                }
+                EXPECT_NE(std::find(left_over[i].begin(), left_over[i].end(), name),
+                          left_over[i].end())
+                    << "run " << first + i << ", signal " << lane.signal_number << ": " << name;
+            }
+        }
+    }
+    // The next whole run on each image removes what a killed one left.
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const std::string directory = path("lane" + std::to_string(lane));
+        write("lane" + std::to_string(lane) + "/image.bin", corrupt);
+        int status = 0;
+        ::waitpid(start({"--eeprom", directory + "/image.bin", "--keys", kCorrection},
+                        "lane" + std::to_string(lane) + "/errors.txt"),
+                  &status, 0);
+        EXPECT_EQ(read("lane" + std::to_string(lane) + "/image.bin"), corrected);
+        EXPECT_EQ(hidden_files_in(directory), std::vector<std::string>{}) << directory;
+    }
+    // With the moments spread over the whole run, some of the 225 runs a
+    // stop signal ended were caught in the programming, which takes most
+    // of the run's virtual time.
+    EXPECT_GT(caught_programming, 0);
+    std::printf("%d runs caught programming, %d temporaries left by SIGKILL\n", caught_programming,
+                left_by_kill);
+}
+
+}  // namespace
+}  // namespace host
