@@ -51,7 +51,7 @@ EepromLoadResult load_eeprom_image(const std::string& path) {
         result.error = InputError{
             path, 0,
             "an EEPROM image is exactly 128 bytes (64 words, high byte first); this file has " +
-                std::to_string(size)};
+                std::to_string(size) + " bytes"};
     }
     return result;
 }

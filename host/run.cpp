@@ -232,6 +232,11 @@ void save_changed_eeprom(const std::string& path, sim::SimulatedPc& pc, bool cut
     if (!save_eeprom_image(path, *changed, error)) lost.push_back("korvedia: " + error);
 }
 
+// True when --list-machines is the only word of the command line.
+bool lists_machines_only(int argc, const char* const* argv) {
+    return argc == 2 && std::string(argv[1]) == "--list-machines";
+}
+
 }  // namespace
 
 RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
@@ -344,6 +349,12 @@ ProgramResult run_program(int argc, const char* const* argv) {
         return result;
     }
     if (parsed.options.list_machines) {
+        // The list is all it does: other options would be ignored unread.
+        if (!lists_machines_only(argc, argv)) {
+            result.exit_status = kExitUsageError;
+            result.standard_error = "korvedia: --list-machines takes no other options\n";
+            return result;
+        }
         result.standard_output = machine_list_text();
         return result;
     }
@@ -359,8 +370,10 @@ ProgramResult run_program(int argc, const char* const* argv) {
 
 int host_main(int argc, const char* const* argv) {
     // A file-size limit (ulimit -f) then fails the write, which is reported,
-    // instead of killing the program with the image half-considered.
+    // instead of killing the program with the image half-considered; so
+    // does a closed pipe (--help | true, a trace FIFO whose reader left).
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     ProgramResult result = run_program(argc, argv);
     errno = 0;
     const bool written =

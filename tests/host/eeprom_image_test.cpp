@@ -85,7 +85,7 @@ TEST_F(EepromImageTest, MissingFileIsAbsentAndWrongSizesAreRefused) {
                   path_ +
                       ": an EEPROM image is exactly 128 bytes (64 words, high byte first); "
                       "this file has " +
-                      std::to_string(size));
+                      std::to_string(size) + " bytes");
     }
     const EepromLoadResult directory = load_eeprom_image(directory_);
     EXPECT_EQ(directory.status, EepromLoadStatus::Failed);

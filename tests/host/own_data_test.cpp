@@ -123,30 +123,36 @@ TEST_F(OwnDataTest, AFailedTraceWriteGivesStatusTwoAndTheReason) {
     EXPECT_NE(result.standard_output.find("Finished"), std::string::npos);
 }
 
-// What the program prints, into a full device: a line saying so on
-// standard error and a status that is not 0 or 1.
-TEST_F(OwnDataTest, OutputIntoAFullDeviceIsAnError) {
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {"--help"}, {"--version"}, {"--list-machines"}, {"--keys", "Esc"}}) {
-        const std::string first = words[0];
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int full = ::open("/dev/full", O_WRONLY);
-            ::dup2(full, STDOUT_FILENO);
-            const int messages =
-                ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(messages, STDERR_FILENO);
-            const std::vector<const char*> argv = argv_of(words);
-            ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
+// What the program prints, into a full device or a pipe nobody reads any
+// more: a line saying so on standard error and a status that is not 0 or
+// 1 (never death by SIGPIPE).
+TEST_F(OwnDataTest, OutputIntoAFullDeviceOrAClosedPipeIsAnError) {
+    for (const bool closed_pipe : {false, true}) {
+        for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+                 {"--help"}, {"--version"}, {"--list-machines"}, {"--keys", "Esc"}}) {
+            const std::string first = words[0];
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int pipe_ends[2] = {-1, -1};
+                if (closed_pipe && ::pipe(pipe_ends) == 0) ::close(pipe_ends[0]);
+                const int sink = closed_pipe ? pipe_ends[1] : ::open("/dev/full", O_WRONLY);
+                ::dup2(sink, STDOUT_FILENO);
+                const int messages =
+                    ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                ::dup2(messages, STDERR_FILENO);
+                const std::vector<const char*> argv = argv_of(words);
+                ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << first << " ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 2) << first;
+            EXPECT_EQ(read("stderr.txt"),
+                      std::string("korvedia: cannot write to standard output: ") +
+                          (closed_pipe ? "Broken pipe" : "No space left on device") + "\n")
+                << first;
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << first;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << first;
-        EXPECT_EQ(read("stderr.txt"),
-                  "korvedia: cannot write to standard output: No space left on device\n")
-            << first;
     }
 }
 
