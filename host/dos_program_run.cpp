@@ -1,6 +1,7 @@
 #include "host/dos_program_run.h"
 
 #include "host/input_file.h"
+#include "host/run_stop.h"
 
 #include "platform/sim_pc.h"
 #include "sim/firmware/dos_program.h"
@@ -56,6 +57,9 @@ void run_dos_program(sim::Machine& machine, const std::vector<uint8_t>& image,
         throw sim_pc::MachineFaulted{problem};
     }
     for (;;) {
+        // A run with neither a key script nor a terminal has no time
+        // observer to look for a stop signal; each slice does.
+        check_stop_signal();
         const sim::x86::StopReason stop = processor.run(kInstructionSlice);
         if (stop == sim::x86::StopReason::ProcessEnded)
             throw sim_pc::ProcessEnded{machine.exit_code()};

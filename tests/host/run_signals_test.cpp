@@ -57,24 +57,39 @@ protected:
     }
 };
 
-// Seven hundred hours of key-script waits take the machine a second or
-// more; SIGTERM ends the run at once with 128 + 15, as SIGINT and SIGHUP do
-// with theirs.
+// Runs that go on in virtual time for long stop at once at a stop signal,
+// with 128 + the signal: seven hundred hours of key-script waits, and a
+// DOS program looping for ever with neither a key script nor a terminal
+// (its usage-text command line needs none) to look for signals.
 TEST_F(RunSignalsTest, ALongRunOfVirtualTimeEndsAtOnceAtAStopSignal) {
     std::string waits;
     for (int i = 0; i < 700; ++i) waits += "wait:65535\n";
     write("waits.keys", waits + "Esc Esc\n");
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-        const pid_t child =
-            start({"--keys", "@" + path("waits.keys"), "--snap-dir", path("snaps")}, "errors.txt");
+    write("loop.com", "\xEB\xFE");  // JMP $
+    struct Case {
+        std::vector<std::string> arguments;
+        int signal_number;
+    };
+    const std::vector<Case> cases = {
+        {{"--keys", "@" + path("waits.keys"), "--snap-dir", path("snaps")}, SIGTERM},
+        {{"--keys", "@" + path("waits.keys"), "--snap-dir", path("snaps")}, SIGINT},
+        {{"--keys", "@" + path("waits.keys"), "--snap-dir", path("snaps")}, SIGHUP},
+        {{"--dos", path("loop.com"), "--", "/?"}, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        const pid_t child = start(c.arguments, "errors.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const Clock::time_point sent = Clock::now();
-        ASSERT_EQ(::kill(child, signal_number), 0);
+        ASSERT_EQ(::kill(child, c.signal_number), 0);
+        // A run that would not stop is killed after a while, failing.
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (Clock::now() - sent > std::chrono::seconds(5)) ::kill(child, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500)) << c.arguments[0];
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number) << c.arguments[0];
         EXPECT_EQ(read("errors.txt"), "korvedia: interrupted\n");
     }
 }
