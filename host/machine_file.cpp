@@ -134,6 +134,7 @@ struct KeyRule {
 template <typename Target>
 std::vector<std::string> key_names(const std::vector<KeyRule<Target>>& rules) {
     std::vector<std::string> names;
+    names.reserve(rules.size());
     for (const KeyRule<Target>& rule : rules) names.push_back(rule.name);
     return names;
 }

@@ -1,6 +1,5 @@
 #include "host/output_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -61,13 +60,12 @@ std::string temporary_beside(const std::string& target) {
 // Removes the temporary files beside `target` whose process is gone: what a
 // run killed between linking its new file and the rename left behind.
 void remove_stale_temporaries(const std::string& target) {
-    const std::string directory = directory_of(target);
     const std::string prefix = temporary_prefix(target);
     const std::string suffix = kTemporarySuffix;
-    DIR* listing = ::opendir(directory.c_str());
-    if (listing == nullptr) return;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory_of(target), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
             continue;
@@ -78,9 +76,8 @@ void remove_stale_temporaries(const std::string& target) {
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(digits));
         if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-            ::unlink((directory + "/" + name).c_str());
+            ::unlink(entry->path().c_str());
     }
-    ::closedir(listing);
 }
 
 // Where an output given as `given_path` goes: the file a symbolic link

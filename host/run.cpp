@@ -147,8 +147,8 @@ std::optional<RunOutcome> prepare(const HostOptions& options, PreparedRun& run) 
         KeyScriptResult script = load_key_script(*options.keys);
         if (script.error) return usage_error(describe(*script.error));
         run.script = std::move(script.script);
-        std::string error;
         if (options.snap_png) {
+            std::string error;
             run.font = load_psf_font(kConsoleFontPath, error);
             if (!run.font) return usage_error(error);
         }
