@@ -2,7 +2,6 @@
 // output is looked at before the run (a refused run touches nothing), goes
 // to a new file beside the old one and replaces it whole, keeps the old
 // file's owner, and a write that fails ends the run with status 2.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -30,19 +29,10 @@ constexpr const char* kCorrectionThenNoKeys = "Right Down Enter Enter \"115203\"
 
 class OutputSafetyTest : public ProgramFilesTest {
 protected:
-    // The hidden files in the test's directory and its snapshot directory:
-    // what a replacement would leave behind if it did not clean up.
+    // The hidden files in the test's directory and its snapshot directory.
     std::vector<std::string> hidden_files() const {
-        std::vector<std::string> found;
-        for (const std::string& directory : {directory_, path("snaps")}) {
-            if (DIR* listing = ::opendir(directory.c_str())) {
-                while (const dirent* entry = ::readdir(listing)) {
-                    const std::string name = entry->d_name;
-                    if (name[0] == '.' && name != "." && name != "..") found.push_back(name);
-                }
-                ::closedir(listing);
-            }
-        }
+        std::vector<std::string> found = hidden_files_in(directory_);
+        for (const std::string& name : hidden_files_in(path("snaps"))) found.push_back(name);
         return found;
     }
 
@@ -110,10 +100,7 @@ TEST_F(OutputSafetyTest, ARefusedRunTouchesNothingAnEarlierRunWrote) {
          "korvedia: " + path("no/dir/t.txt") + ": the trace cannot be written in "},
     };
     for (const Case& c : cases) {
-        const ProgramResult result = run(c.arguments);
-        EXPECT_EQ(result.exit_status, 2) << c.message;
-        EXPECT_EQ(result.standard_error.rfind(c.message, 0), 0u)
-            << "expected: " << c.message << "\ngot: " << result.standard_error;
+        expect_refused(run(c.arguments), c.message);
         EXPECT_EQ(read("old.txt"), "OLD\n") << c.message;
     }
     ::unsetenv("TERM");

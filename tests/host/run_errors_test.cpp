@@ -108,12 +108,8 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
     };
     for (const Case& c : cases) {
         const ProgramResult result = run(c.arguments);
-        EXPECT_EQ(result.exit_status, 2) << c.message;
-        EXPECT_EQ(result.standard_error.rfind(c.message, 0), 0u)
-            << "expected: " << c.message << "\ngot: " << result.standard_error;
-        // Exactly one line, and the system never ran.
-        EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)
-            << result.standard_error;
+        // One line, and the system never ran.
+        expect_refused(result, c.message);
         EXPECT_TRUE(result.standard_output.empty()) << result.standard_output;
         EXPECT_TRUE(result.snapshots.empty());
     }

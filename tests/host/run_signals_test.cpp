@@ -2,7 +2,6 @@
 // at SIGTERM at once, and an EEPROM correction killed by SIGKILL, SIGINT,
 // SIGTERM or SIGHUP anywhere leaves the image old or new, never torn, and
 // no temporary file behind.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -42,18 +41,6 @@ protected:
             ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
         }
         return child;
-    }
-
-    std::vector<std::string> hidden_files_in(const std::string& directory) const {
-        std::vector<std::string> found;
-        if (DIR* listing = ::opendir(directory.c_str())) {
-            while (const dirent* entry = ::readdir(listing)) {
-                const std::string name = entry->d_name;
-                if (name[0] == '.' && name != "." && name != "..") found.push_back(name);
-            }
-            ::closedir(listing);
-        }
-        return found;
     }
 };
 
