@@ -178,31 +178,45 @@ std::string shared_output_problem(const std::vector<NamedFile>& outputs,
     return {};
 }
 
-std::string output_file_problem(const std::string& given_path, const std::string& what,
-                                OutputPlace place) {
+namespace {
+
+// Why the file at `given_path` cannot be replaced by (or, where `place`
+// allows, streamed into as) the output `what`; empty when it can, with
+// `target` the file to be replaced. The directory is not looked at here.
+std::string target_problem(const std::string& given_path, const std::string& what,
+                           OutputPlace place, std::string& target) {
     std::string problem;
-    const std::string target = output_target(given_path, what, problem);
+    target = output_target(given_path, what, problem);
     if (target.empty()) return problem;
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
-        if (stream && place == OutputPlace::FileOrStream) {
-            if (::access(target.c_str(), W_OK) == 0) return {};
-            return write_problem(given_path, what, errno);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            return given_path + ": " + what + " must be a regular file; this is " +
-                   file_kind_in_words(info.st_mode);
-        }
-        // A file nobody may write is kept from being replaced, even by root,
-        // as `rm` and `mv` ask first.
-        if ((info.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno != EROFS)) {
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-            return given_path + ": " + what + " is write-protected (mode " + mode +
-                   "); make it writable to let the run replace it";
-        }
+    if (::stat(target.c_str(), &info) != 0) return {};
+    const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
+    if (stream && place == OutputPlace::FileOrStream) {
+        if (::access(target.c_str(), W_OK) == 0) return {};
+        return write_problem(given_path, what, errno);
     }
+    if (!S_ISREG(info.st_mode)) {
+        return given_path + ": " + what + " must be a regular file; this is " +
+               file_kind_in_words(info.st_mode);
+    }
+    // A file nobody may write is kept from being replaced, even by root,
+    // as `rm` and `mv` ask first.
+    if ((info.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno != EROFS)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return given_path + ": " + what + " is write-protected (mode " + mode +
+               "); make it writable to let the run replace it";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string output_file_problem(const std::string& given_path, const std::string& what,
+                                OutputPlace place) {
+    std::string target;
+    const std::string problem = target_problem(given_path, what, place, target);
+    if (!problem.empty()) return problem;
     const std::string directory = directory_of(target);
     const std::string refusal = directory_refusal(directory);
     if (!refusal.empty())
@@ -230,12 +244,13 @@ std::string output_directory_problem(const std::string& directory, const std::st
 
 std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, const std::string& what,
                                              OutputPlace place, std::string& error) {
-    error = output_file_problem(path, what, place);
-    if (!error.empty()) return nullptr;
+    // Looked at again, as the file may have changed since the run's start;
+    // whether the directory takes the new file, opening it tells.
     std::unique_ptr<OutputFile> output(new OutputFile());
+    error = target_problem(path, what, place, output->target_);
+    if (!error.empty()) return nullptr;
     output->given_path_ = path;
     output->what_ = what;
-    output->target_ = output_target(path, what, error);
     struct stat old {};
     const bool exists = ::stat(output->target_.c_str(), &old) == 0;
     int fd = -1;
@@ -269,11 +284,9 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, const std:
         // owner and group where this process may give them (root may, or a
         // member of the group), then the mode (a change of owner clears
         // the set-id bits).
-        if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-                // The new file stays this process's own.
-            }
-        }
+        // Where neither is allowed, the new file stays this process's own.
+        if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+            static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
         if (::fchmod(fd, exists ? (old.st_mode & 07777) : new_file_mode()) != 0) {
             error = write_problem(path, what, errno);
             ::close(fd);

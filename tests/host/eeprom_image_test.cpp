@@ -142,8 +142,7 @@ TEST_F(EepromImageTest, ASymbolicLinkKeepsPointingAtTheReplacedImage) {
 TEST_F(EepromImageTest, AnUnwritableDirectoryFailsWithoutTouchingTheImage) {
     std::string error;
     EXPECT_FALSE(save_eeprom_image("/nonexistent-dir/e.bin", counting_words(0), error));
-    EXPECT_EQ(error.rfind("/nonexistent-dir/e.bin: the EEPROM image cannot be written in", 0), 0u)
-        << error;
+    EXPECT_EQ(error.rfind("/nonexistent-dir/e.bin: cannot write the EEPROM image", 0), 0u) << error;
 }
 
 TEST_F(EepromImageTest, TheImageKeepsItsModeAndANewOneFollowsTheUmask) {

@@ -33,8 +33,7 @@ TEST(TraceFile, LinesAndTheirFormat) {
     ::unlink(path.c_str());
 
     EXPECT_FALSE(TraceFile::open("/nonexistent/trace.txt", error));
-    EXPECT_EQ(error.rfind("/nonexistent/trace.txt: the trace cannot be written in /nonexistent", 0),
-              0u);
+    EXPECT_EQ(error.rfind("/nonexistent/trace.txt: cannot write the trace", 0), 0u);
 }
 
 TEST(TraceFile, InterruptFlagAndVectorLines) {
