@@ -30,6 +30,9 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
     ASSERT_EQ(::symlink(path("image.bin").c_str(), path("link.bin").c_str()), 0);
     ASSERT_EQ(::link(path("image.bin").c_str(), path("hard.bin").c_str()), 0);
     ASSERT_EQ(::mkdir(path("snaps").c_str(), 0755), 0);
+    const std::string program = "\xB8\x00\x4C\xCD\x21";  // MOV AX,4C00h; INT 21h
+    write("program.com", program);
+    write("names-image.toml", "[adaptor]\neeprom = \"image.bin\"\n");
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -60,6 +63,11 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
              read_by_run},
         {{"--keys", "@" + path("keys.txt"), "--snap-dir", directory_, "--trace", path("keys.txt")},
          "--trace " + path("keys.txt") + " and the key script " + path("keys.txt") + read_by_run},
+        {{"--dos", path("program.com"), "--trace", path("program.com")},
+         "--trace " + path("program.com") + " and --dos " + path("program.com") + read_by_run},
+        {{"--machine", path("names-image.toml"), "--trace", path("image.bin")},
+         "--trace " + path("image.bin") + " and the machine file's EEPROM image " +
+             path("image.bin") + read_by_run},
     };
     for (Case c : cases) {
         if (std::find(c.arguments.begin(), c.arguments.end(), "--keys") == c.arguments.end())
@@ -73,6 +81,7 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
     EXPECT_EQ(read("image.bin"), image);
     EXPECT_EQ(read("machine.toml"), "[pc]\ncpu = \"386\"\n");
     EXPECT_EQ(read("keys.txt"), "snap Esc\n");
+    EXPECT_EQ(read("program.com"), program);
     EXPECT_NE(::access(path("new.bin").c_str(), F_OK), 0);
 }
 
