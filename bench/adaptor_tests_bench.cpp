@@ -2,13 +2,19 @@
 // (the wait screen aside): the unit detection again, the record check and
 // the test sequence. Each run gets a freshly built PC brought up as start-up
 // leaves it; only the three operations are timed. The counters give the
-// virtual time the run models and how many times faster than that the host
-// runs it.
+// virtual time the run models, how many times faster than that the host
+// runs it and the host time per port access. A second benchmark sets the
+// run against itself made access by access and traced, in the same
+// iterations.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
 
 #include "bench_machine.h"
 #include "diagnostics/test_verdicts.h"
 #include "eeprom/adaptor_record.h"
+#include "host/trace_file.h"
 
 namespace bench {
 namespace {
@@ -57,8 +63,54 @@ void BM_AdaptorTestsRun(benchmark::State& state, const char* preset_name) {
     state.counters["virtual_per_host"] = modelled_s / host_s;
     state.counters["port_accesses_per_run"] = static_cast<double>(accesses_per_run);
     state.counters["port_accesses_per_s"] = static_cast<double>(accesses_per_run) * runs / host_s;
+    state.counters["ns_per_access"] = host_s * 1e9 / (static_cast<double>(accesses_per_run) * runs);
 }
 BENCHMARK_CAPTURE(BM_AdaptorTestsRun, default, "default")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(add_extremes);
+
+// One run on a fresh PC with `tracer` attached (none: as the program runs
+// it), its host seconds; 0 when the tests did not pass.
+double timed_run(sim::PortTracer* tracer) {
+    LinkedPc pc("default");
+    pc.machine().set_port_tracer(tracer);
+    const HostClock::time_point start = HostClock::now();
+    const bool passed = run_item_two();
+    const HostClock::time_point end = HostClock::now();
+    return passed ? seconds_between(start, end) : 0;
+}
+
+// The run three ways in each iteration, so that all three meet the same
+// noise of the machine: as the program runs it (wait loops in one clock
+// step), access by access (a counting tracer makes the machine dispatch
+// every access alone) and traced into /dev/null (the trace file's lines
+// and writes). The counters are the second and third against the first;
+// the iteration time is the first.
+void BM_AdaptorTestsRatios(benchmark::State& state) {
+    double plain_s = 0;
+    double single_s = 0;
+    double traced_s = 0;
+    for (auto _ : state) {
+        const double plain = timed_run(nullptr);
+        PortCounter counter;
+        const double single = timed_run(&counter);
+        std::string error;
+        std::unique_ptr<host::TraceFile> trace = host::TraceFile::open("/dev/null", error);
+        const double traced = trace ? timed_run(trace.get()) : 0;
+        if (plain == 0 || single == 0 || traced == 0) {
+            state.SkipWithError("the adaptor tests did not pass, or /dev/null cannot be written");
+            return;
+        }
+        state.SetIterationTime(plain);
+        plain_s += plain;
+        single_s += single;
+        traced_s += traced;
+    }
+    state.counters["access_by_access_per_one_step"] = single_s / plain_s;
+    state.counters["traced_per_untraced"] = traced_s / plain_s;
+}
+BENCHMARK(BM_AdaptorTestsRatios)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Apply(add_extremes);

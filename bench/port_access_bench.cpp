@@ -13,7 +13,6 @@
 #include "bench_machine.h"
 #include "host/trace_file.h"
 #include "link/controller_registers.h"
-#include "link/link_delays.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
 

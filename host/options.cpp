@@ -129,13 +129,13 @@ std::string help_text() {
         ->type_name("DIR");
     app.add_flag("--snap-png", ignored.snap_png, "also write each snapshot as a PNG picture");
     app.add_option("--trace", ignored.trace_path,
-                   "write every port access, interrupt call, interrupt flag change and vector "
-                   "read to FILE")
+                   "write every port access, interrupt call,\n"
+                   "interrupt flag change and vector read to FILE")
         ->type_name("FILE");
     app.add_flag("--fast", ignored.fast, "terminal view: do not keep to real time");
     app.add_option("--dos", ignored.dos_program,
-                   "run this DOS program (KORVEDIA.COM) on the simulated\n"
-                   "processor in place of the built-in system")
+                   "run this DOS program (KORVEDIA.COM) on the\n"
+                   "simulated processor instead of the built-in system")
         ->type_name("FILE.COM");
     app.set_version_flag("--version", version_text());
     return app.help();

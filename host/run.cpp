@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 #include "host/adaptor_eeprom.h"
 #include "host/dos_command_line.h"
 #include "host/dos_program_run.h"
@@ -23,6 +25,7 @@
 #include "host/run_time_limit.h"
 #include "host/screen_snapshot.h"
 #include "host/script_feeder.h"
+#include "host/terminal_check.h"
 #include "host/terminal_session.h"
 #include "host/terminal_view.h"
 #include "host/trace_file.h"
@@ -375,6 +378,7 @@ int host_main(int argc, const char* const* argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     ProgramResult result = run_program(argc, argv);
+    end_line_for_terminal(result.standard_output, ::isatty(STDOUT_FILENO) != 0);
     errno = 0;
     const bool written =
         std::fwrite(result.standard_output.data(), 1, result.standard_output.size(), stdout) ==

@@ -9,14 +9,10 @@
 
 #include "host/output_files.h"
 
+#include "host/text_colours.h"
+
 namespace host {
 namespace {
-
-// The palette of the VGA's 16 text colours (brown has its green halved).
-constexpr uint32_t kTextColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 constexpr int kCellWidth = 9;  // the VGA's 9-dot text characters
 // Line-drawing characters C0h-DFh repeat their eighth column into the ninth

@@ -37,6 +37,41 @@ bool terminal_usable(std::string& error) {
     return true;
 }
 
+namespace {
+
+constexpr int kBasicColours = 16;
+const char* const kXtermEightColours = "xterm";
+const char* const kXterm256Colours = "xterm-256color";
+// Set by xterm and by terminals built on VTE (GNOME Terminal, xfce4-terminal,
+// lxterminal, Terminator ...) for the programs they start.
+const char* const kXtermVersion = "XTERM_VERSION";
+const char* const kVteVersion = "VTE_VERSION";
+
+// The colours of terminfo entry `term`, or -1 when there is no such entry.
+int entry_colours(const char* term) {
+    int status = 0;
+    if (setupterm(term, STDOUT_FILENO, &status) != OK) return -1;
+    const int colours = tigetnum("colors");
+    del_curterm(cur_term);
+    return colours;
+}
+
+}  // namespace
+
+std::string terminal_type_to_drive() {
+    const char* name = std::getenv("TERM");
+    std::string term = name ? name : "";
+    if (term != kXtermEightColours) return term;
+    if (!std::getenv(kXtermVersion) && !std::getenv(kVteVersion)) return term;
+    if (entry_colours(term.c_str()) >= kBasicColours) return term;
+    if (entry_colours(kXterm256Colours) < kBasicColours) return term;
+    return kXterm256Colours;
+}
+
+void end_line_for_terminal(std::string& output, bool output_is_terminal) {
+    if (output_is_terminal && !output.empty() && output.back() != '\n') output += '\n';
+}
+
 std::string entry_string(const std::string& name) {
     const char* value = tigetstr(name.c_str());
     // tigetstr gives (char*) -1 for a name that is no string capability.

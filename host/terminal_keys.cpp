@@ -30,6 +30,8 @@ constexpr int kCharTab = 0x09;
 constexpr int kCharLineFeed = 0x0A;
 constexpr int kCharCarriageReturn = 0x0D;
 constexpr int kCharEscape = 0x1B;
+constexpr int kCharCtrlBackslash = 0x1C;
+constexpr int kCharCtrlZ = 0x1A;
 constexpr int kCharDelete = 0x7F;
 
 // The keypad in application mode sends Esc O and one letter, j to y in the
@@ -144,6 +146,8 @@ MappedKey map_function_key(int code) {
             return key({kScanKeypadPgDn, 0x00});
         case KEY_RESIZE:
             return {TerminalKeyAction::Resize, {}};
+        case KEY_MOUSE:
+            return {TerminalKeyAction::Mouse, {}};
         default:
             break;
     }
@@ -162,6 +166,12 @@ MappedKey map_character(int code) {
     switch (code) {
         case kCharCtrlC:
             return {TerminalKeyAction::Interrupt, {}};
+        // The terminal's job-control keys, which raw input turns into
+        // characters, keep their meaning to the person at the terminal.
+        case kCharCtrlBackslash:
+            return {TerminalKeyAction::Quit, {}};
+        case kCharCtrlZ:
+            return {TerminalKeyAction::Suspend, {}};
         case kCharEscape:
             return {TerminalKeyAction::Escape, *named_key("Esc")};
         // Enter sends carriage return; some terminals send a line feed.
@@ -211,10 +221,17 @@ namespace {
 constexpr int kControlSequenceIntroducer = '[';
 constexpr int kSingleShift3 = 'O';
 // A control sequence is parameter and intermediate bytes (20h-3Fh) and one
-// final byte (40h-7Eh); a longer run than this is no key and is let go.
+// final byte (40h-7Eh). No key or report comes near this length; a longer
+// run is let go, so that an endless stream cannot hold the reader.
 constexpr int kFirstFinalByte = 0x40;
 constexpr int kLastFinalByte = 0x7E;
-constexpr int kLongestSequence = 32;
+constexpr int kLongestSequence = 1024;
+// A classic (X10) mouse report: Esc [ M and three bytes of button and
+// position, each 20h plus its value.
+constexpr int kX10MouseFinal = 'M';
+constexpr int kX10MouseBytes = 3;
+constexpr int kSgrMousePress = 'M';
+constexpr int kSgrMouseRelease = 'm';
 
 bool is_character(const std::optional<TerminalInput>& input) {
     return input && !input->function_key;
@@ -247,6 +264,10 @@ EscapeResult read_after_escape(const std::function<std::optional<TerminalInput>(
             next(true);
             return {};
         }
+        if (is_character(second) && second->code == kX10MouseFinal) {
+            drop_mouse_report(next, false);
+            return {};
+        }
         if (!is_character(second) ||
             (second->code >= kFirstFinalByte && second->code <= kLastFinalByte) ||
             second->code < 0x20)
@@ -263,6 +284,23 @@ EscapeResult read_after_escape(const std::function<std::optional<TerminalInput>(
         return {};
     }
     return {map_alt_key(*first), std::nullopt};
+}
+
+void drop_mouse_report(const std::function<std::optional<TerminalInput>(bool wait)>& next,
+                       bool sgr) {
+    if (!sgr) {
+        // Any byte value may stand for a button or position.
+        for (int taken = 0; taken < kX10MouseBytes; ++taken) {
+            if (!next(true)) return;
+        }
+        return;
+    }
+    for (int taken = 0; taken < kLongestSequence; ++taken) {
+        const std::optional<TerminalInput> byte = next(true);
+        if (!is_character(byte)) return;
+        if (byte->code == kSgrMousePress || byte->code == kSgrMouseRelease) return;
+        if (byte->code < 0x20 || byte->code >= kFirstFinalByte) return;
+    }
 }
 
 const std::vector<KeyBinding>& keypad_bindings() {

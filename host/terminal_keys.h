@@ -23,6 +23,9 @@ enum class TerminalKeyAction : uint8_t {
     Key,        // type `key`
     Escape,     // Esc, or the start of a sequence ncurses did not know
     Interrupt,  // Ctrl-C: end the run
+    Quit,       // Ctrl-\: end the run as SIGQUIT does
+    Suspend,    // Ctrl-Z: stop until the shell continues the program
+    Mouse,      // the start of a mouse report, whose rest is dropped
     Resize,     // the terminal changed size: redraw
     Ignore,     // nothing the PC keyboard has
 };
@@ -41,8 +44,9 @@ MappedKey map_alt_key(TerminalInput next);
 // Reads what follows an Esc that ncurses matched to no key. `next(wait)`
 // gives the next input, waiting for it when `wait` (a sequence's bytes come
 // together, so the wait is the escape delay), nullopt when none came.
-// A control sequence (Esc [ ... final byte) or a keypad sequence (Esc O x)
-// is taken whole and comes to nothing; Esc and one character is Alt with
+// A control sequence (Esc [ ... final byte, however long) or a keypad
+// sequence (Esc O x) is taken whole and comes to nothing, and so is a
+// mouse report ncurses did not know the prefix of; Esc and one character is Alt with
 // it; Esc alone is Esc, and so is Esc followed by Esc or by a key ncurses
 // knew, which is then `left_over`: input read that belongs to the next key.
 struct EscapeResult {
@@ -50,6 +54,12 @@ struct EscapeResult {
     std::optional<TerminalInput> left_over;
 };
 EscapeResult read_after_escape(const std::function<std::optional<TerminalInput>(bool wait)>& next);
+
+// Reads and drops the rest of a mouse report whose prefix ncurses matched
+// (KEY_MOUSE): an SGR report's parameters and final M or m (`sgr`), or the
+// three bytes of a classic X10 report.
+void drop_mouse_report(const std::function<std::optional<TerminalInput>(bool wait)>& next,
+                       bool sgr);
 
 // Key codes the view binds itself with define_key, from this code on: well
 // above KEY_MAX (0777) and the codes ncurses gives the terminal entry's

@@ -40,6 +40,12 @@ void TerminalSession::type_ahead(sim::KeyStroke key) {
     keys_.push_back(key);
 }
 
+std::optional<TerminalInput> TerminalSession::read_following(bool wait) {
+    // The bytes of one sequence come together: the escape delay is the
+    // longest gap between them.
+    return view_.read_input(wait ? view_.escape_delay_ms() : 0);
+}
+
 void TerminalSession::queue(TerminalInput input) {
     // A loop rather than a call for what an Esc leaves over: a flood of Esc
     // characters must not deepen the stack.
@@ -50,9 +56,8 @@ void TerminalSession::queue(TerminalInput input) {
         if (mapped.action == TerminalKeyAction::Escape) {
             // An Esc that ncurses matched to no key: Esc itself, Alt with a
             // key, or a sequence it does not know, which is taken whole.
-            const EscapeResult after = read_after_escape([this](bool wait) {
-                return view_.read_input(wait ? TerminalView::kEscapeDelayMs : 0);
-            });
+            const EscapeResult after =
+                read_after_escape([this](bool wait) { return read_following(wait); });
             mapped = after.key;
             next = after.left_over;
         }
@@ -74,6 +79,16 @@ void TerminalSession::deliver(const MappedKey& mapped) {
             break;
         case TerminalKeyAction::Interrupt:
             throw RunInterrupted{SIGINT};
+        case TerminalKeyAction::Quit:
+            throw RunInterrupted{SIGQUIT};
+        case TerminalKeyAction::Suspend:
+            view_.suspend();
+            shown_once_ = false;  // draw it all again once continued
+            break;
+        case TerminalKeyAction::Mouse:
+            drop_mouse_report([this](bool wait) { return read_following(wait); },
+                              view_.mouse_reports_sgr());
+            break;
         case TerminalKeyAction::Resize:
             view_.note_resize();
             shown_once_ = false;  // draw again even if nothing changed

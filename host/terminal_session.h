@@ -32,6 +32,8 @@ private:
     // Reads what the terminal has, waiting up to `timeout_ms` for the first.
     void take_input(int timeout_ms);
     void queue(TerminalInput input);
+    // The next byte of a sequence already begun, waiting for it when `wait`.
+    std::optional<TerminalInput> read_following(bool wait);
     void deliver(const MappedKey& mapped);
     void type_ahead(sim::KeyStroke key);
     void render_if_due(sim::Machine& machine, bool force);

@@ -3,17 +3,21 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/cp437.h"
+#include "host/cp437_narrow.h"
 #include "host/terminal_check.h"
 #include "host/terminal_fit.h"
 #include "host/terminal_key_bindings.h"
+#include "host/text_wrap.h"
 
 namespace host {
 namespace {
@@ -25,19 +29,46 @@ constexpr uint8_t kBackgroundBits = 0x07;
 constexpr uint8_t kBrightBit = 0x08;
 constexpr uint8_t kBlinkBit = 0x80;
 
-// Colour pairs with one pair per attribute byte: pair = attribute + 1, as
-// pair 0 is fixed to the terminal's default colours.
-constexpr int kPairsPerAttribute = 256;
-// With fewer pairs: one per foreground and background of 8 colours, where
-// light grey on black uses pair 0 (set to exactly that).
+// With 16 colours or more, one colour pair per attribute byte without its
+// blink bit: pair = (attribute & 7Fh) + 1, as pair 0 is fixed to the
+// terminal's default colours.
+constexpr uint8_t kColourBits = 0x7F;
+constexpr int kPairsPerAttribute = kColourBits + 1;
+constexpr int kSixteenColours = 16;
+// With 8: one per foreground and background of 8 colours, where light grey
+// on black uses pair 0 (set to exactly that).
 constexpr int kEightColours = 8;
+// Terminals numbering colours as 0xRRGGBB (terminfo RGB) have this many.
+constexpr int kDirectColours = 1 << 24;
+
+// The cursor shape the PC shows (a blinking underline), as the number the
+// terminal's Ss capability (DECSCUSR) takes.
+constexpr int kBlinkingUnderlineCursor = 3;
+// The no_color_video bit saying underline does not show with colours (the
+// Linux console shows underline as a colour of its own).
+constexpr int kNoColourUnderline = 2;
+
+// The three shades: an underline on them merges into their dots in a
+// bitmap font, so the seam is also shown bold there.
+constexpr uint8_t kFirstShade = 0xB0;
+constexpr uint8_t kLastShade = 0xB2;
+
+// Mouse reporting off where the entry does not say how (X10 and normal
+// tracking, the forms such terminals know).
+const char* const kMouseReportingOff = "\033[?1000l";
+
+// ESCDELAY in the environment as a number of milliseconds, or -1.
+int escape_delay_from_environment() {
+    const char* text = std::getenv("ESCDELAY");
+    if (!text || !*text) return -1;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    constexpr long kLongestDelayMs = 60000;
+    if (*end != '\0' || value < 0 || value > kLongestDelayMs) return -1;
+    return static_cast<int>(value);
+}
 
 }  // namespace
-
-short terminal_colour(int pc_colour) {
-    static const short kBgrToRgb[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return static_cast<short>(kBgrToRgb[pc_colour & 0x07] | (pc_colour & kBrightBit));
-}
 
 uint8_t monochrome_as_colour(uint8_t attribute) {
     // The monochrome adapter knows normal (07h), intense (0Fh), reverse
@@ -72,13 +103,16 @@ std::unique_ptr<TerminalView> TerminalView::open(std::string& error) {
         return nullptr;
     }
     if (!terminal_usable(error)) return nullptr;
-    // The glyphs are Unicode: take the user's locale, or UTF-8 if it has
-    // another character set.
+    // The glyphs are Unicode where the terminal's locale is UTF-8; another
+    // character set gets the line-drawing set and ASCII (a switch to UTF-8
+    // would only send bytes such a terminal garbles).
     std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     std::unique_ptr<TerminalView> view(new TerminalView());
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    view->utf8_ = utf8;
+    const std::string type = terminal_type_to_drive();
+    SCREEN* screen = newterm(type.c_str(), stdout, stdin);
     if (!screen) {
         const char* terminal = std::getenv("TERM");
         error = "cannot use this terminal (TERM=" + std::string(terminal ? terminal : "") + ")";
@@ -93,9 +127,12 @@ std::unique_ptr<TerminalView> TerminalView::open(std::string& error) {
     keypad(stdscr, TRUE);
     bind_terminal_keys();
     intrflush(stdscr, FALSE);
-    set_escdelay(kEscapeDelayMs);
+    const int delay_ms = escape_delay_from_environment();
+    set_escdelay(delay_ms >= 0 ? delay_ms : kDefaultEscapeDelayMs);
     leaveok(stdscr, FALSE);
+    mousemask(0, nullptr);
     view->set_up_colours();
+    view->take_terminal_modes();
     return view;
 }
 
@@ -106,6 +143,7 @@ TerminalView::~TerminalView() {
 void TerminalView::close() {
     if (!open_) return;
     open_ = false;
+    give_back_terminal_modes();
     curs_set(1);
     endwin();
     delscreen(static_cast<SCREEN*>(screen_));
@@ -113,14 +151,22 @@ void TerminalView::close() {
 }
 
 void TerminalView::set_up_colours() {
+    // Underline marks the seam where it shows together with colours.
+    const int no_colour_video = tigetnum("ncv");
+    seam_underline_ = !entry_string("smul").empty() && !(has_colors() && no_colour_video > 0 &&
+                                                         (no_colour_video & kNoColourUnderline));
     if (!has_colors()) return;
     start_color();
-    colours_ = COLORS;
-    if (colours_ >= 16 && COLOR_PAIRS > kPairsPerAttribute) {
+    if (COLORS >= kSixteenColours && COLOR_PAIRS > kPairsPerAttribute) {
+        colours_ = kSixteenColours;
         pair_per_attribute_ = true;
+        const TerminalPalette palette = COLORS >= kDirectColours   ? TerminalPalette::Direct
+                                        : COLORS > kSixteenColours ? TerminalPalette::Indexed256
+                                                                   : TerminalPalette::Basic;
         for (int attribute = 0; attribute < kPairsPerAttribute; ++attribute) {
-            const TerminalCellLook look = terminal_look(static_cast<uint8_t>(attribute), false, 16);
-            init_extended_pair(attribute + 1, look.foreground, look.background);
+            init_extended_pair(
+                attribute + 1, palette_colour(attribute & kForegroundBits, palette),
+                palette_colour((attribute >> kBackgroundShift) & kBackgroundBits, palette));
         }
         return;
     }
@@ -145,6 +191,54 @@ short TerminalView::pair_for(const TerminalCellLook& look) const {
     return static_cast<short>(pair);
 }
 
+void TerminalView::take_terminal_modes() {
+    // Nothing here asks for mouse reports; one a program before left on
+    // would only bring sequences to drop.
+    const std::string mouse = entry_string("XM");
+    if (!mouse.empty()) {
+        putp(tiparm(mouse.c_str(), 0));
+    } else if (!entry_string("kmous").empty()) {
+        putp(kMouseReportingOff);
+    }
+    const std::string shape = entry_string("Ss");
+    if (!shape.empty()) putp(tiparm(shape.c_str(), kBlinkingUnderlineCursor));
+    // putp goes through stdio, curses' drawing past it.
+    std::fflush(stdout);
+}
+
+void TerminalView::give_back_terminal_modes() {
+    const std::string shape = entry_string("Se");
+    if (!shape.empty()) putp(shape.c_str());
+    std::fflush(stdout);
+}
+
+void TerminalView::suspend() {
+    if (!open_) return;
+    give_back_terminal_modes();
+    endwin();
+    // Stop as the terminal's own Ctrl-Z would: the whole process group
+    // (a pipe's other end too), with the default action for the while.
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGTSTP, &stop, &previous);
+    ::kill(0, SIGTSTP);
+    // Continued (or never stopped: an orphaned process group is not).
+    sigaction(SIGTSTP, &previous, nullptr);
+    take_terminal_modes();
+    needs_full_redraw_ = true;
+}
+
+int TerminalView::escape_delay_ms() const {
+    return get_escdelay();
+}
+
+bool TerminalView::mouse_reports_sgr() const {
+    const std::string prefix = entry_string("kmous");
+    return !prefix.empty() && prefix.back() == '<';
+}
+
 void TerminalView::note_resize() {
     needs_full_redraw_ = true;
 }
@@ -156,14 +250,16 @@ bool TerminalView::shows_screen() const {
 void TerminalView::draw_size_message() {
     erase();
     curs_set(0);
-    const std::string lines[] = {
+    const std::string paragraphs[] = {
         "KORVEDIA shows an 80 x 25 screen (at 80 x 24, with one spare row left out).",
         "This terminal has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
         "Make it larger to go on; until then no key reaches the utility (Ctrl-C ends).",
     };
     int row = 0;
-    for (const std::string& line : lines) {
-        mvaddnstr(row++, 0, line.c_str(), COLS);
+    for (const std::string& paragraph : paragraphs) {
+        for (const std::string& line : wrap_words(paragraph, COLS)) {
+            if (row < LINES) mvaddstr(row++, 0, line.c_str());
+        }
     }
     refresh();
 }
@@ -191,29 +287,41 @@ void TerminalView::show(const ScreenSnapshot& screen) {
         const bool above_seam = left_out < kScreenRows && row == left_out - 1;
         for (int column = 0; column < kScreenColumns; ++column) {
             const uint8_t attribute = screen.attribute_at(row, column);
-            wchar_t glyph[2] = {
-                static_cast<wchar_t>(cp437_to_unicode(screen.character_at(row, column))), 0};
+            const uint8_t character = screen.character_at(row, column);
+            wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(character)), 0};
             attr_t attrs = A_NORMAL;
+            if (!utf8_) {
+                const NarrowGlyph narrow = cp437_narrow_glyph(character);
+                glyph[0] = static_cast<wchar_t>(narrow.code);
+                if (narrow.line_drawing) {
+                    // The terminal's line-drawing character, or ncurses'
+                    // ASCII stand-in where the entry has none.
+                    const chtype line = NCURSES_ACS(narrow.code);
+                    glyph[0] = static_cast<wchar_t>(line & A_CHARTEXT);
+                    attrs |= line & A_ATTRIBUTES;
+                }
+            }
             int pair = 0;
+            const TerminalCellLook look =
+                terminal_look(attribute, monochrome, colours_ == 0 ? kEightColours : colours_);
             if (colours_ == 0) {
                 // No colours: reverse video for a lit background.
-                const TerminalCellLook look = terminal_look(attribute, monochrome, 8);
                 if (look.background != 0) attrs |= A_REVERSE;
-                if (look.bold) attrs |= A_BOLD;
-                if (look.blink) attrs |= A_BLINK;
-                if (look.underline) attrs |= A_UNDERLINE;
+            } else if (pair_per_attribute_) {
+                const uint8_t colour_attribute =
+                    monochrome ? monochrome_as_colour(attribute) : attribute;
+                pair = (colour_attribute & kColourBits) + 1;
             } else {
-                const TerminalCellLook look = terminal_look(attribute, monochrome, colours_);
-                if (pair_per_attribute_) {
-                    pair = (monochrome ? monochrome_as_colour(attribute) : attribute) + 1;
-                } else {
-                    pair = pair_for(look);
-                }
-                if (look.bold) attrs |= A_BOLD;
-                if (look.blink) attrs |= A_BLINK;
-                if (look.underline) attrs |= A_UNDERLINE;
+                pair = pair_for(look);
             }
-            if (above_seam) attrs |= A_UNDERLINE;
+            if (look.bold) attrs |= A_BOLD;
+            if (look.blink) attrs |= A_BLINK;
+            if (look.underline) attrs |= A_UNDERLINE;
+            if (above_seam) {
+                if (seam_underline_) attrs |= A_UNDERLINE;
+                if (!seam_underline_ || (character >= kFirstShade && character <= kLastShade))
+                    attrs |= A_BOLD;
+            }
             setcchar(&cells[column], glyph, attrs, static_cast<short>(pair), &pair);
         }
         mvadd_wchnstr(terminal_row, 0, cells, kScreenColumns);

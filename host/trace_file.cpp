@@ -1,55 +1,15 @@
 #include "host/trace_file.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstring>
+
+#include "host/trace_line.h"
 
 namespace host {
 namespace {
 
-constexpr uint64_t kPicosecondsPerNanosecond = 1000;
-constexpr uint64_t kNanosecondsPerMicrosecond = 1000;
 // A large buffer: a run makes hundreds of thousands of port accesses.
 constexpr size_t kTraceBufferBytes = 1 << 20;
-
-// The longest line: the time, "iret", the number and nine registers.
-constexpr size_t kLineBytes = 128;
-
-int write_time(char* out, size_t size, uint64_t time_ps) {
-    const uint64_t ns = time_ps / kPicosecondsPerNanosecond;
-    return std::snprintf(out, size, "%" PRIu64 ".%03" PRIu64, ns / kNanosecondsPerMicrosecond,
-                         ns % kNanosecondsPerMicrosecond);
-}
-
-int write_line(char* out, size_t size, uint64_t time_ps, bool is_output, uint16_t port,
-               uint8_t value) {
-    const int time = write_time(out, size, time_ps);
-    return time + std::snprintf(out + time, size - static_cast<size_t>(time), " %s %04X %02X",
-                                is_output ? "out" : "in", port, value);
-}
-
-int write_interrupt_line(char* out, size_t size, uint64_t time_ps, bool returning, uint8_t number,
-                         const sim::CpuRegisters& r) {
-    const int time = write_time(out, size, time_ps);
-    return time + std::snprintf(out + time, size - static_cast<size_t>(time),
-                                " %s %02X AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X "
-                                "DS=%04X ES=%04X CF=%d",
-                                returning ? "iret" : "int", number, r.ax, r.bx, r.cx, r.dx, r.si,
-                                r.di, r.ds, r.es, r.carry ? 1 : 0);
-}
-
-int write_flag_line(char* out, size_t size, uint64_t time_ps, bool enabled) {
-    const int time = write_time(out, size, time_ps);
-    return time + std::snprintf(out + time, size - static_cast<size_t>(time), " %s",
-                                enabled ? "sti" : "cli");
-}
-
-int write_vector_line(char* out, size_t size, uint64_t time_ps, uint8_t number,
-                      sim::FarPointer handler) {
-    const int time = write_time(out, size, time_ps);
-    return time + std::snprintf(out + time, size - static_cast<size_t>(time), " vec %02X %04X:%04X",
-                                number, handler.segment, handler.offset);
-}
 
 }  // namespace
 
@@ -62,66 +22,67 @@ std::unique_ptr<TraceFile> TraceFile::open(const std::string& path, std::string&
 }
 
 std::string TraceFile::format_line(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) {
-    char line[64];
-    write_line(line, sizeof line, time_ps, is_output, port, value);
-    return line;
+    char line[kLongestTraceLine];
+    return std::string(line, write_port_line(line, time_ps, is_output, port, value));
 }
 
 std::string TraceFile::format_interrupt_line(uint64_t time_ps, bool returning, uint8_t number,
                                              const sim::CpuRegisters& regs) {
-    char line[kLineBytes];
-    write_interrupt_line(line, sizeof line, time_ps, returning, number, regs);
-    return line;
+    char line[kLongestTraceLine];
+    return std::string(line, write_interrupt_line(line, time_ps, returning, number, regs));
 }
 
 std::string TraceFile::format_flag_line(uint64_t time_ps, bool enabled) {
-    char line[kLineBytes];
-    write_flag_line(line, sizeof line, time_ps, enabled);
-    return line;
+    char line[kLongestTraceLine];
+    return std::string(line, write_flag_line(line, time_ps, enabled));
 }
 
 std::string TraceFile::format_vector_line(uint64_t time_ps, uint8_t number,
                                           sim::FarPointer handler) {
-    char line[kLineBytes];
-    write_vector_line(line, sizeof line, time_ps, number, handler);
-    return line;
+    char line[kLongestTraceLine];
+    return std::string(line, write_vector_line(line, time_ps, number, handler));
 }
 
-void TraceFile::put_line(char* line, int length) {
-    line[length] = '\n';
-    const size_t wanted = static_cast<size_t>(length) + 1;
-    note_write(std::fwrite(line, 1, wanted, file_), wanted);
+char* TraceFile::line_space() {
+    if (kLineBufferBytes - used_ < kLongestTraceLine + 1) write_buffer();
+    return lines_.get() + used_;
+}
+
+void TraceFile::end_line(char* end) {
+    *end++ = '\n';
+    used_ = static_cast<size_t>(end - lines_.get());
+}
+
+void TraceFile::write_buffer() {
+    if (used_ == 0) return;
+    note_write(std::fwrite(lines_.get(), 1, used_, file_), used_);
+    used_ = 0;
 }
 
 void TraceFile::on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) {
     if (!file_) return;
-    char line[64];
-    put_line(line, write_line(line, sizeof line - 1, time_ps, is_output, port, value));
+    end_line(write_port_line(line_space(), time_ps, is_output, port, value));
 }
 
 void TraceFile::on_interrupt_call(uint64_t time_ps, uint8_t number, const sim::CpuRegisters& regs) {
     if (!file_) return;
-    char line[kLineBytes];
-    put_line(line, write_interrupt_line(line, sizeof line - 1, time_ps, false, number, regs));
+    end_line(write_interrupt_line(line_space(), time_ps, false, number, regs));
 }
 
 void TraceFile::on_interrupt_return(uint64_t time_ps, uint8_t number,
                                     const sim::CpuRegisters& regs) {
     if (!file_) return;
-    char line[kLineBytes];
-    put_line(line, write_interrupt_line(line, sizeof line - 1, time_ps, true, number, regs));
+    end_line(write_interrupt_line(line_space(), time_ps, true, number, regs));
 }
 
 void TraceFile::on_interrupt_flag(uint64_t time_ps, bool enabled) {
     if (!file_) return;
-    char line[kLineBytes];
-    put_line(line, write_flag_line(line, sizeof line - 1, time_ps, enabled));
+    end_line(write_flag_line(line_space(), time_ps, enabled));
 }
 
 void TraceFile::on_vector_read(uint64_t time_ps, uint8_t number, sim::FarPointer handler) {
     if (!file_) return;
-    char line[kLineBytes];
-    put_line(line, write_vector_line(line, sizeof line - 1, time_ps, number, handler));
+    end_line(write_vector_line(line_space(), time_ps, number, handler));
 }
 
 void TraceFile::note_write(size_t written, size_t wanted) {
@@ -134,6 +95,7 @@ std::string TraceFile::failure() const {
 
 bool TraceFile::close() {
     if (!file_) return write_errno_ == 0;
+    write_buffer();
     file_ = nullptr;
     if (write_errno_ != 0) return false;
     std::string error;

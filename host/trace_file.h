@@ -56,14 +56,22 @@ public:
 private:
     explicit TraceFile(std::unique_ptr<OutputFile> output)
         : output_(std::move(output)), file_(output_->stream()) {}
-    // Writes a formatted line and its line feed.
-    void put_line(char* line, int length);
+    // Lines are written in place into a buffer of our own, which goes to
+    // the file whenever the next line might not fit, and at close.
+    static constexpr size_t kLineBufferBytes = 1 << 20;
+    // Room for one more line of any kind.
+    char* line_space();
+    // Ends the line written up to `end` with its line feed.
+    void end_line(char* end);
+    void write_buffer();
     // Keeps the reason of the first write that failed.
     void note_write(size_t written, size_t wanted);
 
     std::unique_ptr<OutputFile> output_;
     std::FILE* file_ = nullptr;
     int write_errno_ = 0;
+    std::unique_ptr<char[]> lines_{new char[kLineBufferBytes]};
+    size_t used_ = 0;
 };
 
 }  // namespace host

@@ -55,7 +55,8 @@ Machine::Machine(const MachineConfig& config)
                              kPicosecondsPerSecond / hz_;
     next_resident_segment_ = kResidentAreaStart;
     memory_access_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).memory_access_cycles);
-    short_jump_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).short_jump_cycles);
+    short_jump_cycles_ = cpu_timing(config_.pc.cpu).short_jump_cycles;
+    short_jump_cost_ = cycle_cost(short_jump_cycles_);
 
     attach_ports(kPitChannel0Port, 4, &pit_);
     attach_ports(kSystemControlPort, 1, &system_port_);
@@ -145,6 +146,61 @@ void Machine::detach_ports(PortDevice* device) {
         if (ports_[port] == device) ports_[port] = unclaimed_.get();
     }
     devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
+}
+
+uint64_t Machine::accesses_before_due() const {
+    const uint64_t now = clock_.now_ps();
+    if (next_due_ps_ == UINT64_MAX) return UINT64_MAX;
+    if (next_due_ps_ <= now || port_access_ps_ == 0) return 1;
+    return (next_due_ps_ - now + port_access_ps_ - 1) / port_access_ps_;
+}
+
+void Machine::repeat_in(uint16_t port, uint32_t count) {
+    if (tracer_ != nullptr || !ports_[port]->reads_change_nothing(port)) {
+        for (uint32_t i = 0; i < count; ++i) (void)in(port);
+        return;
+    }
+    poll_key_ = kNoPoll;
+    // Most loops end before anything falls due: one step, no division.
+    const uint64_t all_ps = count * port_access_ps_;
+    if (clock_.now_ps() + all_ps < next_due_ps_) {
+        clock_.advance_ps(all_ps);
+        return;
+    }
+    while (count > 0) {
+        const uint64_t stretch = std::min<uint64_t>(count, accesses_before_due());
+        advance_ps(stretch * port_access_ps_);
+        count -= static_cast<uint32_t>(stretch);
+        // The time observer may have attached a tracer on the way.
+        if (tracer_ != nullptr) {
+            repeat_in(port, count);
+            return;
+        }
+    }
+}
+
+uint8_t Machine::in_until(uint16_t port, uint8_t mask, bool until_set) {
+    for (;;) {
+        const uint64_t holds_until =
+            tracer_ == nullptr ? ports_[port]->quiet_read_holds_until(port) : 0;
+        if (holds_until == 0) {
+            const uint8_t value = in(port);
+            if (((value & mask) != 0) == until_set) return value;
+            continue;
+        }
+        poll_key_ = kNoPoll;
+        const uint8_t value = ports_[port]->read_port(port);
+        if (((value & mask) != 0) == until_set) {
+            advance_ps(port_access_ps_);
+            return value;
+        }
+        // Every read before holds_until gives this value again: the reads
+        // now, one access later, and so on up to the last one before it.
+        const uint64_t now = clock_.now_ps();
+        const uint64_t same =
+            port_access_ps_ == 0 ? 1 : (holds_until - now + port_access_ps_ - 1) / port_access_ps_;
+        advance_ps(std::min(same, accesses_before_due()) * port_access_ps_);
+    }
 }
 
 // --- Time -------------------------------------------------------------------------
@@ -372,6 +428,18 @@ void Machine::nop_loop(uint16_t passes) {
 void Machine::minimal_pause() {
     poll_key_ = kNoPoll;
     spend(short_jump_cost_);
+}
+
+void Machine::minimal_pauses(uint32_t count) {
+    // Each pause adds its whole picoseconds and at most one carried over.
+    const uint64_t now = clock_.now_ps();
+    const uint64_t most_ps = count * (short_jump_cost_.whole_ps + 1);
+    if (count > 0 && next_due_ps_ > now && most_ps < next_due_ps_ - now) {
+        poll_key_ = kNoPoll;
+        spend_cycles(static_cast<uint64_t>(count) * short_jump_cycles_);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) minimal_pause();
 }
 
 // --- Interrupts ------------------------------------------------------------------------

@@ -20,10 +20,11 @@
 // word (or byte) again after two reads of it that gave the same value, with
 // no other access of any kind in between, the program is polling it, and
 // the clock jumps to the next event (the next
-// timer tick or a device's next_event_ps). Port reads never skip: the
-// adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
+// timer tick or a device's next_event_ps). Port reads never skip time:
+// the adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
 // delays, and the retrace polls of the display status register are bounded
-// by one scan line, so they run cycle by cycle and stay exact.
+// by one scan line. Their wait loops (repeat_in, in_until) are charged in
+// one step instead, read for read the time the loop takes.
 #pragma once
 
 #include <array>
@@ -200,6 +201,18 @@ public:
     }
     // What one IN or OUT takes: the bus cycle and the processor's share.
     uint64_t port_access_ps() const { return port_access_ps_; }
+    // Wait loops of reads whose every outcome the model knows at once:
+    // `count` reads of `port`, their values thrown away (the adaptor link's
+    // delay reads of port 61h), and reads of `port` until the bits of `mask`
+    // are not all clear (`until_set`) or all clear (the retrace waits), which
+    // returns the last value read. Both make the reads in() would make, at
+    // the same virtual times, with the timer ticks and the time observer run
+    // after the same read, and leave the clock where the loop leaves it.
+    // Without a tracer, on a port whose device says its reads change
+    // nothing, each stretch up to the next due event is charged in one
+    // clock step; with a tracer every read is dispatched and traced.
+    void repeat_in(uint16_t port, uint32_t count);
+    uint8_t in_until(uint16_t port, uint8_t mask, bool until_set);
     // Devices claim ports for as long as they live; `device` is not owned.
     // A later claim of the same port takes it over; detaching frees only the
     // ports that still belong to the device. Unclaimed ports read FFh.
@@ -240,6 +253,9 @@ public:
     void run_division_passes(uint8_t passes, bool full);
     void nop_loop(uint16_t passes);
     void minimal_pause();
+    // `count` minimal pauses, the time of `count` calls of minimal_pause to
+    // the picosecond; in one step when no event falls due on the way.
+    void minimal_pauses(uint32_t count);
 
     // --- Firmware routines, one per interrupt number ---
     // The firmware puts its routine for `number` here when it installs
@@ -355,6 +371,9 @@ private:
 
     void on_pit_changed(uint8_t channel) override;
     void run_due_events();
+    // How many port accesses from now reach the next due event, the last of
+    // them the one whose clock step gets there (at least 1).
+    uint64_t accesses_before_due() const;
     void update_next_due();
     void timer_interrupt_request();
     void service_timer_tick();
@@ -399,6 +418,7 @@ private:
     // poke) and the short jump of the minimal pause.
     CycleCost memory_access_cost_;
     CycleCost short_jump_cost_;
+    uint32_t short_jump_cycles_ = 0;
     PortTracer* tracer_ = nullptr;
     KeyFeeder* key_feeder_ = nullptr;
     TimeObserver* time_observer_ = nullptr;

@@ -46,6 +46,12 @@ uint8_t CrtController::display_status() {
     return status_;
 }
 
+uint64_t CrtController::quiet_read_holds_until(uint16_t port) {
+    if (port - base_port_ != kCrtcStatusOffset) return 0;
+    (void)display_status();
+    return status_until_ps_;
+}
+
 void CrtController::write_port(uint16_t port, uint8_t value) {
     switch (port - base_port_) {
         case kCrtcIndexOffset:

@@ -49,6 +49,10 @@ public:
 
     uint8_t read_port(uint16_t port) override;
     void write_port(uint16_t port, uint8_t value) override;
+    // Reading changes nothing; the display status follows the beam and
+    // holds to the end of the beam's present stretch.
+    bool reads_change_nothing(uint16_t /*port*/) const override { return true; }
+    uint64_t quiet_read_holds_until(uint16_t port) override;
 
     uint16_t base_port() const { return base_port_; }
     uint8_t crtc_register(uint8_t index) const {

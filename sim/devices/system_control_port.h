@@ -26,6 +26,8 @@ public:
 
     uint8_t read_port(uint16_t port) override;
     void write_port(uint16_t port, uint8_t value) override;
+    // Reading the port has no side effect (the adaptor link's delay reads).
+    bool reads_change_nothing(uint16_t /*port*/) const override { return true; }
 
     // A tone reaches the speaker: channel 2 is a loaded square wave, its gate
     // is open and the speaker data line lets it through.

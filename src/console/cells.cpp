@@ -16,18 +16,12 @@ namespace {
 const uint8_t kArrowSubstitute = 0xE0;  // stands for the right arrow in texts
 const uint8_t kRightArrowGlyph = 0x1A;
 
-bool in_retrace() {
-    return (inb(video_state.display_status_port) & kDisplayRetraceBit) != 0;
-}
-
 }  // namespace
 
 void begin_cell_access() {
-    while (in_retrace()) {
-    }
+    wait_while_port_bits(video_state.display_status_port, kDisplayRetraceBit);
     interrupts_off();
-    while (!in_retrace()) {
-    }
+    wait_until_port_bits(video_state.display_status_port, kDisplayRetraceBit);
 }
 
 void end_cell_access() {

@@ -2,7 +2,7 @@
 // what a sound adaptor reports.
 #include "diagnostics/loopback.h"
 #include "link/adaptor_link.h"
-#include "link/link_delays.h"
+#include "platform/pc.h"
 
 LoopbackStatus loopback_status;
 

@@ -2,7 +2,6 @@
 #include "diagnostics/loopback.h"
 #include "link/adaptor_link.h"
 #include "link/controller_access.h"
-#include "link/link_delays.h"
 #include "platform/pc.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "link/adaptor_link.h"
 #include "link/controller_access.h"
 #include "link/link_control.h"
-#include "link/link_delays.h"
 #include "platform/pc.h"
 
 namespace {

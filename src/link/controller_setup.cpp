@@ -6,7 +6,6 @@
 #include "link/controller_access.h"
 #include "link/controller_registers.h"
 #include "link/link_control.h"
-#include "link/link_delays.h"
 #include "platform/pc.h"
 
 namespace {

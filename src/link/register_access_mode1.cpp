@@ -6,7 +6,6 @@
 // calibration; everything else is fixed.
 #include "link/adaptor_link.h"
 #include "link/link_control.h"
-#include "link/link_delays.h"
 #include "platform/pc.h"
 
 namespace {

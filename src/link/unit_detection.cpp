@@ -5,7 +5,6 @@
 #include "link/adaptor_link.h"
 #include "link/controller_registers.h"
 #include "link/link_control.h"
-#include "link/link_delays.h"
 #include "platform/pc.h"
 #include "platform/pc_constants.h"
 #include "shell/menu_state.h"

@@ -231,6 +231,31 @@ void jump_to_next();
     "next:"                \
     __modify exact []
 
+// The wait loops of the adaptor link, one instruction loop each (a count of
+// 0 makes no pass).
+void system_port_reads(uint8_t count);
+#pragma aux system_port_reads = \
+    "test cl, cl"                \
+    "jz reads_done"              \
+    "next_read:"                 \
+    "in al, 61h"                 \
+    "dec cl"                     \
+    "jnz next_read"              \
+    "reads_done:"                \
+    __parm [__cl] __modify exact [__al __cl]
+
+void jumps_to_next(uint8_t count);
+#pragma aux jumps_to_next = \
+    "test cl, cl"            \
+    "jz jumps_done"          \
+    "next_jump:"             \
+    "jmp short jumped"       \
+    "jumped:"                \
+    "dec cl"                 \
+    "jnz next_jump"          \
+    "jumps_done:"            \
+    __parm [__cl] __modify exact [__cl]
+
 // The I/O delay calibration's window, written out so that its clocks are
 // those of these instructions whatever the compiler makes of the code around
 // it. The port numbers and the latch command stand in the instructions as
@@ -465,6 +490,19 @@ void nop_loop(uint16_t passes) {
 
 void minimal_pause() {
     jump_to_next();
+}
+
+void minimal_pauses(uint8_t count) {
+    jumps_to_next(count);
+}
+
+// --- Wait loops: the retrace polls in line, through their #pragma aux in
+// platform/pc.h ---------------------------------------------------------------
+
+static_assert(kSystemControlPort == 0x61, "system_port_reads reads port 61h");
+
+void delay_reads(uint8_t count) {
+    system_port_reads(count);
 }
 
 static_assert(kPitCommandPort == 0x43, "counts_across_delay_reads writes port 43h");

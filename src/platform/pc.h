@@ -52,6 +52,39 @@ void outb(uint16_t port, uint8_t value);
 // clang-format on
 #endif
 
+// --- Wait loops -------------------------------------------------------------
+// Loops of port accesses whose every step the simulated PC can answer at
+// once, each as one call: the simulator charges the whole loop's accesses
+// and time in one clock step, a real PC runs the loop itself.
+//
+// `count` reads of the system control port (61h), their values thrown away:
+// reading it has no side effect, so each read is one fixed-length bus cycle
+// on any processor (the adaptor link's pauses are counted in them).
+void delay_reads(uint8_t count);
+// Reads `port` as long as any bit of `mask` reads 1, or until one does
+// (the waits for a display retrace to end and to begin).
+void wait_while_port_bits(uint16_t port, uint8_t mask);
+void wait_until_port_bits(uint16_t port, uint8_t mask);
+#if defined(__WATCOMC__)
+// In line, as the three-instruction poll IN, TEST, Jcc: a slower poll, or a
+// call around it, can fall into step with the scan line on an 8088 and
+// miss the start of many retraces in a row.
+// clang-format off
+#pragma aux wait_while_port_bits = \
+    "next_poll:"                  \
+    "in al, dx"                   \
+    "test al, ah"                 \
+    "jnz next_poll"               \
+    __parm [__dx] [__ah] __modify exact [__al]
+#pragma aux wait_until_port_bits = \
+    "next_poll:"                  \
+    "in al, dx"                   \
+    "test al, ah"                 \
+    "jz next_poll"                \
+    __parm [__dx] [__ah] __modify exact [__al]
+// clang-format on
+#endif
+
 // --- Processor interrupt flag -----------------------------------------------
 void interrupts_off();
 void interrupts_on();
@@ -126,6 +159,8 @@ void nop_loop(uint16_t passes);
 // A jump to the immediately following instruction: a few processor clocks,
 // the I/O recovery pause between port accesses.
 void minimal_pause();
+// `count` minimal pauses in a row, as one loop.
+void minimal_pauses(uint8_t count);
 // The I/O delay calibration's window: PIT channel 0 latched and read, then
 // `reads` (at least 1) reads of the system control port, then channel 0
 // latched and read again, as one instruction sequence of fixed clocks, so

@@ -104,6 +104,18 @@ void outb(uint16_t port, uint8_t value) {
     machine().out(port, value);
 }
 
+void delay_reads(uint8_t count) {
+    machine().repeat_in(kSystemControlPort, count);
+}
+
+void wait_while_port_bits(uint16_t port, uint8_t mask) {
+    (void)machine().in_until(port, mask, false);
+}
+
+void wait_until_port_bits(uint16_t port, uint8_t mask) {
+    (void)machine().in_until(port, mask, true);
+}
+
 void interrupts_off() {
     machine().interrupts_off();
 }
@@ -299,6 +311,10 @@ void nop_loop(uint16_t passes) {
 
 void minimal_pause() {
     machine().minimal_pause();
+}
+
+void minimal_pauses(uint8_t count) {
+    machine().minimal_pauses(count);
 }
 
 namespace {

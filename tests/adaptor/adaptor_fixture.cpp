@@ -6,7 +6,7 @@
 #include "diagnostics/test_verdicts.h"
 #include "eeprom/serial_eeprom.h"
 #include "link/link_control.h"
-#include "link/link_delays.h"
+#include "platform/pc.h"
 #include "platform/pc_constants.h"
 #include "platform/sim_pc.h"
 #include "sim/adaptor/link_lines.h"

@@ -46,6 +46,15 @@ TEST(Options, HelpVersionAndListFinishWithoutRunning) {
     EXPECT_EQ(help.outcome, OptionsOutcome::Finished);
     EXPECT_NE(help.text.find("--list-machines"), std::string::npos);
     EXPECT_NE(help.text.find("DOS ARGUMENTS"), std::string::npos);
+    // It fits a terminal of 80 columns.
+    size_t line_start = 0;
+    while (line_start < help.text.size()) {
+        size_t line_end = help.text.find('\n', line_start);
+        if (line_end == std::string::npos) line_end = help.text.size();
+        EXPECT_LE(line_end - line_start, 80u)
+            << help.text.substr(line_start, line_end - line_start);
+        line_start = line_end + 1;
+    }
     const ParsedOptions version = parse({"--version"});
     EXPECT_EQ(version.outcome, OptionsOutcome::Finished);
     EXPECT_EQ(version.text.rfind("korvedia ", 0), 0u);

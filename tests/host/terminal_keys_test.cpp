@@ -77,11 +77,13 @@ TEST(TerminalKeys, TheKeysOfTheMenuAndTheLineEditor) {
     }
 }
 
-TEST(TerminalKeys, ControlCEndsAndResizeRedraws) {
+TEST(TerminalKeys, ControlCEndsJobControlKeysKeepTheirMeaningAndResizeRedraws) {
     EXPECT_EQ(map_terminal_key(character(0x03)).action, TerminalKeyAction::Interrupt);
+    EXPECT_EQ(map_terminal_key(character(0x1C)).action, TerminalKeyAction::Quit);     // Ctrl-\.
+    EXPECT_EQ(map_terminal_key(character(0x1A)).action, TerminalKeyAction::Suspend);  // Ctrl-Z
     EXPECT_EQ(map_terminal_key(function(KEY_RESIZE)).action, TerminalKeyAction::Resize);
     EXPECT_EQ(map_terminal_key(character(0x1B)).action, TerminalKeyAction::Escape);
-    EXPECT_EQ(map_terminal_key(function(KEY_MOUSE)).action, TerminalKeyAction::Ignore);
+    EXPECT_EQ(map_terminal_key(function(KEY_MOUSE)).action, TerminalKeyAction::Mouse);
     EXPECT_EQ(map_terminal_key(character(0x20AC)).action, TerminalKeyAction::Ignore);  // euro
 }
 
@@ -195,14 +197,17 @@ TEST(TerminalKeys, WhatFollowsAnEscIsTakenWhole) {
         bool has_left_over;
     };
     const Case cases[] = {
-        {"", TerminalKeyAction::Key, 0x011B, 0, false},      // Esc alone
-        {"x", TerminalKeyAction::Key, 0x2D00, 0, false},     // Alt-x
-        {"O", TerminalKeyAction::Key, 0x1800, 0, false},     // Alt-O
-        {"[99~", TerminalKeyAction::Ignore, 0, 0, false},    // unknown CSI
-        {"[99~a", TerminalKeyAction::Ignore, 0, 1, false},   // ... then a key
-        {"[1;9Q", TerminalKeyAction::Ignore, 0, 0, false},   // unknown modifier
-        {"[[A", TerminalKeyAction::Ignore, 0, 0, false},     // Linux console F1
-        {"[M", TerminalKeyAction::Ignore, 0, 0, false},      // final byte at once
+        {"", TerminalKeyAction::Key, 0x011B, 0, false},           // Esc alone
+        {"x", TerminalKeyAction::Key, 0x2D00, 0, false},          // Alt-x
+        {"O", TerminalKeyAction::Key, 0x1800, 0, false},          // Alt-O
+        {"[99~", TerminalKeyAction::Ignore, 0, 0, false},         // unknown CSI
+        {"[99~a", TerminalKeyAction::Ignore, 0, 1, false},        // ... then a key
+        {"[1;9Q", TerminalKeyAction::Ignore, 0, 0, false},        // unknown modifier
+        {"[[A", TerminalKeyAction::Ignore, 0, 0, false},          // Linux console F1
+        {"[M", TerminalKeyAction::Ignore, 0, 0, false},           // final byte at once
+        {"[M !!a", TerminalKeyAction::Ignore, 0, 1, false},       // X10 mouse report
+        {"[<0;10;10Ma", TerminalKeyAction::Ignore, 0, 1, false},  // SGR mouse report
+        {"[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1Aa", TerminalKeyAction::Ignore, 0, 1, false},
         {"Oz", TerminalKeyAction::Ignore, 0, 0, false},      // unknown SS3
         {"O1;5z", TerminalKeyAction::Ignore, 0, 0, false},   // SS3 with parameters
         {"[", TerminalKeyAction::Ignore, 0, 0, false},       // Alt-[: nothing
@@ -231,8 +236,29 @@ TEST(TerminalKeys, EscBeforeAKeyNcursesKnewIsEscAndThatKey) {
     EXPECT_EQ(result.left_over->code, KEY_UP);
 }
 
+TEST(TerminalKeys, TheRestOfAMouseReportIsDropped) {
+    struct Case {
+        const char* following;  // what came after the prefix ncurses matched
+        bool sgr;
+        size_t left_unread;
+    };
+    const Case cases[] = {
+        {"0;10;10Ma", true, 1},  // press
+        {"0;10;10ma", true, 1},  // release
+        {"0;1", true, 0},        // cut off
+        {"0;1\033x", true, 1},   // ... by a control character, taken with it
+        {" !!a", false, 1},      // button and position, 20h plus their values
+        {"\377\377\377a", false, 1},
+    };
+    for (const Case& c : cases) {
+        FollowingInput input = characters_of(c.following);
+        drop_mouse_report(std::ref(input), c.sgr);
+        EXPECT_EQ(input.inputs.size(), c.left_unread) << c.following;
+    }
+}
+
 TEST(TerminalKeys, AnEndlessSequenceIsLetGo) {
-    FollowingInput input = characters_of("[" + std::string(100, '1'));
+    FollowingInput input = characters_of("[" + std::string(2000, '1'));
     const EscapeResult result = read_after_escape(std::ref(input));
     EXPECT_EQ(result.key.action, TerminalKeyAction::Ignore);
     EXPECT_FALSE(input.inputs.empty());  // not read past the longest sequence

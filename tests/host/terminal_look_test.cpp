@@ -44,5 +44,30 @@ TEST(TerminalLook, MonochromeAttributes) {
     EXPECT_FALSE(terminal_look(0x01, false, 256).underline);
 }
 
+TEST(TerminalLook, ThePcsOwnColoursOnTerminalsWithMoreThanSixteen) {
+    struct Case {
+        int pc_colour;
+        int indexed;  // xterm's 256: cube 16 + 36r + 6g + b, greys from 232
+        int direct;
+    };
+    const Case cases[] = {
+        {0x0, 16, 0x010101},   // black: not the theme's colour 0
+        {0x1, 19, 0x0000AA},   // blue: AAh is nearest cube level AFh
+        {0x3, 37, 0x00AAAA},   // cyan
+        {0x6, 130, 0xAA5500},  // brown: 55h is nearest 5Fh
+        {0x7, 248, 0xAAAAAA},  // light grey: the grey ramp's A8h
+        {0x8, 240, 0x555555},  // dark grey: 58h
+        {0xE, 227, 0xFFFF55},  // yellow
+        {0xF, 231, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(palette_colour(c.pc_colour, TerminalPalette::Indexed256), c.indexed)
+            << c.pc_colour;
+        EXPECT_EQ(palette_colour(c.pc_colour, TerminalPalette::Direct), c.direct) << c.pc_colour;
+        EXPECT_EQ(palette_colour(c.pc_colour, TerminalPalette::Basic),
+                  terminal_colour(c.pc_colour));
+    }
+}
+
 }  // namespace
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "sim/devices/cpu_timing.h"
 #include "sim/firmware/firmware.h"
 #include "sim_fixture.h"
+#include "timed_machines.h"
 
 namespace {
 
@@ -55,25 +56,16 @@ struct ClassConstants {
 constexpr ClassConstants kConstants[] = {
     {10, 1753975}, {50, 2386360}, {100, 2863632}, {125, 3728688}, {125, 3728688}};
 
-struct SpeedCase {
-    CpuClass cpu;
-    uint32_t khz;
-    uint8_t code;
-    uint16_t mhz;
-};
+using machine_test::TimedMachine;
 
-class SpeedMeasurement : public ::testing::TestWithParam<SpeedCase> {};
+class SpeedMeasurement : public ::testing::TestWithParam<TimedMachine> {};
 
 TEST_P(SpeedMeasurement, GivesTheConfiguredClassAndClock) {
-    const SpeedCase& c = GetParam();
-    MachineConfig config;
-    config.pc.cpu = c.cpu;
-    config.pc.mhz = static_cast<uint16_t>(c.khz / 1000);
-    config.pc.khz = c.khz;
-    Machine m{config};
+    const TimedMachine& c = GetParam();
+    Machine m{machine_test::timed_config(c)};
     sim::install_firmware(m);
     const uint8_t code = identify_cpu(m);
-    ASSERT_EQ(code, c.code);
+    ASSERT_EQ(code, c.class_code);
     const ClassConstants& k = kConstants[code];
     const uint16_t full = time_division_passes(m, true, k.passes);
     const uint16_t shorter = time_division_passes(m, false, k.passes);
@@ -88,16 +80,8 @@ TEST_P(SpeedMeasurement, GivesTheConfiguredClassAndClock) {
     EXPECT_FALSE(m.speaker_sounding());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, SpeedMeasurement,
-    ::testing::Values(
-        SpeedCase{CpuClass::I8088, 4770, 0, 5}, SpeedCase{CpuClass::I8088, 8000, 0, 8},
-        SpeedCase{CpuClass::I80188, 8000, 1, 8}, SpeedCase{CpuClass::I80188, 16000, 1, 16},
-        SpeedCase{CpuClass::I286, 6000, 2, 6}, SpeedCase{CpuClass::I286, 12000, 2, 12},
-        SpeedCase{CpuClass::I286, 20000, 2, 20}, SpeedCase{CpuClass::I386, 16000, 3, 16},
-        SpeedCase{CpuClass::I386, 33000, 3, 33}, SpeedCase{CpuClass::I386, 40000, 3, 40},
-        SpeedCase{CpuClass::I486, 25000, 4, 25}, SpeedCase{CpuClass::I486, 66000, 4, 66},
-        SpeedCase{CpuClass::I486, 100000, 4, 100}, SpeedCase{CpuClass::I486, 300000, 4, 300}));
+INSTANTIATE_TEST_SUITE_P(Machines, SpeedMeasurement,
+                         ::testing::ValuesIn(machine_test::kTimedMachines));
 
 TEST(SpeedMeasurementTicks, PcXtDifferenceIsThatOfTheSpeedConstant) {
     MachineConfig config;

@@ -28,17 +28,47 @@ const char* const kMenuTexts[] = {
     "to move around the screen and ENTER to select function",
 };
 
-TEST(ViewInTmux, TwentyFourRowsShowTheMenuWithoutOneBackdropRowAndMarkTheSeam) {
-    TmuxPane pane("xterm-256color", 80, 24, "--fast");
+// Whether the style sequences (ESC [ ... m) before a captured row's first
+// character set attribute `parameter` (1 bold, 4 underline): how its first
+// cells differ from the cells before them.
+bool row_starts_with(const std::string& styled_row, int parameter) {
+    const std::string wanted = ";" + std::to_string(parameter) + ";";
+    size_t start = 0;
+    while (styled_row.compare(start, 2, "\x1b[") == 0) {
+        const size_t end = styled_row.find('m', start);
+        if (end == std::string::npos) return false;
+        const std::string parameters = ";" + styled_row.substr(start + 2, end - start - 2) + ";";
+        if (parameters.find(wanted) != std::string::npos) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+struct SeamTerminal {
+    const char* term;
+    // Underline shows with colours; the Linux console's entry says it
+    // does not (it shows underline as a colour of its own).
+    bool underline;
+};
+
+class TwentyFourRows : public testing::TestWithParam<SeamTerminal> {};
+
+TEST_P(TwentyFourRows, ShowTheMenuWithoutOneBackdropRowAndMarkTheSeam) {
+    TmuxPane pane(GetParam().term, 80, 24, "--fast");
     PaneScreen screen = pane.wait_for(menu_shown);
     ASSERT_TRUE(menu_shown(screen)) << screen.text();
     ASSERT_EQ(screen.rows.size(), 24u);
     for (const char* text : kMenuTexts) EXPECT_TRUE(screen.contains(text)) << text;
     // The key-help line keeps the last row; the two backdrop rows above it
-    // are one, underlined where the left-out row was.
+    // are one, marked where the left-out row was: underlined, and bold on
+    // the shade, whose dots hide an underline in a bitmap font.
     EXPECT_NE(screen.rows[23].find(U"Use "), std::u32string::npos) << screen.text();
-    EXPECT_NE(screen.styled_rows[22].find("\x1b[4m"), std::string::npos) << screen.text();
-    EXPECT_EQ(screen.styled_rows[21].find("\x1b[4m"), std::string::npos) << screen.text();
+    // The first cells of both rows are the backdrop's shade.
+    EXPECT_EQ(row_starts_with(screen.styled_rows[22], 4), GetParam().underline)
+        << screen.styled_rows[22];
+    EXPECT_TRUE(row_starts_with(screen.styled_rows[22], 1)) << screen.styled_rows[22];
+    EXPECT_FALSE(row_starts_with(screen.styled_rows[21], 4)) << screen.styled_rows[21];
+    EXPECT_FALSE(row_starts_with(screen.styled_rows[21], 1)) << screen.styled_rows[21];
 
     // The Help panel has all its lines on the short terminal too.
     pane.send_key("End");
@@ -48,6 +78,17 @@ TEST(ViewInTmux, TwentyFourRowsShowTheMenuWithoutOneBackdropRowAndMarkTheSeam) {
         << screen.text();
     EXPECT_TRUE(screen.contains("adaptor to work.")) << screen.text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TwentyFourRows,
+                         testing::Values(SeamTerminal{"xterm-256color", true},
+                                         SeamTerminal{"linux", false}),
+                         [](const testing::TestParamInfo<SeamTerminal>& info) {
+                             std::string name = info.param.term;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
 
 TEST(ViewInTmux, NoKeyActsWhileTheTerminalIsTooSmallToShowTheScreen) {
     TmuxPane pane("xterm-256color", 80, 25, "--fast");
