@@ -135,11 +135,6 @@ TEST_F(OutputSafetyTest, OutputsAreReplacedWholeOrNotAtAll) {
          {"--snap-dir", path("snaps"), "--keys", "snap Esc"},
          2,
          [&] { EXPECT_EQ(read("snaps/01.json"), old_snapshot); }},
-        {"no picture left when the picture does not fit",
-         4096,
-         {"--snap-dir", path("snaps"), "--snap-png", "--keys", "snap:pic Esc"},
-         2,
-         [&] { EXPECT_NE(::access(path("snaps/pic.png").c_str(), F_OK), 0); }},
     };
     for (const Case& c : cases) {
         write("snaps/01.json", old_snapshot);
@@ -150,6 +145,31 @@ TEST_F(OutputSafetyTest, OutputsAreReplacedWholeOrNotAtAll) {
         c.check();
         EXPECT_EQ(hidden_files(), std::vector<std::string>{}) << c.what;
     }
+}
+
+// A picture that cannot be written whole leaves no file and one line: not
+// a cut-off PNG, nor libpng's own line beside the run's.
+TEST_F(OutputSafetyTest, APictureThatDoesNotFitLeavesNoFileAndOneLine) {
+    // Adaptor Data's screen, whose picture is larger than its JSON: under a
+    // file-size limit of the JSON's size, the JSON is written and the
+    // picture is not.
+    const std::vector<std::string> words = {"--snap-dir", path("snaps"), "--snap-png", "--keys",
+                                            "Right Down Enter snap:pic Esc Esc"};
+    std::string messages;
+    ASSERT_EQ(run_with_file_size_limit(RLIM_INFINITY, words, messages), 1) << messages;
+    struct stat json {};
+    struct stat png {};
+    ASSERT_EQ(::stat(path("snaps/pic.json").c_str(), &json), 0);
+    ASSERT_EQ(::stat(path("snaps/pic.png").c_str(), &png), 0);
+    ASSERT_GT(png.st_size, json.st_size) << "pick a screen whose picture is the larger file";
+    ::unlink(path("snaps/pic.png").c_str());
+
+    const int status = run_with_file_size_limit(static_cast<rlim_t>(json.st_size), words, messages);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(messages, "korvedia: " + path("snaps/pic.png") +
+                            ": cannot write the picture: File too large\n");
+    EXPECT_NE(::access(path("snaps/pic.png").c_str(), F_OK), 0);
+    EXPECT_EQ(hidden_files(), std::vector<std::string>{});
 }
 
 // What a killed run left beside an output (the new file's name for the
