@@ -42,7 +42,6 @@ constexpr const char* kDosProgramName = "KORVEDIA";
 // The snapshot a key script that runs out leaves behind.
 constexpr const char* kLastSnapshotName = "last";
 // How the run's outputs are named in its messages.
-constexpr const char* kImageRole = "the EEPROM image";
 constexpr const char* kTraceRole = "the trace";
 constexpr const char* kSnapshotRole = "the snapshot";
 constexpr const char* kSnapshotDirectoryRole = "the snapshot directory";
@@ -108,7 +107,7 @@ std::vector<NamedFile> run_inputs(const HostOptions& options, const MachineFileR
 std::string output_places_problem(const HostOptions& options, const PreparedRun& run) {
     std::string problem;
     if (!options.eeprom_path.empty())
-        problem = output_file_problem(options.eeprom_path, kImageRole);
+        problem = eeprom_image_save_problem(options.eeprom_path);
     if (problem.empty() && !options.trace_path.empty())
         problem = output_file_problem(options.trace_path, kTraceRole, OutputPlace::FileOrStream);
     if (!problem.empty() || !run.script) return problem;
