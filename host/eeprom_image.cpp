@@ -70,7 +70,7 @@ bool save_eeprom_image(const std::string& path, const EepromWords& words, std::s
         error = path + ": cannot write the EEPROM image: " + std::strerror(errno);
         return false;
     }
-    return output->commit(error, before_rename);
+    return output->commit(error, Durability::SurvivesPowerLoss, before_rename);
 }
 
 }  // namespace host

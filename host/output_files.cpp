@@ -322,14 +322,16 @@ bool OutputFile::fail(std::string& error, const std::string& problem) {
     return false;
 }
 
-bool OutputFile::commit(std::string& error, const std::function<void()>& before_rename) {
+bool OutputFile::commit(std::string& error, Durability durability,
+                        const std::function<void()>& before_rename) {
+    const bool flush_to_disk = durability == Durability::SurvivesPowerLoss && !streaming_;
     if (stream_ == nullptr) {
         return fail(error, write_problem(given_path_, what_, EBADF));
     }
     errno = 0;
     const int fd = ::fileno(stream_);
     if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0 ||
-        (!streaming_ && ::fsync(fd) != 0)) {
+        (flush_to_disk && ::fsync(fd) != 0)) {
         return fail(error, write_problem(given_path_, what_, errno));
     }
     if (streaming_) {
@@ -356,6 +358,7 @@ bool OutputFile::commit(std::string& error, const std::function<void()>& before_
     }
     temporary_.clear();
     discard();
+    if (!flush_to_disk) return true;
     // Make the new directory entry itself durable.
     const int directory_fd =
         ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,7 +9,8 @@
 //    rename once it is whole, with the old one's mode, owner and group where
 //    the process may give them. A reader, a crash or a kill -9 sees the old
 //    file or the new one, never a part, and a run that is refused or killed
-//    leaves the old file as it was.
+//    leaves the old file as it was (a loss of power too, for the image,
+//    which is flushed to the disk before its rename).
 #pragma once
 
 #include <cstdio>
@@ -58,6 +59,16 @@ std::string output_file_problem(const std::string& path, const std::string& what
 // by the nearest one above it that does, where it will be made.
 std::string output_directory_problem(const std::string& directory, const std::string& what);
 
+// How far a committed output is kept. The rename alone already gives a
+// killed or crashed run the old file or the new one; only a loss of power
+// also needs the contents and the directory entry flushed to the disk,
+// which costs milliseconds a file: worth it for the EEPROM image, the one
+// output that is the user's data, not for each of a script's snapshots.
+enum class Durability {
+    SurvivesKill,
+    SurvivesPowerLoss,
+};
+
 // One output being written. Nothing is visible at `path` until commit();
 // an OutputFile dropped without commit() leaves the old file untouched.
 class OutputFile {
@@ -72,10 +83,11 @@ public:
 
     // Where the contents go, fully buffered.
     std::FILE* stream() const { return stream_; }
-    // Flushes the contents to the disk and puts the file in its place;
-    // false with `error` set (the old file then stays). `before_rename`
-    // runs just before the rename (tests end the process there).
-    bool commit(std::string& error, const std::function<void()>& before_rename = {});
+    // Puts the file in its place; false with `error` set (the old file
+    // then stays). `before_rename` runs just before the rename (tests end
+    // the process there).
+    bool commit(std::string& error, Durability durability = Durability::SurvivesKill,
+                const std::function<void()>& before_rename = {});
     // The file the output replaces (through symbolic links), as the user
     // would look for it.
     const std::string& target() const { return target_; }
