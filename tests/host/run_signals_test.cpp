@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "eeprom/adaptor_record.h"
+#include "eeprom/reprogramming.h"
+#include "link/adaptor_link.h"
 #include "program_test_support.h"
 
 namespace host {
@@ -179,12 +183,77 @@ TEST_F(RunSignalsTest, AnImageIsOldOrNewWhereverACorrectionIsStopped) {
         EXPECT_EQ(read("lane" + std::to_string(lane) + "/image.bin"), corrected);
         EXPECT_EQ(hidden_files_in(directory), std::vector<std::string>{}) << directory;
     }
-    // With the moments spread over the whole run, some of the 225 runs a
-    // stop signal ended were caught in the programming, which takes most
-    // of the run's virtual time.
-    EXPECT_GT(caught_programming, 0);
     std::printf("%d runs caught programming, %d temporaries left by SIGKILL\n", caught_programming,
                 left_by_kill);
+}
+
+// The signal a correction step below raises, and at which step.
+int signal_to_raise = 0;
+void raise_signal() {
+    std::raise(signal_to_raise);
+}
+void draw_nothing() {}
+
+// In place of the utility: the correction sequence itself, on the adaptor
+// at LPT1, with a signal arriving at one of its steps, as a Ctrl-C while
+// "Writing EEPROM : Wait" shows.
+ReprogrammingScreen signalling_screen = {};
+void correct_and_be_stopped(int /*argc*/, const char* const* /*argv*/) {
+    reset_adaptor_link();
+    adaptor_link.data_port = 0x378;
+    adaptor_link.status_port = 0x379;
+    adaptor_link.control_port = 0x37A;
+    adaptor_link.unit_base = 0x378;
+    select_link_mode(LinkMode::Mode1);
+    build_default_record(1, 0);
+    pack_serial_digits("115203", 6);
+    reprogram_eeprom(signalling_screen);
+}
+
+// A stop signal while the chip is being programmed ends the run with 128 +
+// the signal and leaves the image as it was before the correction (the
+// chip then holds part of the new record, or nothing), with one line
+// saying so.
+TEST_F(RunSignalsTest, AStopSignalWhileProgrammingLeavesTheImageAsItWas) {
+    const ProgramResult made =
+        run({"--machine", "corrupt-eeprom", "--eeprom", path("new.bin"), "--keys", kCorrection});
+    ASSERT_EQ(made.exit_status, 1) << made.standard_error;
+    std::string corrupt = read("new.bin");
+    corrupt[40] ^= 0x01;
+    struct Case {
+        const char* step;
+        void (*ReprogrammingScreen::*moment)();
+        int signal_number;
+    };
+    const Case cases[] = {
+        {"the chip erased", &ReprogrammingScreen::erase_done, SIGINT},
+        {"the record being written", &ReprogrammingScreen::write_begins, SIGTERM},
+        {"the record being written", &ReprogrammingScreen::write_begins, SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        write("image.bin", corrupt);
+        signalling_screen.erase_begins = draw_nothing;
+        signalling_screen.erase_done = draw_nothing;
+        signalling_screen.write_begins = draw_nothing;
+        signalling_screen.write_done = draw_nothing;
+        signalling_screen.*c.moment = raise_signal;
+        signal_to_raise = c.signal_number;
+        HostOptions options;
+        options.eeprom_path = path("image.bin");
+        options.keys = "Esc";
+        options.snap_dir = path("snaps");
+        const RunOutcome outcome = run_host(options, correct_and_be_stopped);
+        EXPECT_EQ(outcome.exit_status, 128 + c.signal_number);
+        EXPECT_EQ(outcome.messages,
+                  (std::vector<std::string>{
+                      "korvedia: interrupted",
+                      "korvedia: " + path("image.bin") +
+                          ": the run ended while the EEPROM was being programmed; the image is "
+                          "left as it was before the correction"}));
+        EXPECT_EQ(read("image.bin"), corrupt);
+        EXPECT_EQ(hidden_files_in(directory_), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
