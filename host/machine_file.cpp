@@ -166,7 +166,7 @@ public:
                     read_table(*table, "[adaptor]", "adaptor.", adaptor_rules(), config.adaptor);
             } else if (name == "network") {
                 if (const auto* table = table_of(node, "[network]"))
-                    read_network(*table, config.network);
+                    read_table(*table, "[network]", "network.", network_rules(), config.network);
             } else {
                 unknown_key(key, "at the top level",
                             {"name", "description", "[pc]", "[[lpt]]", "[adaptor]", "[network]"});
@@ -650,10 +650,6 @@ private:
         }
     }
 
-    void read_network(const toml::table& table, sim::NetworkConfig& network) {
-        read_table(table, "[network]", "network.", network_rules(), network);
-    }
-
     std::string source_;
     std::string base_directory_;
     std::string description_;
@@ -666,66 +662,100 @@ using Reader = MachineFileReader;
 using Node = toml::node;
 using What = std::string;
 
+// The record a member pointer points into.
+template <typename Member>
+struct MemberOf;
+template <typename Record, typename Field>
+struct MemberOf<Field Record::*> {
+    using RecordType = Record;
+};
+template <auto Member>
+using RecordOf = typename MemberOf<decltype(Member)>::RecordType;
+
+// The common kinds of key, each a reader for the rule tables below.
+template <auto Member>
+void flag_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.flag_into(n, w, record.*Member);
+}
+
+template <auto Member, int64_t Low, int64_t High>
+void number_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.integer_into(n, w, Low, High, record.*Member);
+}
+
+// A number written in hexadecimal in the machine files (ports, bytes).
+template <auto Member, int64_t Low, int64_t High>
+void hex_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.integer_into(n, w, Low, High, record.*Member, true);
+}
+
+template <auto Member, const auto& Choices>
+void choice_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.choice_into(n, w, Choices, record.*Member);
+}
+
+// A vector a piece of resident software hooks: one of the user vectors,
+// 60h and up (0 for the other program: none).
+template <uint8_t sim::NetworkConfig::*Field, bool ZeroIsNone>
+void vector_key(Reader& r, const Node& n, const What& w, sim::NetworkConfig& network) {
+    const auto value = r.integer_in(n, w, 0, 0xFF, true);
+    if (!value) return;
+    if (*value < sim::kFirstUserVector && !(ZeroIsNone && *value == 0)) {
+        r.fail(Reader::line_of(n), w + " must be " + (ZeroIsNone ? "0 (none) or " : "") +
+                                       number_text(sim::kFirstUserVector, true) +
+                                       " to 0xFF, a user vector, not " + number_text(*value, true));
+        return;
+    }
+    network.*Field = static_cast<uint8_t>(*value);
+}
+
+const std::vector<int64_t> kTextRows = {25, 28, 50};
+const std::vector<int64_t> kLinkModes = {1, 2};
+const std::vector<int64_t> kRamSizesKb = {8, 32};
+
+// A number that takes only the values listed.
+template <auto Member, const std::vector<int64_t>& Allowed>
+void listed_number_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.integer_of(n, w, Allowed, record.*Member);
+}
+
 const std::vector<KeyRule<sim::PcConfig>>& MachineFileReader::pc_rules() {
-    static const std::vector<KeyRule<sim::PcConfig>> rules = {
-        {"model",
-         [](Reader& r, const Node& n, const What&, sim::PcConfig& pc) { r.read_model(n, pc); }},
-        {"model_byte",
-         [](Reader& r, const Node& n, const What& w, sim::PcConfig& pc) {
-             r.integer_into(n, w, 0, 0xFF, pc.model_byte, true);
-         }},
-        {"submodel_byte",
-         [](Reader& r, const Node& n, const What& w, sim::PcConfig& pc) {
-             r.integer_into(n, w, 0, 0xFF, pc.submodel_byte, true);
-         }},
-        {"model_table", [](Reader& r, const Node& n, const What& w,
-                           sim::PcConfig& pc) { r.flag_into(n, w, pc.model_table_supported); }},
-        {"cpu", [](Reader& r, const Node& n, const What& w,
-                   sim::PcConfig& pc) { r.choice_into(n, w, kCpuChoices, pc.cpu); }},
+    using Pc = sim::PcConfig;
+    static const std::vector<KeyRule<Pc>> rules = {
+        {"model", [](Reader& r, const Node& n, const What&, Pc& pc) { r.read_model(n, pc); }},
+        {"model_byte", hex_key<&Pc::model_byte, 0, 0xFF>},
+        {"submodel_byte", hex_key<&Pc::submodel_byte, 0, 0xFF>},
+        {"model_table", flag_key<&Pc::model_table_supported>},
+        {"cpu", choice_key<&Pc::cpu, kCpuChoices>},
         {"mhz", [](Reader& r, const Node& n, const What& w,
-                   sim::PcConfig& pc) { r.read_clock(n, w, "33 or 4.77", kHzPerMhz, pc); }},
+                   Pc& pc) { r.read_clock(n, w, "33 or 4.77", kHzPerMhz, pc); }},
         {"khz", [](Reader& r, const Node& n, const What& w,
-                   sim::PcConfig& pc) { r.read_clock(n, w, "5690 or 5689.6", kHzPerKhz, pc); }},
-        {"dos",
-         [](Reader& r, const Node& n, const What&, sim::PcConfig& pc) { r.read_dos(n, pc); }},
-        {"memory_kb", [](Reader& r, const Node& n, const What& w,
-                         sim::PcConfig& pc) { r.integer_into(n, w, 64, 640, pc.memory_kb); }},
-        {"ebda_kb", [](Reader& r, const Node& n, const What& w,
-                       sim::PcConfig& pc) { r.integer_into(n, w, 0, kMaxEbdaKb, pc.ebda_kb); }},
-        {"boot_program_kb",
-         [](Reader& r, const Node& n, const What& w, sim::PcConfig& pc) {
-             r.integer_into(n, w, 0, 576, pc.boot_program_kb);
-         }},
-        {"video", [](Reader& r, const Node& n, const What& w,
-                     sim::PcConfig& pc) { r.choice_into(n, w, kVideoChoices, pc.video); }},
-        {"keyboard", [](Reader& r, const Node& n, const What& w,
-                        sim::PcConfig& pc) { r.choice_into(n, w, kKeyboardChoices, pc.keyboard); }},
+                   Pc& pc) { r.read_clock(n, w, "5690 or 5689.6", kHzPerKhz, pc); }},
+        {"dos", [](Reader& r, const Node& n, const What&, Pc& pc) { r.read_dos(n, pc); }},
+        {"memory_kb", number_key<&Pc::memory_kb, 64, 640>},
+        {"ebda_kb", number_key<&Pc::ebda_kb, 0, kMaxEbdaKb>},
+        {"boot_program_kb", number_key<&Pc::boot_program_kb, 0, 576>},
+        {"video", choice_key<&Pc::video, kVideoChoices>},
+        {"keyboard", choice_key<&Pc::keyboard, kKeyboardChoices>},
         {"date",
-         [](Reader& r, const Node& n, const What& w, sim::PcConfig& pc) {
+         [](Reader& r, const Node& n, const What& w, Pc& pc) {
              if (const auto time = r.time_of(n, w, true)) pc.power_on_time = *time;
          }},
-        {"ps2_port_mode",
-         [](Reader& r, const Node& n, const What& w, sim::PcConfig& pc) {
-             r.choice_into(n, w, kPs2PortModeChoices, pc.ps2_port_mode);
-         }},
-        {"printer_extension", [](Reader& r, const Node& n, const What& w,
-                                 sim::PcConfig& pc) { r.flag_into(n, w, pc.printer_extension); }},
-        {"bios", [](Reader& r, const Node& n, const What& w,
-                    sim::PcConfig& pc) { r.choice_into(n, w, kBiosChoices, pc.bios); }},
-        {"video_mode", [](Reader& r, const Node& n, const What&,
-                          sim::PcConfig& pc) { r.read_video_mode(n, pc); }},
-        {"text_rows",
-         [](Reader& r, const Node& n, const What& w, sim::PcConfig& pc) {
-             r.integer_of(n, w, {25, 28, 50}, pc.text_rows);
-         }},
+        {"ps2_port_mode", choice_key<&Pc::ps2_port_mode, kPs2PortModeChoices>},
+        {"printer_extension", flag_key<&Pc::printer_extension>},
+        {"bios", choice_key<&Pc::bios, kBiosChoices>},
+        {"video_mode",
+         [](Reader& r, const Node& n, const What&, Pc& pc) { r.read_video_mode(n, pc); }},
+        {"text_rows", listed_number_key<&Pc::text_rows, kTextRows>},
     };
     return rules;
 }
 
 const std::vector<KeyRule<sim::LptConfig>>& MachineFileReader::lpt_rules() {
-    static const std::vector<KeyRule<sim::LptConfig>> rules = {
+    using Lpt = sim::LptConfig;
+    static const std::vector<KeyRule<Lpt>> rules = {
         {"base",
-         [](Reader& r, const Node& n, const What& w, sim::LptConfig& port) {
+         [](Reader& r, const Node& n, const What& w, Lpt& port) {
              r.integer_into(n, w, 0, 0xFFFC, port.base, true);
              if (!r.failed() && port.base != 0 && port.base < kLowestLptBase) {
                  r.fail(Reader::line_of(n),
@@ -733,26 +763,13 @@ const std::vector<KeyRule<sim::LptConfig>>& MachineFileReader::lpt_rules() {
                         "room");
              }
          }},
-        {"input_mask",
-         [](Reader& r, const Node& n, const What& w, sim::LptConfig& port) {
-             r.integer_into(n, w, 0, 0xFF, port.input_mask, true);
-         }},
-        {"input_value",
-         [](Reader& r, const Node& n, const What& w, sim::LptConfig& port) {
-             r.integer_into(n, w, 0, 0xFF, port.input_value, true);
-         }},
-        {"open_collector", [](Reader& r, const Node& n, const What& w,
-                              sim::LptConfig& port) { r.flag_into(n, w, port.open_collector); }},
-        {"reads_back", [](Reader& r, const Node& n, const What& w,
-                          sim::LptConfig& port) { r.flag_into(n, w, port.reads_back); }},
-        {"printer", [](Reader& r, const Node& n, const What& w,
-                       sim::LptConfig& port) { r.flag_into(n, w, port.printer); }},
-        {"power_on_data",
-         [](Reader& r, const Node& n, const What& w, sim::LptConfig& port) {
-             r.integer_into(n, w, 0, 0xFF, port.power_on_data, true);
-         }},
-        {"present", [](Reader& r, const Node& n, const What& w,
-                       sim::LptConfig& port) { r.flag_into(n, w, port.present); }},
+        {"input_mask", hex_key<&Lpt::input_mask, 0, 0xFF>},
+        {"input_value", hex_key<&Lpt::input_value, 0, 0xFF>},
+        {"open_collector", flag_key<&Lpt::open_collector>},
+        {"reads_back", flag_key<&Lpt::reads_back>},
+        {"printer", flag_key<&Lpt::printer>},
+        {"power_on_data", hex_key<&Lpt::power_on_data, 0, 0xFF>},
+        {"present", flag_key<&Lpt::present>},
     };
     return rules;
 }
@@ -760,46 +777,24 @@ const std::vector<KeyRule<sim::LptConfig>>& MachineFileReader::lpt_rules() {
 const std::vector<KeyRule<sim::AdaptorConfig>>& MachineFileReader::adaptor_rules() {
     using Adaptor = sim::AdaptorConfig;
     static const std::vector<KeyRule<Adaptor>> rules = {
-        {"present",
-         [](Reader& r, const Node& n, const What& w, Adaptor& a) { r.flag_into(n, w, a.present); }},
-        {"lpt", [](Reader& r, const Node& n, const What& w,
-                   Adaptor& a) { r.integer_into(n, w, 1, kMaxLptEntries, a.lpt); }},
-        {"link",
-         [](Reader& r, const Node& n, const What& w, Adaptor& a) {
-             r.integer_of(n, w, {1, 2}, a.link);
-         }},
-        {"ram_kb",
-         [](Reader& r, const Node& n, const What& w, Adaptor& a) {
-             r.integer_of(n, w, {8, 32}, a.ram_kb);
-         }},
+        {"present", flag_key<&Adaptor::present>},
+        {"lpt", number_key<&Adaptor::lpt, 1, static_cast<int64_t>(kMaxLptEntries)>},
+        {"link", listed_number_key<&Adaptor::link, kLinkModes>},
+        {"ram_kb", listed_number_key<&Adaptor::ram_kb, kRamSizesKb>},
         {"eeprom", [](Reader& r, const Node& n, const What&, Adaptor& a) { r.read_eeprom(n, a); }},
-        {"serial", [](Reader& r, const Node& n, const What& w,
-                      Adaptor& a) { r.integer_into(n, w, 0, kMaxSerial, a.serial); }},
+        {"serial", number_key<&Adaptor::serial, 0, kMaxSerial>},
         {"manufactured",
          [](Reader& r, const Node& n, const What& w, Adaptor& a) {
              if (const auto date = r.time_of(n, w, false)) a.manufactured = *date;
          }},
         {"faults", [](Reader& r, const Node& n, const What&, Adaptor& a) { r.read_faults(n, a); }},
-        {"ram_fail_address",
-         [](Reader& r, const Node& n, const What& w, Adaptor& a) {
-             r.integer_into(n, w, 0, 0xFFFF, a.ram_fail_address, true);
-         }},
-        {"ram_fail_bit", [](Reader& r, const Node& n, const What& w,
-                            Adaptor& a) { r.integer_into(n, w, 0, 7, a.ram_fail_bit); }},
-        {"ram_fail_stuck_high", [](Reader& r, const Node& n, const What& w,
-                                   Adaptor& a) { r.flag_into(n, w, a.ram_fail_stuck_high); }},
-        {"transmit_failures",
-         [](Reader& r, const Node& n, const What& w, Adaptor& a) {
-             r.integer_into(n, w, 0, 255, a.transmit_failures);
-         }},
-        {"eeprom_dead_do_high", [](Reader& r, const Node& n, const What& w,
-                                   Adaptor& a) { r.flag_into(n, w, a.eeprom_dead_do_high); }},
-        {"eeprom_slow_cycle_us",
-         [](Reader& r, const Node& n, const What& w, Adaptor& a) {
-             r.integer_into(n, w, 1, kMaxEepromCycleUs, a.eeprom_slow_cycle_us);
-         }},
-        {"stop_keeps_start", [](Reader& r, const Node& n, const What& w,
-                                Adaptor& a) { r.flag_into(n, w, a.stop_keeps_start); }},
+        {"ram_fail_address", hex_key<&Adaptor::ram_fail_address, 0, 0xFFFF>},
+        {"ram_fail_bit", number_key<&Adaptor::ram_fail_bit, 0, 7>},
+        {"ram_fail_stuck_high", flag_key<&Adaptor::ram_fail_stuck_high>},
+        {"transmit_failures", number_key<&Adaptor::transmit_failures, 0, 255>},
+        {"eeprom_dead_do_high", flag_key<&Adaptor::eeprom_dead_do_high>},
+        {"eeprom_slow_cycle_us", number_key<&Adaptor::eeprom_slow_cycle_us, 1, kMaxEepromCycleUs>},
+        {"stop_keeps_start", flag_key<&Adaptor::stop_keeps_start>},
         {"plug_events",
          [](Reader& r, const Node& n, const What&, Adaptor& a) { r.read_plug_events(n, a); }},
     };
@@ -820,8 +815,7 @@ const std::vector<KeyRule<sim::AdaptorPlugEvent>>& MachineFileReader::plug_event
              e.trigger = sim::PlugTrigger::PortAccesses;
              r.integer_into(n, w, 0, kMaxPlugPortAccesses, e.at);
          }},
-        {"plugged",
-         [](Reader& r, const Node& n, const What& w, Event& e) { r.flag_into(n, w, e.plugged); }},
+        {"plugged", flag_key<&Event::plugged>},
     };
     return rules;
 }
@@ -829,57 +823,32 @@ const std::vector<KeyRule<sim::AdaptorPlugEvent>>& MachineFileReader::plug_event
 // The flags say which network software is loaded; the numbers where it
 // answers (multiplex numbers and vectors; 0 for the other program's means
 // none) and NetBIOS's return code.
-template <bool sim::NetworkConfig::*Field>
-void network_flag(Reader& r, const Node& n, const What& w, sim::NetworkConfig& network) {
-    r.flag_into(n, w, network.*Field);
-}
-
-template <uint8_t sim::NetworkConfig::*Field, int64_t Low>
-void network_number(Reader& r, const Node& n, const What& w, sim::NetworkConfig& network) {
-    r.integer_into(n, w, Low, 0xFF, network.*Field, true);
-}
-
-// A vector a piece of resident software hooks: one of the user vectors,
-// 60h and up (0 for the other program: none).
-template <uint8_t sim::NetworkConfig::*Field, bool ZeroIsNone>
-void network_vector(Reader& r, const Node& n, const What& w, sim::NetworkConfig& network) {
-    const auto value = r.integer_in(n, w, 0, 0xFF, true);
-    if (!value) return;
-    if (*value < sim::kFirstUserVector && !(ZeroIsNone && *value == 0)) {
-        r.fail(Reader::line_of(n), w + " must be " + (ZeroIsNone ? "0 (none) or " : "") +
-                                       number_text(sim::kFirstUserVector, true) +
-                                       " to 0xFF, a user vector, not " + number_text(*value, true));
-        return;
-    }
-    network.*Field = static_cast<uint8_t>(*value);
-}
-
 const std::vector<KeyRule<sim::NetworkConfig>>& MachineFileReader::network_rules() {
     using N = sim::NetworkConfig;
     static const std::vector<KeyRule<N>> rules = {
-        {"netbios", network_flag<&N::netbios>},
-        {"ipx", network_flag<&N::ipx>},
-        {"odi_lsl", network_flag<&N::odi_lsl>},
-        {"ndis", network_flag<&N::ndis>},
-        {"adaptor_driver", network_flag<&N::adaptor_driver>},
-        {"packet_driver", network_flag<&N::packet_driver>},
-        {"netware_shell", network_flag<&N::netware_shell>},
-        {"banyan_vines", network_flag<&N::banyan_vines>},
-        {"decnet", network_flag<&N::decnet>},
-        {"lantastic", network_flag<&N::lantastic>},
-        {"lan_manager", network_flag<&N::lan_manager>},
-        {"banyan_multiplex", network_flag<&N::banyan_multiplex>},
-        {"netware_multiplex", network_flag<&N::netware_multiplex>},
-        {"netware_station_number", network_flag<&N::netware_station_number>},
-        {"redirector", network_flag<&N::redirector>},
-        {"adaptor_driver_before_protman", network_flag<&N::adaptor_driver_before_protman>},
-        {"adaptor_driver_block", network_flag<&N::adaptor_driver_block>},
-        {"lsl_multiplex", network_number<&N::lsl_multiplex, 0x80>},
-        {"packet_driver_vector", network_vector<&N::packet_driver_vector, false>},
-        {"banyan_vector", network_vector<&N::banyan_vector, false>},
-        {"netbios_return_code", network_number<&N::netbios_return_code, 0>},
-        {"other_multiplex", network_number<&N::other_multiplex, 0>},
-        {"other_vector", network_vector<&N::other_vector, true>},
+        {"netbios", flag_key<&N::netbios>},
+        {"ipx", flag_key<&N::ipx>},
+        {"odi_lsl", flag_key<&N::odi_lsl>},
+        {"ndis", flag_key<&N::ndis>},
+        {"adaptor_driver", flag_key<&N::adaptor_driver>},
+        {"packet_driver", flag_key<&N::packet_driver>},
+        {"netware_shell", flag_key<&N::netware_shell>},
+        {"banyan_vines", flag_key<&N::banyan_vines>},
+        {"decnet", flag_key<&N::decnet>},
+        {"lantastic", flag_key<&N::lantastic>},
+        {"lan_manager", flag_key<&N::lan_manager>},
+        {"banyan_multiplex", flag_key<&N::banyan_multiplex>},
+        {"netware_multiplex", flag_key<&N::netware_multiplex>},
+        {"netware_station_number", flag_key<&N::netware_station_number>},
+        {"redirector", flag_key<&N::redirector>},
+        {"adaptor_driver_before_protman", flag_key<&N::adaptor_driver_before_protman>},
+        {"adaptor_driver_block", flag_key<&N::adaptor_driver_block>},
+        {"lsl_multiplex", hex_key<&N::lsl_multiplex, 0x80, 0xFF>},
+        {"packet_driver_vector", vector_key<&N::packet_driver_vector, false>},
+        {"banyan_vector", vector_key<&N::banyan_vector, false>},
+        {"netbios_return_code", hex_key<&N::netbios_return_code, 0, 0xFF>},
+        {"other_multiplex", hex_key<&N::other_multiplex, 0, 0xFF>},
+        {"other_vector", vector_key<&N::other_vector, true>},
     };
     return rules;
 }
