@@ -215,7 +215,7 @@ std::string target_problem(const std::string& given_path, const std::string& wha
 std::string output_file_problem(const std::string& given_path, const std::string& what,
                                 OutputPlace place) {
     std::string target;
-    const std::string problem = target_problem(given_path, what, place, target);
+    std::string problem = target_problem(given_path, what, place, target);
     if (!problem.empty()) return problem;
     const std::string directory = directory_of(target);
     const std::string refusal = directory_refusal(directory);

@@ -106,8 +106,7 @@ std::vector<NamedFile> run_inputs(const HostOptions& options, const MachineFileR
 // results is refused before it starts.
 std::string output_places_problem(const HostOptions& options, const PreparedRun& run) {
     std::string problem;
-    if (!options.eeprom_path.empty())
-        problem = eeprom_image_save_problem(options.eeprom_path);
+    if (!options.eeprom_path.empty()) problem = eeprom_image_save_problem(options.eeprom_path);
     if (problem.empty() && !options.trace_path.empty())
         problem = output_file_problem(options.trace_path, kTraceRole, OutputPlace::FileOrStream);
     if (!problem.empty() || !run.script) return problem;
