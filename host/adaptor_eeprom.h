@@ -13,4 +13,10 @@ namespace host {
 // has no adaptor or its EEPROM holds what it held at power-on.
 std::optional<EepromWords> changed_eeprom_words(sim::SimulatedPc& pc);
 
+// True when `words` hold a whole adaptor record: word 63 is the sum of
+// words 0 to 62 modulo 65536. The utility programs a correction by erasing
+// the chip (every word FFFFh) and writing the record word by word, the
+// checksum last, so every state in between fails this test.
+bool is_whole_record(const EepromWords& words);
+
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/dos_program_run.h"
 
 #include "host/input_file.h"
+#include "host/run_stop.h"
 
 #include "platform/sim_pc.h"
 #include "sim/firmware/dos_program.h"
@@ -26,6 +27,19 @@ bool read_dos_program(const std::string& path, std::vector<uint8_t>& image, std:
         error = path + ": " + file.problem;
         return false;
     }
+    // An empty file is no program, and one that starts with an .EXE
+    // header (MZ, or ZM as some linkers wrote it) would be run as code
+    // from its header bytes on.
+    if (file.contents.empty()) {
+        error = path + ": a DOS program is at least one byte; this file is empty";
+        return false;
+    }
+    if (file.contents.size() >= 2 && ((file.contents[0] == 'M' && file.contents[1] == 'Z') ||
+                                      (file.contents[0] == 'Z' && file.contents[1] == 'M'))) {
+        error = path + ": this is an .EXE program (its header starts with " +
+                file.contents.substr(0, 2) + "); --dos runs .COM programs";
+        return false;
+    }
     image.assign(file.contents.begin(), file.contents.end());
     return true;
 }
@@ -43,6 +57,9 @@ void run_dos_program(sim::Machine& machine, const std::vector<uint8_t>& image,
         throw sim_pc::MachineFaulted{problem};
     }
     for (;;) {
+        // A run with neither a key script nor a terminal has no time
+        // observer to look for a stop signal; each slice does.
+        check_stop_signal();
         const sim::x86::StopReason stop = processor.run(kInstructionSlice);
         if (stop == sim::x86::StopReason::ProcessEnded)
             throw sim_pc::ProcessEnded{machine.exit_code()};

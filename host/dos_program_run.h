@@ -11,7 +11,8 @@
 namespace host {
 
 // Reads the program file; false with `error` (one line, naming the file)
-// when it cannot be read or is too large for a .COM program.
+// when it cannot be read, is empty, is an .EXE or is too large for a .COM
+// program.
 bool read_dos_program(const std::string& path, std::vector<uint8_t>& image, std::string& error);
 
 // Loads the image with command tail `tail` and runs it until it ends. Ends

@@ -31,20 +31,18 @@ EepromWords eeprom_words_from_bytes(const uint8_t* bytes);  // 128 bytes
 std::array<uint8_t, kEepromImageBytes> eeprom_bytes_from_words(const EepromWords& words);
 
 // Why the image could not be saved at `path` when the run ends, or empty
-// when it can: the directory it goes into must exist and take a new file,
-// and `path` must not be a symbolic link to nothing (an image is written
-// through a link only to the file the link names, and that file must
-// exist). Checked before the run, so that no correction is done in vain.
+// when it can (the rule every output follows, in host/output_files.h: a
+// writable regular file or nothing, in a directory that takes a new file).
+// Checked before the run, so that no correction is done in vain.
 std::string eeprom_image_save_problem(const std::string& path);
 
-// Replaces the file at `path` with the image as one step: the bytes go to a
-// temporary file beside it, are flushed to the disk, and the temporary file
-// is renamed over `path`, so a reader (or a crash) sees the old image or the
-// new one, never a part. Through a symbolic link the file it names is
-// replaced; the image keeps the mode of the file it replaces; a new
-// one gets the mode the umask leaves. `before_rename` runs between the two steps (tests
-// end the process there). Returns false with `error` set when it fails; the
-// old file is then untouched.
+// Replaces the file at `path` with the image as one step (see
+// host/output_files.h): a reader, a crash or a kill sees the old image or
+// the new one, never a part. The image is replaced by a rename, so a hard
+// link to the old file keeps the old image; through a symbolic link the
+// file it names is replaced. `before_rename` runs just before the rename
+// (tests end the process there). Returns false with `error` set when it
+// fails; the old file is then untouched.
 bool save_eeprom_image(const std::string& path, const EepromWords& words, std::string& error,
                        const std::function<void()>& before_rename = {});
 

@@ -6,10 +6,14 @@
 #include "host/cp437.h"
 #include "host/input_file.h"
 #include "host/pc_keys.h"
+#include "host/run_time_limit.h"
 #include "host/utf8.h"
+#include "sim/devices/bios_data_area.h"
 
 namespace host {
 namespace {
+
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -29,6 +33,9 @@ public:
 
     KeyScriptResult parse() {
         KeyScriptResult result;
+        // Editors that save UTF-8 with a byte order mark put it first; it
+        // is no key the user meant to type.
+        if (text_.rfind(kUtf8ByteOrderMark, 0) == 0) pos_ = sizeof kUtf8ByteOrderMark - 1;
         while (!failed_) {
             skip_space_and_comments();
             if (at_end()) break;
@@ -168,6 +175,13 @@ private:
                 return fail(text, "the wait is a number of timer ticks from 1 to " +
                                       std::to_string(kMaxWaitTicks));
             }
+            // A run may last kMaxRunDays; the waits alone must fit in it.
+            total_wait_ticks_ += ticks;
+            if (total_wait_ticks_ > kMaxRunDays * sim::kTicksPerDay) {
+                return fail(text, "the script's waits add up to more than " +
+                                      std::to_string(kMaxRunDays) +
+                                      " days of virtual time, the longest a run may take");
+            }
             step.kind = ScriptStepKind::Wait;
             step.wait_ticks = ticks;
             script.steps.push_back(step);
@@ -212,6 +226,7 @@ private:
     int word_index_ = 0;
     bool at_line_start_ = true;
     int snap_count_ = 0;
+    uint64_t total_wait_ticks_ = 0;
     bool failed_ = false;
     InputError error_{};
 };

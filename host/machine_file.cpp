@@ -5,16 +5,22 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "host/eeprom_image.h"
 #include "host/embedded_machines.h"
 #include "host/input_file.h"
+#include "host/run_time_limit.h"
 #include "host/text_compare.h"
 #include "host/toml_nesting.h"
 #include "sim/adaptor/adaptor_faults.h"
+#include "sim/network/network_software.h"
 #include "sim/simulated_pc.h"
 
 namespace host {
@@ -42,9 +48,43 @@ constexpr ModelName kModels[] = {
     {"PS/2 Model 80", 0xF8, 0x00},
 };
 
+// A word a key may take and the value it stands for.
+template <typename Value>
 struct Choice {
     const char* word;
-    int value;
+    Value value;
+};
+
+const std::vector<Choice<sim::CpuClass>> kCpuChoices = {
+    {"8088", sim::CpuClass::I8088},      {"8086", sim::CpuClass::I8088},
+    {"80188", sim::CpuClass::I80188},    {"80186", sim::CpuClass::I80188},
+    {"286", sim::CpuClass::I286},        {"80286", sim::CpuClass::I286},
+    {"386", sim::CpuClass::I386},        {"80386", sim::CpuClass::I386},
+    {"486", sim::CpuClass::I486},        {"80486", sim::CpuClass::I486},
+    {"pentium", sim::CpuClass::Pentium},
+};
+const std::vector<Choice<sim::VideoKind>> kVideoChoices = {
+    {"colour", sim::VideoKind::Colour},
+    {"color", sim::VideoKind::Colour},
+    {"mono", sim::VideoKind::Mono},
+};
+const std::vector<Choice<sim::KeyboardKind>> kKeyboardChoices = {
+    {"enhanced", sim::KeyboardKind::Enhanced},
+    {"standard", sim::KeyboardKind::Standard},
+};
+const std::vector<Choice<sim::Ps2PortMode>> kPs2PortModeChoices = {
+    {"compatible", sim::Ps2PortMode::Compatible},
+    {"extended", sim::Ps2PortMode::Extended},
+};
+const std::vector<Choice<sim::BiosKind>> kBiosChoices = {
+    {"ibm", sim::BiosKind::Ibm},
+    {"dosbox", sim::BiosKind::Dosbox},
+};
+const std::vector<Choice<sim::EepromContents>> kEepromChoices = {
+    {"valid", sim::EepromContents::Valid},
+    {"blank", sim::EepromContents::Blank},
+    {"corrupt", sim::EepromContents::Corrupt},
+    {"zero", sim::EepromContents::Zero},
 };
 
 constexpr uint16_t kMinYear = 1980;  // the PC clock's and DOS's first year
@@ -54,9 +94,12 @@ constexpr int64_t kMaxEbdaKb = 255;   // its size byte at EBDA:0000
 // The processor clocks a machine file may give: 1 to 1000 MHz.
 constexpr uint32_t kMinClockHz = 1000000;
 constexpr uint32_t kMaxClockHz = 1000000000;
+constexpr uint32_t kHzPerMhz = 1000000;
+constexpr uint32_t kHzPerKhz = 1000;
 constexpr uint32_t kMaxSerial = 999999;
 constexpr int64_t kMaxEepromCycleUs = 100000000;  // 100 s
-constexpr int64_t kMaxPlugMoment = int64_t{1} << 53;
+constexpr int64_t kMaxPlugPortAccesses = int64_t{1} << 53;
+constexpr int64_t kLowestLptBase = 0x100;  // below it the I/O bus is the board's
 
 std::string join_words(const std::vector<std::string>& words) {
     std::string text;
@@ -67,6 +110,35 @@ std::string join_words(const std::vector<std::string>& words) {
     return text;
 }
 
+// "0x1F" or "31": a number as the range it is checked against writes it.
+std::string number_text(int64_t value, bool hex) {
+    if (!hex) return std::to_string(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s0x%02llX", value < 0 ? "-" : "",
+                  static_cast<unsigned long long>(value < 0 ? -value : value));
+    return text;
+}
+
+class MachineFileReader;
+
+// One key of a table: its name and how its value goes into the record.
+// Each table's keys are listed once, in one such list; the list is also
+// what an unknown key's message offers.
+template <typename Target>
+struct KeyRule {
+    const char* name;
+    void (*read)(MachineFileReader& reader, const toml::node& value, const std::string& what,
+                 Target& target);
+};
+
+template <typename Target>
+std::vector<std::string> key_names(const std::vector<KeyRule<Target>>& rules) {
+    std::vector<std::string> names;
+    names.reserve(rules.size());
+    for (const KeyRule<Target>& rule : rules) names.push_back(rule.name);
+    return names;
+}
+
 class MachineFileReader {
 public:
     MachineFileReader(std::string source, std::string base_directory)
@@ -74,6 +146,8 @@ public:
 
     // The file's `description`, once read.
     const std::string& description() const { return description_; }
+    // The image file `adaptor.eeprom` names, once read; empty when none.
+    const std::string& eeprom_image_path() const { return eeprom_image_path_; }
 
     std::optional<InputError> read(const toml::table& root, sim::MachineConfig& config) {
         for (auto&& [key, node] : root) {
@@ -89,10 +163,10 @@ public:
                 read_lpt(node, config.lpt);
             } else if (name == "adaptor") {
                 if (const auto* table = table_of(node, "[adaptor]"))
-                    read_adaptor(*table, config.adaptor);
+                    read_table(*table, "[adaptor]", "adaptor.", adaptor_rules(), config.adaptor);
             } else if (name == "network") {
                 if (const auto* table = table_of(node, "[network]"))
-                    read_network(*table, config.network);
+                    read_table(*table, "[network]", "network.", network_rules(), config.network);
             } else {
                 unknown_key(key, "at the top level",
                             {"name", "description", "[pc]", "[[lpt]]", "[adaptor]", "[network]"});
@@ -102,18 +176,64 @@ public:
         return error_;
     }
 
-private:
-    int line_of(const toml::node& node) const { return static_cast<int>(node.source().begin.line); }
+    // The line a problem of the whole description (one sim finds once every
+    // table is read) belongs on: that of the first key the problem names,
+    // of the lpt entry it names, or of the key that placed the part it names.
+    int line_of_problem(const std::string& problem) const {
+        size_t best_position = std::string::npos;
+        size_t best_length = 0;
+        int best_line = 0;
+        // The first named, and of two named at one place the longer name
+        // ("lpt.1.base" before "lpt.1").
+        const auto consider = [&](size_t position, const std::string& key) {
+            const auto line = key_lines_.find(key);
+            if (position == std::string::npos || line == key_lines_.end()) return;
+            if (best_position == std::string::npos || position < best_position ||
+                (position == best_position && key.size() > best_length)) {
+                best_position = position;
+                best_length = key.size();
+                best_line = line->second;
+            }
+        };
+        for (const auto& [key, line] : key_lines_) consider(problem.find(key), key);
+        // The parts the problems name in words, and the keys that set them.
+        const struct {
+            const char* words;
+            const char* keys[2];
+        } kParts[] = {
+            {"the adaptor", {"adaptor.lpt", "adaptor.present"}},
+            {"the packet driver", {"network.packet_driver_vector", "network.packet_driver"}},
+            {"VINES", {"network.banyan_vector", "network.banyan_vines"}},
+            {"the other program", {"network.other_vector", "network.other_multiplex"}},
+            {"DECnet", {"network.decnet", nullptr}},
+            {"the LSL", {"network.lsl_multiplex", "network.odi_lsl"}},
+        };
+        for (const auto& part : kParts) {
+            for (const char* key : part.keys) {
+                if (key != nullptr && key_lines_.count(key) != 0) {
+                    consider(problem.find(part.words), key);
+                    break;
+                }
+            }
+        }
+        const std::string entry = "lpt entry ";
+        for (size_t at = problem.find(entry); at != std::string::npos;
+             at = problem.find(entry, at + 1)) {
+            consider(at, "lpt." + problem.substr(at + entry.size(), 1));
+        }
+        return best_line;
+    }
+
+    // --- How values are read; the key rules call these. ---
+
+    static int line_of(const toml::node& node) {
+        return static_cast<int>(node.source().begin.line);
+    }
+
+    bool failed() const { return error_.has_value(); }
 
     void fail(int line, const std::string& problem) {
         if (!error_) error_ = InputError{source_, line, problem};
-    }
-
-    void unknown_key(const toml::key& key, const std::string& where,
-                     const std::vector<std::string>& known) {
-        fail(static_cast<int>(key.source().begin.line),
-             "unknown key '" + excerpt(std::string(key.str())) + "' " + where +
-                 " (known: " + join_words(known) + ")");
     }
 
     const toml::table* table_of(const toml::node& node, const std::string& what) {
@@ -128,10 +248,13 @@ private:
         return std::nullopt;
     }
 
-    std::optional<bool> bool_of(const toml::node& node, const std::string& what) {
-        if (const auto* flag = node.as_boolean()) return flag->get();
+    template <typename Field>
+    void flag_into(const toml::node& node, const std::string& what, Field& field) {
+        if (const auto* flag = node.as_boolean()) {
+            field = flag->get();
+            return;
+        }
         fail(line_of(node), what + " must be true or false");
-        return std::nullopt;
     }
 
     std::optional<int64_t> integer_in(const toml::node& node, const std::string& what, int64_t low,
@@ -143,33 +266,73 @@ private:
         }
         const int64_t value = number->get();
         if (value < low || value > high) {
-            char range[64];
-            if (hex) {
-                std::snprintf(range, sizeof range, "0x%llX to 0x%llX",
-                              static_cast<unsigned long long>(low),
-                              static_cast<unsigned long long>(high));
-            } else {
-                std::snprintf(range, sizeof range, "%lld to %lld", static_cast<long long>(low),
-                              static_cast<long long>(high));
-            }
-            fail(line_of(node), what + " must be " + range + ", not " + std::to_string(value));
+            fail(line_of(node), what + " must be " + number_text(low, hex) + " to " +
+                                    number_text(high, hex) + ", not " + number_text(value, hex));
             return std::nullopt;
         }
         return value;
     }
 
-    std::optional<int> choice_of(const toml::node& node, const std::string& what,
-                                 const std::vector<Choice>& choices) {
+    template <typename Field>
+    void integer_into(const toml::node& node, const std::string& what, int64_t low, int64_t high,
+                      Field& field, bool hex = false) {
+        if (const auto value = integer_in(node, what, low, high, hex))
+            field = static_cast<Field>(*value);
+    }
+
+    // A number that may only take the values listed ("8 or 32").
+    template <typename Field>
+    void integer_of(const toml::node& node, const std::string& what,
+                    const std::vector<int64_t>& allowed, Field& field) {
+        const auto* number = node.as_integer();
+        if (!number) {
+            fail(line_of(node), what + " must be a whole number");
+            return;
+        }
+        std::vector<std::string> words;
+        for (const int64_t value : allowed) {
+            if (number->get() == value) {
+                field = static_cast<Field>(value);
+                return;
+            }
+            words.push_back(std::to_string(value));
+        }
+        const std::string last = words.back();
+        words.pop_back();
+        fail(line_of(node), what + " must be " + join_words(words) + " or " + last + ", not " +
+                                std::to_string(number->get()));
+    }
+
+    template <typename Value>
+    std::optional<Value> choice_of(const toml::node& node, const std::string& what,
+                                   const std::vector<Choice<Value>>& choices) {
         const auto text = string_of(node, what);
         if (!text) return std::nullopt;
+        return choice_in(*text, node, what, choices, true);
+    }
+
+    // The choice `text` names, case aside; with `complain`, an error
+    // listing the choices when it names none.
+    template <typename Value>
+    std::optional<Value> choice_in(const std::string& text, const toml::node& node,
+                                   const std::string& what,
+                                   const std::vector<Choice<Value>>& choices, bool complain) {
         std::vector<std::string> words;
-        for (const Choice& choice : choices) {
-            if (same_text_ignoring_case(*text, choice.word)) return choice.value;
+        for (const Choice<Value>& choice : choices) {
+            if (same_text_ignoring_case(text, choice.word)) return choice.value;
             words.push_back(std::string("\"") + choice.word + "\"");
         }
-        fail(line_of(node),
-             what + " must be one of " + join_words(words) + ", not \"" + excerpt(*text) + "\"");
+        if (complain) {
+            fail(line_of(node),
+                 what + " must be one of " + join_words(words) + ", not \"" + excerpt(text) + "\"");
+        }
         return std::nullopt;
+    }
+
+    template <typename Field, typename Value>
+    void choice_into(const toml::node& node, const std::string& what,
+                     const std::vector<Choice<Value>>& choices, Field& field) {
+        if (const auto value = choice_of(node, what, choices)) field = *value;
     }
 
     // A calendar date, or a date and time, as TOML writes them.
@@ -207,140 +370,6 @@ private:
         return result;
     }
 
-    template <typename Handler>
-    void read_keys(const toml::table& table, const std::string& where,
-                   const std::vector<std::string>& known, Handler handle) {
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            bool found = false;
-            for (const std::string& candidate : known) found = found || candidate == name;
-            if (!found) {
-                unknown_key(key, "in " + where, known);
-                return;
-            }
-            handle(name, node);
-            if (error_) return;
-        }
-    }
-
-    void read_pc(const toml::table& table, sim::PcConfig& pc) {
-        const toml::node* model_node = nullptr;
-        const toml::node* model_byte_node = nullptr;
-        const toml::node* video_mode_node = nullptr;
-        const toml::node* text_rows_node = nullptr;
-        read_keys(
-            table, "[pc]",
-            {"model", "model_byte", "submodel_byte", "model_table", "cpu", "mhz", "khz", "dos",
-             "memory_kb", "ebda_kb", "boot_program_kb", "video", "keyboard", "date",
-             "ps2_port_mode", "printer_extension", "bios", "video_mode", "text_rows"},
-            [&](const std::string& key, const toml::node& node) {
-                const std::string what = "pc." + key;
-                if (key == "model") {
-                    model_node = &node;
-                    read_model(node, pc);
-                } else if (key == "model_byte") {
-                    model_byte_node = &node;
-                    if (auto v = integer_in(node, what, 0, 0xFF, true)) pc.model_byte = *v;
-                } else if (key == "submodel_byte") {
-                    model_byte_node = model_byte_node ? model_byte_node : &node;
-                    if (auto v = integer_in(node, what, 0, 0xFF, true)) pc.submodel_byte = *v;
-                } else if (key == "model_table") {
-                    if (auto v = bool_of(node, what)) pc.model_table_supported = *v;
-                } else if (key == "cpu") {
-                    const auto cpu = choice_of(node, what,
-                                               {{"8088", 0},
-                                                {"8086", 0},
-                                                {"80188", 1},
-                                                {"80186", 1},
-                                                {"286", 2},
-                                                {"80286", 2},
-                                                {"386", 3},
-                                                {"80386", 3},
-                                                {"486", 4},
-                                                {"80486", 4},
-                                                {"pentium", 5}});
-                    if (cpu) pc.cpu = static_cast<sim::CpuClass>(*cpu);
-                } else if (key == "mhz") {
-                    read_clock(node, "pc.mhz", "33 or 4.77", 1000000, pc);
-                } else if (key == "khz") {
-                    read_clock(node, "pc.khz", "5690 or 5689.6", 1000, pc);
-                } else if (key == "dos") {
-                    read_dos(node, pc);
-                } else if (key == "memory_kb") {
-                    if (auto v = integer_in(node, what, 64, 640)) pc.memory_kb = *v;
-                } else if (key == "ebda_kb") {
-                    if (auto v = integer_in(node, what, 0, kMaxEbdaKb)) pc.ebda_kb = *v;
-                } else if (key == "boot_program_kb") {
-                    if (auto v = integer_in(node, what, 0, 576)) pc.boot_program_kb = *v;
-                } else if (key == "video") {
-                    const auto video =
-                        choice_of(node, what, {{"colour", 0}, {"color", 0}, {"mono", 1}});
-                    if (video) pc.video = static_cast<sim::VideoKind>(*video);
-                } else if (key == "keyboard") {
-                    const auto keyboard = choice_of(node, what, {{"enhanced", 0}, {"standard", 1}});
-                    if (keyboard) pc.keyboard = static_cast<sim::KeyboardKind>(*keyboard);
-                } else if (key == "date") {
-                    if (auto v = time_of(node, what, true)) pc.power_on_time = *v;
-                } else if (key == "ps2_port_mode") {
-                    const auto mode = choice_of(node, what, {{"compatible", 0}, {"extended", 1}});
-                    if (mode) pc.ps2_port_mode = static_cast<sim::Ps2PortMode>(*mode);
-                } else if (key == "printer_extension") {
-                    if (auto v = bool_of(node, what)) pc.printer_extension = *v;
-                } else if (key == "bios") {
-                    const auto bios = choice_of(node, what, {{"ibm", 0}, {"dosbox", 1}});
-                    if (bios) pc.bios = static_cast<sim::BiosKind>(*bios);
-                } else if (key == "video_mode") {
-                    video_mode_node = &node;
-                    read_video_mode(node, pc);
-                } else if (key == "text_rows") {
-                    text_rows_node = &node;
-                    read_text_rows(node, pc);
-                }
-            });
-        if (!error_) check_video_mode(pc, video_mode_node, text_rows_node);
-        if (!error_ && model_node && model_byte_node) {
-            fail(line_of(*model_byte_node),
-                 "give pc.model or pc.model_byte and pc.submodel_byte, not both");
-        }
-    }
-
-    // The modes of the VGA BIOS a colour display can be left in.
-    void read_video_mode(const toml::node& node, sim::PcConfig& pc) {
-        const auto mode = integer_in(node, "pc.video_mode", 0, 0x13, true);
-        if (!mode) return;
-        if (*mode == 7 || (*mode > 6 && *mode < 0x0D)) {
-            fail(line_of(node),
-                 "pc.video_mode must be 0 to 6 or 0x0D to 0x13 (a colour display), not " +
-                     std::to_string(*mode));
-            return;
-        }
-        pc.video_mode = static_cast<uint8_t>(*mode);
-    }
-
-    void read_text_rows(const toml::node& node, sim::PcConfig& pc) {
-        const auto rows = integer_in(node, "pc.text_rows", 25, 50);
-        if (!rows) return;
-        if (*rows != 25 && *rows != 28 && *rows != 50) {
-            fail(line_of(node), "pc.text_rows must be 25, 28 or 50, not " + std::to_string(*rows));
-            return;
-        }
-        pc.text_rows = static_cast<uint8_t>(*rows);
-    }
-
-    // A mono display is always in mode 7 with 25 rows; other rows exist only
-    // in the colour text modes 0 to 3.
-    void check_video_mode(const sim::PcConfig& pc, const toml::node* mode_node,
-                          const toml::node* rows_node) {
-        if (pc.video == sim::VideoKind::Mono && (mode_node || rows_node)) {
-            fail(line_of(mode_node ? *mode_node : *rows_node),
-                 "a mono display is always in mode 7: give pc.video_mode and pc.text_rows only "
-                 "with video = \"colour\"");
-        } else if (rows_node && pc.text_rows != 25 && pc.video_mode > 3) {
-            fail(line_of(*rows_node),
-                 "pc.text_rows other than 25 needs a text mode (pc.video_mode 0 to 3)");
-        }
-    }
-
     void read_model(const toml::node& node, sim::PcConfig& pc) {
         const auto text = string_of(node, "pc.model");
         if (!text) return;
@@ -356,6 +385,19 @@ private:
         fail(line_of(node), "pc.model must be one of " + join_words(names) +
                                 " (or give model_byte and submodel_byte), not \"" + excerpt(*text) +
                                 "\"");
+    }
+
+    // The modes of the VGA BIOS a colour display can be left in.
+    void read_video_mode(const toml::node& node, sim::PcConfig& pc) {
+        const auto mode = integer_in(node, "pc.video_mode", 0, 0x13, true);
+        if (!mode) return;
+        if (*mode == 7 || (*mode > 6 && *mode < 0x0D)) {
+            fail(line_of(node),
+                 "pc.video_mode must be 0 to 6 or 0x0D to 0x13 (a colour display), not " +
+                     number_text(*mode, true));
+            return;
+        }
+        pc.video_mode = static_cast<uint8_t>(*mode);
     }
 
     // The processor clock, in the unit of `hz_per_unit` (MHz or kHz), whole
@@ -376,14 +418,16 @@ private:
             const auto in_units = [hz_per_unit](uint32_t clock_hz) {
                 return std::to_string(clock_hz / hz_per_unit);
             };
-            fail(line_of(node),
-                 what + " must be " + in_units(kMinClockHz) + " to " + in_units(kMaxClockHz));
+            std::ostringstream given;
+            given << value;
+            fail(line_of(node), what + " must be " + in_units(kMinClockHz) + " to " +
+                                    in_units(kMaxClockHz) + ", not " + given.str());
             return;
         }
         const auto exact_hz = static_cast<uint32_t>(std::llround(hz));
-        pc.mhz = static_cast<uint16_t>((exact_hz + 500000) / 1000000);
-        pc.khz = exact_hz % 1000000 == 0 ? 0 : (exact_hz + 500) / 1000;
-        pc.hz = exact_hz % 1000 == 0 ? 0 : exact_hz;
+        pc.mhz = static_cast<uint16_t>((exact_hz + kHzPerMhz / 2) / kHzPerMhz);
+        pc.khz = exact_hz % kHzPerMhz == 0 ? 0 : (exact_hz + kHzPerKhz / 2) / kHzPerKhz;
+        pc.hz = exact_hz % kHzPerKhz == 0 ? 0 : exact_hz;
     }
 
     // "6.22": major and the two digits of the minor version, as DOS reports
@@ -421,116 +465,52 @@ private:
              "9.99)");
     }
 
-    void read_lpt(const toml::node& node, std::vector<sim::LptConfig>& ports) {
-        const toml::array* entries = node.as_array();
-        if (!entries) {
+    void read_eeprom(const toml::node& node, sim::AdaptorConfig& adaptor) {
+        const auto text = string_of(node, "adaptor.eeprom");
+        if (!text) return;
+        if (const auto kind = choice_in(*text, node, "adaptor.eeprom", kEepromChoices, false)) {
+            adaptor.eeprom = *kind;
+            return;
+        }
+        // Relative to the machine file's directory; an absolute path stays.
+        const std::string path = (std::filesystem::path(base_directory_) / *text).string();
+        const EepromLoadResult image = load_eeprom_image(path);
+        if (image.status == EepromLoadStatus::Absent) {
             fail(line_of(node),
-                 "lpt must be a list of ports ([[lpt]] tables, or lpt = [] for "
-                 "none)");
-            return;
-        }
-        if (entries->size() > kMaxLptEntries) {
-            fail(line_of(node), "at most 4 parallel ports fit the BIOS table, not " +
-                                    std::to_string(entries->size()));
-            return;
-        }
-        ports.clear();
-        for (const toml::node& entry : *entries) {
-            const toml::table* table = table_of(entry, "each lpt entry");
-            if (!table) return;
-            sim::LptConfig port;
-            const std::string where = "[[lpt]] " + std::to_string(ports.size() + 1);
-            read_keys(*table, where,
-                      {"base", "input_mask", "input_value", "open_collector", "reads_back",
-                       "printer", "power_on_data", "present"},
-                      [&](const std::string& key, const toml::node& value) {
-                          const std::string what = "lpt." + key;
-                          if (key == "base") {
-                              if (auto v = integer_in(value, what, 0, 0xFFFC, true)) port.base = *v;
-                              if (!error_ && port.base != 0 && port.base < 0x100) {
-                                  fail(line_of(value),
-                                       "lpt.base must be 0 (a hole) or from "
-                                       "0x100 on, where the I/O bus has room");
-                              }
-                          } else if (key == "input_mask") {
-                              if (auto v = integer_in(value, what, 0, 0xFF, true))
-                                  port.input_mask = *v;
-                          } else if (key == "input_value") {
-                              if (auto v = integer_in(value, what, 0, 0xFF, true))
-                                  port.input_value = *v;
-                          } else if (key == "open_collector") {
-                              if (auto v = bool_of(value, what)) port.open_collector = *v;
-                          } else if (key == "reads_back") {
-                              if (auto v = bool_of(value, what)) port.reads_back = *v;
-                          } else if (key == "printer") {
-                              if (auto v = bool_of(value, what)) port.printer = *v;
-                          } else if (key == "power_on_data") {
-                              if (auto v = integer_in(value, what, 0, 0xFF, true))
-                                  port.power_on_data = *v;
-                          } else if (key == "present") {
-                              if (auto v = bool_of(value, what)) port.present = *v;
-                          }
-                      });
-            if (error_) return;
-            if ((port.input_value & ~port.input_mask) != 0) {
-                fail(line_of(entry),
-                     "lpt.input_value has bits outside lpt.input_mask, so the "
-                     "data lines could never turn to inputs");
-                return;
-            }
-            ports.push_back(port);
+                 "adaptor.eeprom is \"valid\", \"blank\", \"corrupt\", \"zero\" "
+                 "or an image file, and there is no file " +
+                     excerpt(path));
+        } else if (image.status == EepromLoadStatus::Failed) {
+            InputError error = *image.error;
+            error.source = excerpt(error.source);
+            fail(line_of(node), "adaptor.eeprom: " + describe(error));
+        } else {
+            adaptor.eeprom = sim::EepromContents::Image;
+            adaptor.eeprom_image = image.words;
+            eeprom_image_path_ = path;
         }
     }
 
-    void read_adaptor(const toml::table& table, sim::AdaptorConfig& adaptor) {
-        read_keys(
-            table, "[adaptor]",
-            {"present", "lpt", "link", "ram_kb", "eeprom", "serial", "manufactured", "faults",
-             "ram_fail_address", "ram_fail_bit", "ram_fail_stuck_high", "transmit_failures",
-             "eeprom_dead_do_high", "eeprom_slow_cycle_us", "stop_keeps_start", "plug_events"},
-            [&](const std::string& key, const toml::node& node) {
-                const std::string what = "adaptor." + key;
-                if (key == "present") {
-                    if (auto v = bool_of(node, what)) adaptor.present = *v;
-                } else if (key == "lpt") {
-                    if (auto v = integer_in(node, what, 1, kMaxLptEntries)) adaptor.lpt = *v;
-                } else if (key == "link") {
-                    if (auto v = integer_in(node, what, 1, 2)) adaptor.link = *v;
-                } else if (key == "ram_kb") {
-                    const auto v = integer_in(node, what, 8, 32);
-                    if (v && *v != 8 && *v != 32) {
-                        fail(line_of(node), "adaptor.ram_kb must be 8 or 32");
-                    } else if (v) {
-                        adaptor.ram_kb = *v;
-                    }
-                } else if (key == "eeprom") {
-                    read_eeprom(node, adaptor);
-                } else if (key == "serial") {
-                    if (auto v = integer_in(node, what, 0, kMaxSerial)) adaptor.serial = *v;
-                } else if (key == "manufactured") {
-                    if (auto v = time_of(node, what, false)) adaptor.manufactured = *v;
-                } else if (key == "faults") {
-                    read_faults(node, adaptor);
-                } else if (key == "ram_fail_address") {
-                    if (auto v = integer_in(node, what, 0, 0xFFFF, true))
-                        adaptor.ram_fail_address = *v;
-                } else if (key == "ram_fail_bit") {
-                    if (auto v = integer_in(node, what, 0, 7)) adaptor.ram_fail_bit = *v;
-                } else if (key == "ram_fail_stuck_high") {
-                    if (auto v = bool_of(node, what)) adaptor.ram_fail_stuck_high = *v;
-                } else if (key == "transmit_failures") {
-                    if (auto v = integer_in(node, what, 0, 255)) adaptor.transmit_failures = *v;
-                } else if (key == "eeprom_dead_do_high") {
-                    if (auto v = bool_of(node, what)) adaptor.eeprom_dead_do_high = *v;
-                } else if (key == "eeprom_slow_cycle_us") {
-                    if (auto v = integer_in(node, what, 1, kMaxEepromCycleUs))
-                        adaptor.eeprom_slow_cycle_us = *v;
-                } else if (key == "stop_keeps_start") {
-                    if (auto v = bool_of(node, what)) adaptor.stop_keeps_start = *v;
-                } else if (key == "plug_events") {
-                    read_plug_events(node, adaptor);
-                }
-            });
+    void read_faults(const toml::node& node, sim::AdaptorConfig& adaptor) {
+        // The names are the model's own, in its order.
+        std::vector<Choice<sim::AdaptorFault>> choices;
+        for (size_t i = 0; i < sim::adaptor_fault_count(); ++i) {
+            const sim::AdaptorFault fault = sim::adaptor_fault_at(i);
+            choices.push_back({sim::adaptor_fault_name(fault), fault});
+        }
+        const toml::array* list = node.as_array();
+        if (!list) {
+            fail(line_of(node), "adaptor.faults must be a list such as [\"ram-fail\"]");
+            return;
+        }
+        adaptor.faults.clear();
+        for (const toml::node& entry : *list) {
+            const auto fault = choice_of(entry, "each of adaptor.faults", choices);
+            if (!fault) return;
+            bool repeated = false;
+            for (sim::AdaptorFault known : adaptor.faults) repeated = repeated || known == *fault;
+            if (!repeated) adaptor.faults.push_back(*fault);
+        }
     }
 
     // [[adaptor.plug_events]]: the cable pulled (plugged = false) or put back
@@ -548,24 +528,11 @@ private:
             const toml::table* table = table_of(entry, "each adaptor.plug_events entry");
             if (!table) return;
             sim::AdaptorPlugEvent event;
-            int moments = 0;
-            read_keys(*table, "[[adaptor.plug_events]]",
-                      {"at_us", "after_port_accesses", "plugged"},
-                      [&](const std::string& key, const toml::node& value) {
-                          const std::string what = "adaptor.plug_events." + key;
-                          if (key == "plugged") {
-                              if (auto v = bool_of(value, what)) event.plugged = *v;
-                              return;
-                          }
-                          ++moments;
-                          if (auto v = integer_in(value, what, 0, kMaxPlugMoment)) {
-                              event.at = static_cast<uint64_t>(*v);
-                              event.trigger = key == "at_us" ? sim::PlugTrigger::VirtualTimeUs
-                                                             : sim::PlugTrigger::PortAccesses;
-                          }
-                      });
+            read_table(*table, "[[adaptor.plug_events]]", "adaptor.plug_events.",
+                       plug_event_rules(), event);
             if (error_) return;
-            if (moments != 1) {
+            if ((table->get("at_us") != nullptr) ==
+                (table->get("after_port_accesses") != nullptr)) {
                 fail(line_of(entry),
                      "each plug event gives exactly one of at_us and "
                      "after_port_accesses");
@@ -581,119 +548,317 @@ private:
         }
     }
 
-    void read_eeprom(const toml::node& node, sim::AdaptorConfig& adaptor) {
-        const auto text = string_of(node, "adaptor.eeprom");
-        if (!text) return;
-        const Choice kinds[] = {{"valid", 0}, {"blank", 1}, {"corrupt", 2}, {"zero", 3}};
-        for (const Choice& kind : kinds) {
-            if (*text == kind.word) {
-                adaptor.eeprom = static_cast<sim::EepromContents>(kind.value);
+    // Reads each key of `table` by its rule; `prefix` ("pc.") names the
+    // keys in messages and in the lines kept for later problems.
+    template <typename Target>
+    void read_table(const toml::table& table, const std::string& where, const std::string& prefix,
+                    const std::vector<KeyRule<Target>>& rules, Target& target) {
+        for (auto&& [key, node] : table) {
+            const std::string name(key.str());
+            const KeyRule<Target>* rule = nullptr;
+            for (const KeyRule<Target>& candidate : rules) {
+                if (name == candidate.name) rule = &candidate;
+            }
+            if (rule == nullptr) {
+                unknown_key(key, "in " + where, key_names(rules));
                 return;
             }
-        }
-        // Relative to the machine file's directory; an absolute path stays.
-        const std::string path = (std::filesystem::path(base_directory_) / *text).string();
-        const EepromLoadResult image = load_eeprom_image(path);
-        if (image.status == EepromLoadStatus::Absent) {
-            fail(line_of(node),
-                 "adaptor.eeprom is \"valid\", \"blank\", \"corrupt\", \"zero\" "
-                 "or an image file, and there is no file " +
-                     excerpt(path));
-        } else if (image.status == EepromLoadStatus::Failed) {
-            InputError error = *image.error;
-            error.source = excerpt(error.source);
-            fail(line_of(node), "adaptor.eeprom: " + describe(error));
-        } else {
-            adaptor.eeprom = sim::EepromContents::Image;
-            adaptor.eeprom_image = image.words;
+            note_line(prefix, name, node);
+            rule->read(*this, node, prefix + name, target);
+            if (error_) return;
         }
     }
 
-    void read_faults(const toml::node& node, sim::AdaptorConfig& adaptor) {
-        // The names are the model's own, in its order.
-        std::vector<Choice> choices;
-        for (size_t i = 0; i < sim::adaptor_fault_count(); ++i) {
-            const sim::AdaptorFault fault = sim::adaptor_fault_at(i);
-            choices.push_back({sim::adaptor_fault_name(fault), static_cast<int>(fault)});
+private:
+    static const std::vector<KeyRule<sim::PcConfig>>& pc_rules();
+    static const std::vector<KeyRule<sim::LptConfig>>& lpt_rules();
+    static const std::vector<KeyRule<sim::AdaptorConfig>>& adaptor_rules();
+    static const std::vector<KeyRule<sim::AdaptorPlugEvent>>& plug_event_rules();
+    static const std::vector<KeyRule<sim::NetworkConfig>>& network_rules();
+
+    // Where the key `prefix` + `name` was written, for problems found later.
+    void note_line(const std::string& prefix, const std::string& name, const toml::node& node) {
+        key_lines_[prefix + name] = line_of(node);
+    }
+
+    void unknown_key(const toml::key& key, const std::string& where,
+                     const std::vector<std::string>& known) {
+        fail(static_cast<int>(key.source().begin.line),
+             "unknown key '" + excerpt(std::string(key.str())) + "' " + where +
+                 " (known: " + join_words(known) + ")");
+    }
+
+    void read_pc(const toml::table& table, sim::PcConfig& pc) {
+        read_table(table, "[pc]", "pc.", pc_rules(), pc);
+        if (error_) return;
+        const toml::node* mode = table.get("video_mode");
+        const toml::node* rows = table.get("text_rows");
+        if (pc.video == sim::VideoKind::Mono && (mode || rows)) {
+            // A mono display is always in mode 7 with 25 rows.
+            fail(line_of(mode ? *mode : *rows),
+                 "a mono display is always in mode 7: give pc.video_mode and pc.text_rows only "
+                 "with video = \"colour\"");
+        } else if (rows && pc.text_rows != 25 && pc.video_mode > 3) {
+            // Other rows exist only in the colour text modes 0 to 3.
+            fail(line_of(*rows),
+                 "pc.text_rows other than 25 needs a text mode (pc.video_mode 0 to 3)");
         }
-        const toml::array* list = node.as_array();
-        if (!list) {
-            fail(line_of(node), "adaptor.faults must be a list such as [\"ram-fail\"]");
+        const toml::node* model_byte = table.get("model_byte");
+        if (model_byte == nullptr) model_byte = table.get("submodel_byte");
+        if (table.get("model") && model_byte) {
+            fail(line_of(*model_byte),
+                 "give pc.model or pc.model_byte and pc.submodel_byte, not both");
+        }
+        const toml::node* mhz = table.get("mhz");
+        const toml::node* khz = table.get("khz");
+        if (mhz && khz) {
+            fail(line_of(line_of(*mhz) > line_of(*khz) ? *mhz : *khz),
+                 "give pc.mhz or pc.khz, not both");
+        }
+    }
+
+    void read_lpt(const toml::node& node, std::vector<sim::LptConfig>& ports) {
+        const toml::array* entries = node.as_array();
+        if (!entries) {
+            fail(line_of(node),
+                 "lpt must be a list of ports ([[lpt]] tables, or lpt = [] for "
+                 "none)");
             return;
         }
-        adaptor.faults.clear();
-        for (const toml::node& entry : *list) {
-            const auto fault = choice_of(entry, "each of adaptor.faults", choices);
-            if (!fault) return;
-            const auto kind = static_cast<sim::AdaptorFault>(*fault);
-            bool repeated = false;
-            for (sim::AdaptorFault known : adaptor.faults) repeated = repeated || known == kind;
-            if (!repeated) adaptor.faults.push_back(kind);
+        if (entries->size() > kMaxLptEntries) {
+            fail(line_of(node), "at most " + std::to_string(kMaxLptEntries) +
+                                    " parallel ports fit the BIOS table, not " +
+                                    std::to_string(entries->size()));
+            return;
         }
-    }
-
-    void read_network(const toml::table& table, sim::NetworkConfig& network) {
-        struct Flag {
-            const char* key;
-            bool sim::NetworkConfig::*field;
-        };
-        const Flag kFlags[] = {
-            {"netbios", &sim::NetworkConfig::netbios},
-            {"ipx", &sim::NetworkConfig::ipx},
-            {"odi_lsl", &sim::NetworkConfig::odi_lsl},
-            {"ndis", &sim::NetworkConfig::ndis},
-            {"adaptor_driver", &sim::NetworkConfig::adaptor_driver},
-            {"packet_driver", &sim::NetworkConfig::packet_driver},
-            {"netware_shell", &sim::NetworkConfig::netware_shell},
-            {"banyan_vines", &sim::NetworkConfig::banyan_vines},
-            {"decnet", &sim::NetworkConfig::decnet},
-            {"lantastic", &sim::NetworkConfig::lantastic},
-            {"lan_manager", &sim::NetworkConfig::lan_manager},
-            {"banyan_multiplex", &sim::NetworkConfig::banyan_multiplex},
-            {"netware_multiplex", &sim::NetworkConfig::netware_multiplex},
-            {"netware_station_number", &sim::NetworkConfig::netware_station_number},
-            {"redirector", &sim::NetworkConfig::redirector},
-            {"adaptor_driver_before_protman", &sim::NetworkConfig::adaptor_driver_before_protman},
-            {"adaptor_driver_block", &sim::NetworkConfig::adaptor_driver_block},
-        };
-        // Where the software answers (multiplex numbers and vectors; 0 for
-        // the other program's means none) and NetBIOS's return code.
-        struct Number {
-            const char* key;
-            uint8_t sim::NetworkConfig::*field;
-            int64_t low;
-        };
-        const Number kNumbers[] = {
-            {"lsl_multiplex", &sim::NetworkConfig::lsl_multiplex, 0x80},
-            {"packet_driver_vector", &sim::NetworkConfig::packet_driver_vector, 0x20},
-            {"banyan_vector", &sim::NetworkConfig::banyan_vector, 0x20},
-            {"netbios_return_code", &sim::NetworkConfig::netbios_return_code, 0},
-            {"other_multiplex", &sim::NetworkConfig::other_multiplex, 0},
-            {"other_vector", &sim::NetworkConfig::other_vector, 0},
-        };
-        std::vector<std::string> known;
-        for (const Flag& flag : kFlags) known.push_back(flag.key);
-        for (const Number& number : kNumbers) known.push_back(number.key);
-        read_keys(table, "[network]", known, [&](const std::string& key, const toml::node& node) {
-            for (const Flag& flag : kFlags) {
-                if (key == flag.key) {
-                    if (auto v = bool_of(node, "network." + key)) network.*flag.field = *v;
-                }
+        ports.clear();
+        for (const toml::node& entry : *entries) {
+            const toml::table* table = table_of(entry, "each lpt entry");
+            if (!table) return;
+            sim::LptConfig port;
+            const std::string number = std::to_string(ports.size() + 1);
+            note_line("lpt.", number, entry);
+            read_table(*table, "[[lpt]] " + number, "lpt.", lpt_rules(), port);
+            if (error_) return;
+            if ((port.input_value & ~port.input_mask) != 0) {
+                fail(line_of(entry),
+                     "lpt.input_value has bits outside lpt.input_mask, so the "
+                     "data lines could never turn to inputs");
+                return;
             }
-            for (const Number& number : kNumbers) {
-                if (key == number.key) {
-                    if (auto v = integer_in(node, "network." + key, number.low, 0xFF, true))
-                        network.*number.field = static_cast<uint8_t>(*v);
-                }
-            }
-        });
+            ports.push_back(port);
+        }
     }
 
     std::string source_;
     std::string base_directory_;
     std::string description_;
+    std::string eeprom_image_path_;
+    std::map<std::string, int> key_lines_;
     std::optional<InputError> error_;
 };
+
+using Reader = MachineFileReader;
+using Node = toml::node;
+using What = std::string;
+
+// The record a member pointer points into.
+template <typename Member>
+struct MemberOf;
+template <typename Record, typename Field>
+struct MemberOf<Field Record::*> {
+    using RecordType = Record;
+};
+template <auto Member>
+using RecordOf = typename MemberOf<decltype(Member)>::RecordType;
+
+// The common kinds of key, each a reader for the rule tables below.
+template <auto Member>
+void flag_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.flag_into(n, w, record.*Member);
+}
+
+template <auto Member, int64_t Low, int64_t High>
+void number_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.integer_into(n, w, Low, High, record.*Member);
+}
+
+// A number written in hexadecimal in the machine files (ports, bytes).
+template <auto Member, int64_t Low, int64_t High>
+void hex_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.integer_into(n, w, Low, High, record.*Member, true);
+}
+
+template <auto Member, const auto& Choices>
+void choice_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.choice_into(n, w, Choices, record.*Member);
+}
+
+// A vector a piece of resident software hooks: one of the user vectors,
+// 60h and up (0 for the other program: none).
+template <uint8_t sim::NetworkConfig::*Field, bool ZeroIsNone>
+void vector_key(Reader& r, const Node& n, const What& w, sim::NetworkConfig& network) {
+    const auto value = r.integer_in(n, w, 0, 0xFF, true);
+    if (!value) return;
+    if (*value < sim::kFirstUserVector && !(ZeroIsNone && *value == 0)) {
+        r.fail(Reader::line_of(n), w + " must be " + (ZeroIsNone ? "0 (none) or " : "") +
+                                       number_text(sim::kFirstUserVector, true) +
+                                       " to 0xFF, a user vector, not " + number_text(*value, true));
+        return;
+    }
+    network.*Field = static_cast<uint8_t>(*value);
+}
+
+const std::vector<int64_t> kTextRows = {25, 28, 50};
+const std::vector<int64_t> kLinkModes = {1, 2};
+const std::vector<int64_t> kRamSizesKb = {8, 32};
+
+// A number that takes only the values listed.
+template <auto Member, const std::vector<int64_t>& Allowed>
+void listed_number_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& record) {
+    r.integer_of(n, w, Allowed, record.*Member);
+}
+
+const std::vector<KeyRule<sim::PcConfig>>& MachineFileReader::pc_rules() {
+    using Pc = sim::PcConfig;
+    static const std::vector<KeyRule<Pc>> rules = {
+        {"model", [](Reader& r, const Node& n, const What&, Pc& pc) { r.read_model(n, pc); }},
+        {"model_byte", hex_key<&Pc::model_byte, 0, 0xFF>},
+        {"submodel_byte", hex_key<&Pc::submodel_byte, 0, 0xFF>},
+        {"model_table", flag_key<&Pc::model_table_supported>},
+        {"cpu", choice_key<&Pc::cpu, kCpuChoices>},
+        {"mhz", [](Reader& r, const Node& n, const What& w,
+                   Pc& pc) { r.read_clock(n, w, "33 or 4.77", kHzPerMhz, pc); }},
+        {"khz", [](Reader& r, const Node& n, const What& w,
+                   Pc& pc) { r.read_clock(n, w, "5690 or 5689.6", kHzPerKhz, pc); }},
+        {"dos", [](Reader& r, const Node& n, const What&, Pc& pc) { r.read_dos(n, pc); }},
+        {"memory_kb", number_key<&Pc::memory_kb, 64, 640>},
+        {"ebda_kb", number_key<&Pc::ebda_kb, 0, kMaxEbdaKb>},
+        {"boot_program_kb", number_key<&Pc::boot_program_kb, 0, 576>},
+        {"video", choice_key<&Pc::video, kVideoChoices>},
+        {"keyboard", choice_key<&Pc::keyboard, kKeyboardChoices>},
+        {"date",
+         [](Reader& r, const Node& n, const What& w, Pc& pc) {
+             if (const auto time = r.time_of(n, w, true)) pc.power_on_time = *time;
+         }},
+        {"ps2_port_mode", choice_key<&Pc::ps2_port_mode, kPs2PortModeChoices>},
+        {"printer_extension", flag_key<&Pc::printer_extension>},
+        {"bios", choice_key<&Pc::bios, kBiosChoices>},
+        {"video_mode",
+         [](Reader& r, const Node& n, const What&, Pc& pc) { r.read_video_mode(n, pc); }},
+        {"text_rows", listed_number_key<&Pc::text_rows, kTextRows>},
+    };
+    return rules;
+}
+
+const std::vector<KeyRule<sim::LptConfig>>& MachineFileReader::lpt_rules() {
+    using Lpt = sim::LptConfig;
+    static const std::vector<KeyRule<Lpt>> rules = {
+        {"base",
+         [](Reader& r, const Node& n, const What& w, Lpt& port) {
+             r.integer_into(n, w, 0, 0xFFFC, port.base, true);
+             if (!r.failed() && port.base != 0 && port.base < kLowestLptBase) {
+                 r.fail(Reader::line_of(n),
+                        "lpt.base must be 0 (a hole) or from 0x100 on, where the I/O bus has "
+                        "room");
+             }
+         }},
+        {"input_mask", hex_key<&Lpt::input_mask, 0, 0xFF>},
+        {"input_value", hex_key<&Lpt::input_value, 0, 0xFF>},
+        {"open_collector", flag_key<&Lpt::open_collector>},
+        {"reads_back", flag_key<&Lpt::reads_back>},
+        {"printer", flag_key<&Lpt::printer>},
+        {"power_on_data", hex_key<&Lpt::power_on_data, 0, 0xFF>},
+        {"present", flag_key<&Lpt::present>},
+    };
+    return rules;
+}
+
+const std::vector<KeyRule<sim::AdaptorConfig>>& MachineFileReader::adaptor_rules() {
+    using Adaptor = sim::AdaptorConfig;
+    static const std::vector<KeyRule<Adaptor>> rules = {
+        {"present", flag_key<&Adaptor::present>},
+        {"lpt", number_key<&Adaptor::lpt, 1, static_cast<int64_t>(kMaxLptEntries)>},
+        {"link", listed_number_key<&Adaptor::link, kLinkModes>},
+        {"ram_kb", listed_number_key<&Adaptor::ram_kb, kRamSizesKb>},
+        {"eeprom", [](Reader& r, const Node& n, const What&, Adaptor& a) { r.read_eeprom(n, a); }},
+        {"serial", number_key<&Adaptor::serial, 0, kMaxSerial>},
+        {"manufactured",
+         [](Reader& r, const Node& n, const What& w, Adaptor& a) {
+             if (const auto date = r.time_of(n, w, false)) a.manufactured = *date;
+         }},
+        {"faults", [](Reader& r, const Node& n, const What&, Adaptor& a) { r.read_faults(n, a); }},
+        {"ram_fail_address", hex_key<&Adaptor::ram_fail_address, 0, 0xFFFF>},
+        {"ram_fail_bit", number_key<&Adaptor::ram_fail_bit, 0, 7>},
+        {"ram_fail_stuck_high", flag_key<&Adaptor::ram_fail_stuck_high>},
+        {"transmit_failures", number_key<&Adaptor::transmit_failures, 0, 255>},
+        {"eeprom_dead_do_high", flag_key<&Adaptor::eeprom_dead_do_high>},
+        {"eeprom_slow_cycle_us", number_key<&Adaptor::eeprom_slow_cycle_us, 1, kMaxEepromCycleUs>},
+        {"stop_keeps_start", flag_key<&Adaptor::stop_keeps_start>},
+        {"plug_events",
+         [](Reader& r, const Node& n, const What&, Adaptor& a) { r.read_plug_events(n, a); }},
+    };
+    return rules;
+}
+
+const std::vector<KeyRule<sim::AdaptorPlugEvent>>& MachineFileReader::plug_event_rules() {
+    using Event = sim::AdaptorPlugEvent;
+    static const std::vector<KeyRule<Event>> rules = {
+        // A moment in time lies within the longest run.
+        {"at_us",
+         [](Reader& r, const Node& n, const What& w, Event& e) {
+             e.trigger = sim::PlugTrigger::VirtualTimeUs;
+             r.integer_into(n, w, 0, static_cast<int64_t>(kMaxRunUs), e.at);
+         }},
+        {"after_port_accesses",
+         [](Reader& r, const Node& n, const What& w, Event& e) {
+             e.trigger = sim::PlugTrigger::PortAccesses;
+             r.integer_into(n, w, 0, kMaxPlugPortAccesses, e.at);
+         }},
+        {"plugged", flag_key<&Event::plugged>},
+    };
+    return rules;
+}
+
+// The flags say which network software is loaded; the numbers where it
+// answers (multiplex numbers and vectors; 0 for the other program's means
+// none) and NetBIOS's return code.
+const std::vector<KeyRule<sim::NetworkConfig>>& MachineFileReader::network_rules() {
+    using N = sim::NetworkConfig;
+    static const std::vector<KeyRule<N>> rules = {
+        {"netbios", flag_key<&N::netbios>},
+        {"ipx", flag_key<&N::ipx>},
+        {"odi_lsl", flag_key<&N::odi_lsl>},
+        {"ndis", flag_key<&N::ndis>},
+        {"adaptor_driver", flag_key<&N::adaptor_driver>},
+        {"packet_driver", flag_key<&N::packet_driver>},
+        {"netware_shell", flag_key<&N::netware_shell>},
+        {"banyan_vines", flag_key<&N::banyan_vines>},
+        {"decnet", flag_key<&N::decnet>},
+        {"lantastic", flag_key<&N::lantastic>},
+        {"lan_manager", flag_key<&N::lan_manager>},
+        {"banyan_multiplex", flag_key<&N::banyan_multiplex>},
+        {"netware_multiplex", flag_key<&N::netware_multiplex>},
+        {"netware_station_number", flag_key<&N::netware_station_number>},
+        {"redirector", flag_key<&N::redirector>},
+        {"adaptor_driver_before_protman", flag_key<&N::adaptor_driver_before_protman>},
+        {"adaptor_driver_block", flag_key<&N::adaptor_driver_block>},
+        {"lsl_multiplex", hex_key<&N::lsl_multiplex, 0x80, 0xFF>},
+        {"packet_driver_vector", vector_key<&N::packet_driver_vector, false>},
+        {"banyan_vector", vector_key<&N::banyan_vector, false>},
+        {"netbios_return_code", hex_key<&N::netbios_return_code, 0, 0xFF>},
+        {"other_multiplex", hex_key<&N::other_multiplex, 0, 0xFF>},
+        {"other_vector", vector_key<&N::other_vector, true>},
+    };
+    return rules;
+}
+
+// A fault of the build, not of any input: said in one line, then the
+// program stops.
+[[noreturn]] void built_in_defect(const std::string& problem) {
+    std::fprintf(stderr, "korvedia: the built-in machines are broken: %s\n", problem.c_str());
+    std::abort();
+}
 
 const EmbeddedMachineFile* find_embedded(const std::string& name) {
     size_t count = 0;
@@ -730,16 +895,13 @@ MachineFileResult parse_over(const sim::MachineConfig& base, const std::string& 
     MachineFileReader reader(source, base_directory);
     result.error = reader.read(root, result.config);
     result.description = reader.description();
+    result.eeprom_image_path = reader.eeprom_image_path();
     if (result.error) return result;
     // What only the whole description shows: ports that overlap, an adaptor
     // on a port that is not there.
     const std::string problem = sim::machine_config_problem(result.config);
-    if (!problem.empty()) {
-        int line = 0;
-        const char* table = problem.rfind("pc.", 0) == 0 ? "pc" : "adaptor";
-        if (const auto* node = root.get(table)) line = static_cast<int>(node->source().begin.line);
-        result.error = InputError{source, line, problem};
-    }
+    if (!problem.empty())
+        result.error = InputError{source, reader.line_of_problem(problem), problem};
     return result;
 }
 
@@ -747,14 +909,17 @@ MachineFileResult parse_over(const sim::MachineConfig& base, const std::string& 
 
 const sim::MachineConfig& default_machine_config() {
     // default.toml lists every key, so it is read over the description's
-    // bare record; the build will not embed a set of files without it.
+    // bare record. The build embeds it and a test reads it; should it still
+    // be missing or wrong, every machine would silently be another, so the
+    // program stops here instead.
     static const sim::MachineConfig config = [] {
         const EmbeddedMachineFile* file = find_embedded("default");
-        if (file == nullptr) return sim::MachineConfig{};
+        if (file == nullptr) built_in_defect("the build embedded no machines/default.toml");
         const MachineFileResult result =
             parse_over(sim::MachineConfig{}, std::string(file->text, file->size),
                        embedded_source(*file), ".", file->name);
-        return result.error ? sim::MachineConfig{} : result.config;
+        if (result.error) built_in_defect(describe(*result.error));
+        return result.config;
     }();
     return config;
 }
@@ -813,10 +978,12 @@ MachineFileResult load_machine_file(const std::string& path) {
 
 MachineFileResult resolve_machine(const std::string& name_or_file) {
     if (find_embedded(name_or_file) != nullptr) return load_builtin_machine(name_or_file);
+    // Anything by that name is a file to read, even a symbolic link that
+    // leads nowhere (whose reading then says why).
     struct stat info {};
     const bool looks_like_path =
         name_or_file.find('/') != std::string::npos || name_or_file.find('.') != std::string::npos;
-    if (::stat(name_or_file.c_str(), &info) == 0 || looks_like_path) {
+    if (::lstat(name_or_file.c_str(), &info) == 0 || looks_like_path) {
         return load_machine_file(name_or_file);
     }
     MachineFileResult result;

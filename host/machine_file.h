@@ -18,7 +18,8 @@ struct MachineFileResult {
     sim::MachineConfig config;
     std::string description;  // the file's `description`, empty when it has none
     std::optional<InputError> error;
-    std::string file_path;  // the machine file read; empty for a built-in machine
+    std::string file_path;          // the machine file read; empty for a built-in machine
+    std::string eeprom_image_path;  // the image file adaptor.eeprom names, if it does
 };
 
 // Parses the TOML text of a machine file. `source` names it in errors; an

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/run_time_limit.h"
+
 namespace host {
 
 uint64_t stall_limit_ps(const sim::PcConfig& pc) {
@@ -19,6 +21,7 @@ void PollWatchdog::on_key_poll(sim::Machine& machine, bool blocking) {
 void PollWatchdog::on_time(sim::Machine& machine) {
     time_.on_time(machine);
     const uint64_t now = machine.now_ps();
+    if (now >= kMaxRunPs) throw RunTimeUsedUp{};
     if (!looking_) {
         if (now - last_key_poll_ps_ <= limit_ps_) return;
         // Past the limit: watch the port reads until the next call.

@@ -39,7 +39,8 @@ public:
         : keys_(keys), time_(time), tracer_(tracer), limit_ps_(limit_ps) {}
 
     void on_key_poll(sim::Machine& machine, bool blocking) override;
-    // Throws MachineStalled once the look at the polled ports is done.
+    // Throws MachineStalled once the look at the polled ports is done, and
+    // RunTimeUsedUp when the run reaches the longest it may take.
     void on_time(sim::Machine& machine) override;
     void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override;
 

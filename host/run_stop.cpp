@@ -30,6 +30,9 @@ StopSignals::StopSignals() {
 StopSignals::~StopSignals() {
     for (int i = 0; i < kStopSignalCount; ++i)
         sigaction(kStopSignals[i], &previous_actions[i], nullptr);
+    // The run that caught the signal is over; what runs next in the
+    // process (a test's next run) starts without it.
+    received_signal = 0;
 }
 
 int stop_signal_received() {

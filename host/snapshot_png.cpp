@@ -1,11 +1,13 @@
 #include "host/snapshot_png.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "host/output_files.h"
 
 #include "host/text_colours.h"
 
@@ -53,6 +55,15 @@ void put_pixel(RgbImage& image, int x, int y, uint32_t rgb) {
     image.pixels[i + 2] = static_cast<uint8_t>(rgb);
 }
 
+constexpr const char* kPictureRole = "the picture";
+
+// libpng's error handler: back to the setjmp in write_png, saying nothing.
+void give_up_quietly(png_structp png, png_const_charp /*message*/) {
+    png_longjmp(png, 1);
+}
+
+void ignore_warning(png_structp /*png*/, png_const_charp /*message*/) {}
+
 }  // namespace
 
 uint32_t text_colour_rgb(int colour) {
@@ -99,25 +110,25 @@ RgbImage render_screen(const ScreenSnapshot& screen, const PsfFont& font) {
 }
 
 bool write_png(const RgbImage& image, const std::string& path, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = path + ": cannot write the picture: " + std::strerror(errno);
-        return false;
-    }
+    std::unique_ptr<OutputFile> output =
+        OutputFile::open(path, kPictureRole, OutputPlace::RegularFile, error);
+    if (!output) return false;
     errno = 0;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // libpng's own handlers would print a line of their own ("libpng
+    // error: Write Error"); the run says what went wrong in its one line.
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, give_up_quietly, ignore_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         // libpng gives up here on a failed write too; errno tells which.
         const int write_errno = errno;
-        std::fclose(file);
         error = path + (write_errno != 0 ? ": cannot write the picture: " +
                                                std::string(std::strerror(write_errno))
                                          : std::string(": cannot encode the picture"));
         return false;
     }
-    png_init_io(png, file);
+    png_init_io(png, output->stream());
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -127,9 +138,7 @@ bool write_png(const RgbImage& image, const std::string& path, std::string& erro
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    const bool closed = std::fclose(file) == 0;
-    if (!closed) error = path + ": cannot write the picture: " + std::strerror(errno);
-    return closed;
+    return output->commit(error);
 }
 
 }  // namespace host

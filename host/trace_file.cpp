@@ -1,8 +1,5 @@
 #include "host/trace_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -17,30 +14,11 @@ constexpr size_t kTraceBufferBytes = 1 << 20;
 }  // namespace
 
 std::unique_ptr<TraceFile> TraceFile::open(const std::string& path, std::string& error) {
-    // Opened without blocking: a FIFO that nothing reads would otherwise hold
-    // the start of the run for ever. Writes block again once it is open.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error =
-            path + ": cannot write the trace: " +
-            (errno == ENXIO ? std::string("a FIFO with nothing reading it") : std::strerror(errno));
-        return nullptr;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    std::FILE* file =
-        flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "w");
-    if (!file) {
-        error = path + ": cannot write the trace: " + std::strerror(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    std::setvbuf(file, nullptr, _IOFBF, kTraceBufferBytes);
-    return std::unique_ptr<TraceFile>(new TraceFile(file, path));
-}
-
-TraceFile::~TraceFile() {
-    close();
+    std::unique_ptr<OutputFile> output =
+        OutputFile::open(path, "the trace", OutputPlace::FileOrStream, error);
+    if (!output) return nullptr;
+    std::setvbuf(output->stream(), nullptr, _IOFBF, kTraceBufferBytes);
+    return std::unique_ptr<TraceFile>(new TraceFile(std::move(output)));
 }
 
 std::string TraceFile::format_line(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) {
@@ -118,12 +96,10 @@ std::string TraceFile::failure() const {
 bool TraceFile::close() {
     if (!file_) return write_errno_ == 0;
     write_buffer();
-    errno = 0;
-    if (std::fflush(file_) != 0 && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
-    const bool good = std::ferror(file_) == 0;
-    if (std::fclose(file_) != 0 && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
     file_ = nullptr;
-    if (!good && write_errno_ == 0) write_errno_ = EIO;
+    if (write_errno_ != 0) return false;
+    std::string error;
+    if (!output_->commit(error)) write_errno_ = output_->failure_errno();
     return write_errno_ == 0;
 }
 

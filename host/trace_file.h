@@ -16,15 +16,19 @@
 #include <memory>
 #include <string>
 
+#include "host/output_files.h"
 #include "sim/machine.h"
 
 namespace host {
 
 class TraceFile final : public sim::PortTracer {
 public:
-    // Opens (creates or truncates) `path`; nullptr with `error` set on failure.
+    // Opens the trace's new file beside `path` (or the FIFO or device
+    // `path` names); nullptr with `error` set on failure. Whatever is at
+    // `path` stays as it is until close().
     static std::unique_ptr<TraceFile> open(const std::string& path, std::string& error);
-    ~TraceFile() override;
+    // Without close() the trace is dropped and the old file stays.
+    ~TraceFile() override = default;
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;
 
@@ -35,8 +39,9 @@ public:
                              const sim::CpuRegisters& regs) override;
     void on_interrupt_flag(uint64_t time_ps, bool enabled) override;
     void on_vector_read(uint64_t time_ps, uint8_t number, sim::FarPointer handler) override;
-    // Flushes and closes; false when anything could not be written, and
-    // then `failure()` gives the system's reason.
+    // Flushes the trace and puts it in its place (host/output_files.h);
+    // false when anything could not be written, and then `failure()` gives
+    // the system's reason.
     bool close();
     std::string failure() const;
 
@@ -49,7 +54,8 @@ public:
                                           sim::FarPointer handler);
 
 private:
-    TraceFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+    explicit TraceFile(std::unique_ptr<OutputFile> output)
+        : output_(std::move(output)), file_(output_->stream()) {}
     // Lines are written in place into a buffer of our own, which goes to
     // the file whenever the next line might not fit, and at close.
     static constexpr size_t kLineBufferBytes = 1 << 20;
@@ -61,8 +67,8 @@ private:
     // Keeps the reason of the first write that failed.
     void note_write(size_t written, size_t wanted);
 
+    std::unique_ptr<OutputFile> output_;
     std::FILE* file_ = nullptr;
-    std::string path_;
     int write_errno_ = 0;
     std::unique_ptr<char[]> lines_{new char[kLineBufferBytes]};
     size_t used_ = 0;

@@ -45,7 +45,6 @@ constexpr uint16_t kLslEntryOffset = 8;
 const char kProtocolManagerName[9] = "PROTMAN$";
 const char kAdaptorDriverName[9] = "TVK4200$";
 
-constexpr uint8_t kFirstUserVector = 0x60;
 constexpr uint8_t kFirstApplicationMultiplex = 0x80;  // 00h-7Fh belong to DOS
 
 std::string hex2(uint8_t value) {

@@ -85,7 +85,7 @@ TEST_F(EepromImageTest, MissingFileIsAbsentAndWrongSizesAreRefused) {
                   path_ +
                       ": an EEPROM image is exactly 128 bytes (64 words, high byte first); "
                       "this file has " +
-                      std::to_string(size));
+                      std::to_string(size) + " bytes");
     }
     const EepromLoadResult directory = load_eeprom_image(directory_);
     EXPECT_EQ(directory.status, EepromLoadStatus::Failed);
@@ -142,12 +142,12 @@ TEST_F(EepromImageTest, ASymbolicLinkKeepsPointingAtTheReplacedImage) {
 TEST_F(EepromImageTest, AnUnwritableDirectoryFailsWithoutTouchingTheImage) {
     std::string error;
     EXPECT_FALSE(save_eeprom_image("/nonexistent-dir/e.bin", counting_words(0), error));
-    EXPECT_EQ(error.rfind("/nonexistent-dir/e.bin: cannot write", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("/nonexistent-dir/e.bin: cannot write the EEPROM image", 0), 0u) << error;
 }
 
 TEST_F(EepromImageTest, TheImageKeepsItsModeAndANewOneFollowsTheUmask) {
     std::string error;
-    for (const mode_t mode : {0600, 0640, 0444, 0755}) {
+    for (const mode_t mode : {0600, 0640, 0664, 0755}) {
         ASSERT_TRUE(save_eeprom_image(path_, counting_words(0x1000), error)) << error;
         ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
         ASSERT_TRUE(save_eeprom_image(path_, counting_words(0x2000), error)) << error;
@@ -172,7 +172,7 @@ TEST_F(EepromImageTest, ADanglingLinkIsRefusedAndLeftAsItIs) {
     ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
     const std::string problem =
         path_ + ": the EEPROM image is a symbolic link to " + target +
-        ", which does not exist (an image is written through a link only to an existing file)";
+        ", which does not exist (an output is written through a link only to an existing file)";
     EXPECT_EQ(eeprom_image_save_problem(path_), problem);
     std::string error;
     EXPECT_FALSE(save_eeprom_image(path_, counting_words(0x1000), error));
@@ -193,13 +193,14 @@ TEST_F(EepromImageTest, WhereTheImageCannotBeSavedIsKnownBeforeTheRun) {
         {path_, ""},
         {"relative-name.bin", ""},
         {"/nonexistent-dir/e.bin",
-         "/nonexistent-dir/e.bin: the EEPROM image cannot be saved in /nonexistent-dir: No such "
+         "/nonexistent-dir/e.bin: the EEPROM image cannot be written in /nonexistent-dir: No such "
          "file or directory"},
         {directory_ + "/plain/e.bin", directory_ +
-                                          "/plain/e.bin: the EEPROM image cannot be saved in " +
+                                          "/plain/e.bin: the EEPROM image cannot be written in " +
                                           directory_ + "/plain: Not a directory"},
         // No file can be made there, not even by root.
-        {"/proc/self/e.bin", "/proc/self/e.bin: the EEPROM image cannot be saved in /proc/self: "},
+        {"/proc/self/e.bin",
+         "/proc/self/e.bin: the EEPROM image cannot be written in /proc/self: "},
     };
     for (const Case& c : cases) {
         const std::string problem = eeprom_image_save_problem(c.path);

@@ -149,5 +149,16 @@ TEST(KeyScript, ScriptFilesHaveCommentsAndLineNumbers) {
     EXPECT_EQ(describe(*missing.error), "/nonexistent/keys.txt: no such key script file");
 }
 
+// An editor's byte order mark before the first word is no key.
+TEST(KeyScript, ALeadingByteOrderMarkIsSkipped) {
+    const KeyScriptResult result = parse_key_script(
+        "\xEF\xBB\xBF"
+        "Enter Esc",
+        "s.keys");
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    ASSERT_EQ(result.script.steps.size(), 2u);
+    EXPECT_EQ(result.script.steps[0].key.scan, 0x1C);
+}
+
 }  // namespace
 }  // namespace host

@@ -222,11 +222,11 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
         {"[pc]\nmemory_kb = 640.0\n", 2, "pc.memory_kb must be a whole number"},
         {"[pc]\nebda_kb = 256\n", 2, "pc.ebda_kb must be 0 to 255, not 256"},
         {"[pc]\nboot_program_kb = -1\n", 2, "pc.boot_program_kb must be 0 to 576"},
-        {"[pc]\nmemory_kb = 128\nebda_kb = 60\nboot_program_kb = 5\n", 1,
+        {"[pc]\nmemory_kb = 128\nebda_kb = 60\nboot_program_kb = 5\n", 2,
          "pc.memory_kb less pc.ebda_kb and pc.boot_program_kb must leave INT 12h at least 64"},
         {"[[lpt]]\n[[lpt]]\nbase=0x278\n[[lpt]]\nbase=0x3BC\n[[lpt]]\nbase=0x2BC\n[pc]\n"
          "ebda_kb = 1\n",
-         8, "pc.ebda_kb: 40:0Eh holds the EBDA's segment, so at most three lpt entries"},
+         9, "pc.ebda_kb: 40:0Eh holds the EBDA's segment, so at most three lpt entries"},
         {"[pc]\ndos = \"six\"\n", 2, "pc.dos must be a DOS version"},
         {"[pc]\nvideo = \"vga\"\n", 2, "pc.video must be one of"},
         {"[pc]\nkeyboard = 101\n", 2, "pc.keyboard must be a quoted text"},
@@ -235,12 +235,12 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
         {"[pc]\ndate = 1994-01-01T00:00:00Z\n", 2, "pc.date is the PC's local time"},
         {"[pc]\nmodel = \"Amiga\"\n", 2, "pc.model must be one of"},
         {"[pc]\nmodel = \"PC/AT\"\nmodel_byte = 0xFC\n", 3, "give pc.model or pc.model_byte"},
-        {"[pc]\nmodel_byte = 0x100\n", 2, "pc.model_byte must be 0x0 to 0xFF, not 256"},
+        {"[pc]\nmodel_byte = 0x100\n", 2, "pc.model_byte must be 0x00 to 0xFF, not 0x100"},
         {"[pc]\nprinter_extension = 1\n", 2, "pc.printer_extension must be true or false"},
         {"[pc]\nbios = \"phoenix\"\n", 2, "pc.bios must be one of \"ibm\""},
         {"[pc]\nvideo_mode = 7\n", 2, "pc.video_mode must be 0 to 6 or 0x0D to 0x13"},
         {"[pc]\nvideo_mode = 0x0A\n", 2, "pc.video_mode must be 0 to 6 or 0x0D to 0x13"},
-        {"[pc]\nvideo_mode = 0x14\n", 2, "pc.video_mode must be 0x0 to 0x13"},
+        {"[pc]\nvideo_mode = 0x14\n", 2, "pc.video_mode must be 0x00 to 0x13, not 0x14"},
         {"[pc]\ntext_rows = 43\n", 2, "pc.text_rows must be 25, 28 or 50, not 43"},
         {"[pc]\nvideo_mode = 0x13\ntext_rows = 50\n", 3, "pc.text_rows other than 25 needs"},
         {"[pc]\nvideo = \"mono\"\nvideo_mode = 3\n", 3, "a mono display is always in mode 7"},
@@ -253,7 +253,7 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
          1, "at most 4 parallel ports"},
         {"lpt = 5\n", 1, "lpt must be a list of ports"},
         {"[adaptor]\nram_kb = 16\n", 2, "adaptor.ram_kb must be 8 or 32"},
-        {"[adaptor]\nlink = 3\n", 2, "adaptor.link must be 1 to 2, not 3"},
+        {"[adaptor]\nlink = 3\n", 2, "adaptor.link must be 1 or 2, not 3"},
         {"[adaptor]\nserial = 1000000\n", 2, "adaptor.serial must be 0 to 999999"},
         {"[adaptor]\nfaults = [\"smoke\"]\n", 2, "each of adaptor.faults must be one of"},
         {"[adaptor]\nfaults = \"ram-fail\"\n", 2, "adaptor.faults must be a list"},
@@ -268,9 +268,9 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
         {"[network]\nnetware = true\n", 2, "unknown key 'netware' in [network]"},
         {"[network]\nipx = \"yes\"\n", 2, "network.ipx must be true or false"},
         {"[network]\nlsl_multiplex = 0x10\n", 2, "network.lsl_multiplex must be 0x80 to 0xFF"},
-        {"[pc]\ncpu = 386\ncpu = 486\n", 3, ""},  // TOML: a key defined twice
-        {"[pc\n", 1, ""},                         // TOML syntax
-        {"[adaptor]\nlpt = 2\n", 1, ""},          // no second port for the adaptor
+        {"[pc]\ncpu = 386\ncpu = 486\n", 3, ""},                       // TOML: a key defined twice
+        {"[pc\n", 1, ""},                                              // TOML syntax
+        {"[adaptor]\nlpt = 2\n", 2, "the adaptor is on lpt entry 2"},  // no second port
     };
     for (const Case& c : cases) {
         const MachineFileResult result = parse(c.text);
@@ -387,10 +387,11 @@ other_vector = 0x70
         const char* problem_start;
     };
     const Mistake mistakes[] = {
-        {"[[lpt]]\npower_on_data = 0x100\n", "lpt.power_on_data must be 0x0 to 0xFF"},
+        {"[[lpt]]\npower_on_data = 0x100\n", "lpt.power_on_data must be 0x00 to 0xFF, not 0x100"},
         {"[[lpt]]\npresent = 0\n", "lpt.present must be true or false"},
         {"[[lpt]]\npresent = false\n", "the adaptor is on lpt entry 1, which is no parallel port"},
-        {"[network]\nother_vector = 0x21\n", "the other program's vector 21h is not a user vector"},
+        {"[network]\nother_vector = 0x21\n",
+         "network.other_vector must be 0 (none) or 0x60 to 0xFF, a user vector, not 0x21"},
         {"[network]\ndecnet = true\nother_vector = 0x69\n",
          "the other program and DECnet both hook vector 69h"},
         {"[network]\nodi_lsl = true\nother_multiplex = 0xC0\n",
@@ -402,6 +403,16 @@ other_vector = 0x70
         EXPECT_EQ(refused.error->problem.rfind(m.problem_start, 0), 0u)
             << m.text << " gave: " << describe(*refused.error);
     }
+}
+
+// Every word a key takes is known whatever its case, as names are.
+TEST(MachineFile, ChoiceWordsIgnoreCase) {
+    const MachineFileResult result =
+        parse("[pc]\ncpu = \"PENTIUM\"\nvideo = \"Mono\"\n[adaptor]\neeprom = \"VALID\"\n");
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    EXPECT_EQ(result.config.pc.cpu, sim::CpuClass::Pentium);
+    EXPECT_EQ(result.config.pc.video, sim::VideoKind::Mono);
+    EXPECT_EQ(result.config.adaptor.eeprom, sim::EepromContents::Valid);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
     ASSERT_EQ(::symlink(path("image.bin").c_str(), path("link.bin").c_str()), 0);
     ASSERT_EQ(::link(path("image.bin").c_str(), path("hard.bin").c_str()), 0);
     ASSERT_EQ(::mkdir(path("snaps").c_str(), 0755), 0);
+    const std::string program = "\xB8\x00\x4C\xCD\x21";  // MOV AX,4C00h; INT 21h
+    write("program.com", program);
+    write("names-image.toml", "[adaptor]\neeprom = \"image.bin\"\n");
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -60,6 +63,11 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
              read_by_run},
         {{"--keys", "@" + path("keys.txt"), "--snap-dir", directory_, "--trace", path("keys.txt")},
          "--trace " + path("keys.txt") + " and the key script " + path("keys.txt") + read_by_run},
+        {{"--dos", path("program.com"), "--trace", path("program.com")},
+         "--trace " + path("program.com") + " and --dos " + path("program.com") + read_by_run},
+        {{"--machine", path("names-image.toml"), "--trace", path("image.bin")},
+         "--trace " + path("image.bin") + " and the machine file's EEPROM image " +
+             path("image.bin") + read_by_run},
     };
     for (Case c : cases) {
         if (std::find(c.arguments.begin(), c.arguments.end(), "--keys") == c.arguments.end())
@@ -73,6 +81,7 @@ TEST_F(OwnDataTest, TwoOutputsOrAnOutputAndAnInputInOneFileAreRefused) {
     EXPECT_EQ(read("image.bin"), image);
     EXPECT_EQ(read("machine.toml"), "[pc]\ncpu = \"386\"\n");
     EXPECT_EQ(read("keys.txt"), "snap Esc\n");
+    EXPECT_EQ(read("program.com"), program);
     EXPECT_NE(::access(path("new.bin").c_str(), F_OK), 0);
 }
 
@@ -95,9 +104,10 @@ TEST_F(OwnDataTest, AnImageThatCouldNotBeSavedIsRefusedBeforeTheRun) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {path("no/dir/e.bin"), path("no/dir/e.bin") + ": the EEPROM image cannot be saved in " +
+        {path("no/dir/e.bin"), path("no/dir/e.bin") + ": the EEPROM image cannot be written in " +
                                    path("no/dir") + ": No such file or directory"},
-        {"/proc/self/e.bin", "/proc/self/e.bin: the EEPROM image cannot be saved in /proc/self: "},
+        {"/proc/self/e.bin",
+         "/proc/self/e.bin: the EEPROM image cannot be written in /proc/self: "},
         {path("dangling.bin"), path("dangling.bin") + ": the EEPROM image is a symbolic link to " +
                                    path("gone.bin") + ", which does not exist"},
     };
@@ -122,30 +132,36 @@ TEST_F(OwnDataTest, AFailedTraceWriteGivesStatusTwoAndTheReason) {
     EXPECT_NE(result.standard_output.find("Finished"), std::string::npos);
 }
 
-// What the program prints, into a full device: a line saying so on
-// standard error and a status that is not 0 or 1.
-TEST_F(OwnDataTest, OutputIntoAFullDeviceIsAnError) {
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {"--help"}, {"--version"}, {"--list-machines"}, {"--keys", "Esc"}}) {
-        const std::string first = words[0];
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int full = ::open("/dev/full", O_WRONLY);
-            ::dup2(full, STDOUT_FILENO);
-            const int messages =
-                ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(messages, STDERR_FILENO);
-            const std::vector<const char*> argv = argv_of(words);
-            ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
+// What the program prints, into a full device or a pipe nobody reads any
+// more: a line saying so on standard error and a status that is not 0 or
+// 1 (never death by SIGPIPE).
+TEST_F(OwnDataTest, OutputIntoAFullDeviceOrAClosedPipeIsAnError) {
+    for (const bool closed_pipe : {false, true}) {
+        for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+                 {"--help"}, {"--version"}, {"--list-machines"}, {"--keys", "Esc"}}) {
+            const std::string first = words[0];
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int pipe_ends[2] = {-1, -1};
+                if (closed_pipe && ::pipe(pipe_ends) == 0) ::close(pipe_ends[0]);
+                const int sink = closed_pipe ? pipe_ends[1] : ::open("/dev/full", O_WRONLY);
+                ::dup2(sink, STDOUT_FILENO);
+                const int messages =
+                    ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                ::dup2(messages, STDERR_FILENO);
+                const std::vector<const char*> argv = argv_of(words);
+                ::_exit(host_main(static_cast<int>(argv.size()), argv.data()));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << first << " ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 2) << first;
+            EXPECT_EQ(read("stderr.txt"),
+                      std::string("korvedia: cannot write to standard output: ") +
+                          (closed_pipe ? "Broken pipe" : "No space left on device") + "\n")
+                << first;
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << first;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << first;
-        EXPECT_EQ(read("stderr.txt"),
-                  "korvedia: cannot write to standard output: No space left on device\n")
-            << first;
     }
 }
 

@@ -3,8 +3,11 @@
 // from a command line, as a shell would start it.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +31,30 @@ inline std::vector<const char*> argv_of(std::vector<std::string>& words) {
 inline ProgramResult run_korvedia(std::vector<std::string> words) {
     const std::vector<const char*> argv = argv_of(words);
     return run_program(static_cast<int>(argv.size()), argv.data());
+}
+
+// A run refused before the system ran: status 2 and exactly one line on
+// standard error, starting with `message`.
+inline void expect_refused(const ProgramResult& result, const std::string& message) {
+    EXPECT_EQ(result.exit_status, 2) << message;
+    EXPECT_EQ(result.standard_error.rfind(message, 0), 0u)
+        << "expected: " << message << "\ngot: " << result.standard_error;
+    EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)
+        << result.standard_error;
+}
+
+// The hidden files in `directory`: what writing a file beside another
+// would leave behind if it did not clean up.
+inline std::vector<std::string> hidden_files_in(const std::string& directory) {
+    std::vector<std::string> found;
+    if (DIR* listing = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name[0] == '.' && name != "." && name != "..") found.push_back(name);
+        }
+        ::closedir(listing);
+    }
+    return found;
 }
 
 // A test with a directory of its own under /tmp, removed afterwards.

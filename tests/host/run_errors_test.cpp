@@ -25,6 +25,19 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
     write("newline-value.toml", "[pc]\ncpu = \"3\\n86\"\n");
     // A raw control character in the text, which the TOML parser quotes.
     write("control-byte.toml", "[pc]\ncpu = \"386\x01\"\n");
+    write("empty.com", "");
+    write("program.exe", std::string("MZ\x90\x00\x03\x00", 6));
+    write("zm.com", std::string("ZM\x90\x00", 4));
+    write("both-clocks.toml", "[pc]\nmhz = 33\nkhz = 5000\n");
+    write("network-line.toml",
+          "[adaptor]\nram_kb = 8\n\n[network]\npacket_driver = true\n"
+          "packet_driver_vector = 0x69\ndecnet = true\n");
+    write("late-plug.toml", "[[adaptor.plug_events]]\nat_us = 18446744073710\n");
+    std::string month_of_waits;
+    for (int i = 0; i < 721; ++i) month_of_waits += "wait:65535\n";
+    write("waits.keys", month_of_waits + "Esc Esc\n");
+    ASSERT_EQ(::symlink(path("loop-b").c_str(), path("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink(path("loop-a").c_str(), path("loop-b").c_str()), 0);
     struct Case {
         std::vector<std::string> arguments;
         std::string message;  // the start of the one line on standard error
@@ -55,17 +68,48 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
          "korvedia: " + path("nokeys.txt") + ": no such key script file"},
         {{"--keys", "snap", "--snap-dir", path("a-file")},
          "korvedia: " + path("a-file") + ": the snapshot directory is not a directory"},
+        {{"--dos", path("empty.com"), "--keys", "Esc"},
+         "korvedia: " + path("empty.com") +
+             ": a DOS program is at least one byte; this file is "
+             "empty"},
+        {{"--dos", path("program.exe"), "--keys", "Esc"},
+         "korvedia: " + path("program.exe") +
+             ": this is an .EXE program (its header starts with MZ); --dos runs .COM programs"},
+        {{"--dos", path("zm.com"), "--keys", "Esc"},
+         "korvedia: " + path("zm.com") + ": this is an .EXE program (its header starts with ZM)"},
+        {{"--machine", path("both-clocks.toml"), "--keys", "Esc"},
+         "korvedia: " + path("both-clocks.toml") + ":3: give pc.mhz or pc.khz, not both"},
+        // A problem only the whole file shows is put on the key's own line.
+        {{"--machine", path("network-line.toml"), "--keys", "Esc"},
+         "korvedia: " + path("network-line.toml") +
+             ":6: the packet driver and DECnet both hook vector 69h"},
+        {{"--machine", path("late-plug.toml"), "--keys", "Esc"},
+         "korvedia: " + path("late-plug.toml") +
+             ":2: adaptor.plug_events.at_us must be 0 to 2592000000000, not 18446744073710"},
+        {{"--keys", "@" + path("waits.keys")},
+         "korvedia: " + path("waits.keys") +
+             ":721: word 1 \"wait:65535\": the script's waits add up to more than 30 days of "
+             "virtual time, the longest a run may take"},
+        {{"--machine", path("loop-a"), "--keys", "Esc"},
+         "korvedia: " + path("loop-a") +
+             ": cannot read the machine file: Too many levels of symbolic links"},
+        {{"--eeprom", path("short.bin"), "--keys", "Esc"},
+         "korvedia: " + path("short.bin") +
+             ": an EEPROM image is exactly 128 bytes (64 words, high byte first); this file has "
+             "100 bytes"},
+        {{"--list-machines", "--keys", "Dwon"}, "korvedia: --list-machines takes no other options"},
+        // Control characters in a path the user gave stay escapes on the line.
+        {{"--dos", path("new\nline.com"), "--keys", "Esc"},
+         "korvedia: " + path("new\\nline.com") + ": no such DOS program"},
+        {{"--keys", "Esc", "--trace", path("no/\x1b[31m/t.txt")},
+         "korvedia: " + path("no/\\x1B[31m/t.txt") + ": the trace cannot be written in "},
         {{"--keys", "Esc", "--trace", path("no/dir/trace.txt")},
-         "korvedia: " + path("no/dir/trace.txt") + ": cannot write the trace"},
+         "korvedia: " + path("no/dir/trace.txt") + ": the trace cannot be written in"},
     };
     for (const Case& c : cases) {
         const ProgramResult result = run(c.arguments);
-        EXPECT_EQ(result.exit_status, 2) << c.message;
-        EXPECT_EQ(result.standard_error.rfind(c.message, 0), 0u)
-            << "expected: " << c.message << "\ngot: " << result.standard_error;
-        // Exactly one line, and the system never ran.
-        EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)
-            << result.standard_error;
+        // One line, and the system never ran.
+        expect_refused(result, c.message);
         EXPECT_TRUE(result.standard_output.empty()) << result.standard_output;
         EXPECT_TRUE(result.snapshots.empty());
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "host/key_script.h"
 #include "host/run_stop.h"
 
@@ -51,6 +53,7 @@ TEST_F(ScriptFeederTest, OneKeyAtEachLookAndSnapshotsInBetween) {
     EXPECT_EQ(writer_.taken()[0].screen.character_at(0, 0), 'S');
     EXPECT_EQ(take_key(), 0x1C0D);
     EXPECT_THROW(feeder_->on_key_poll(machine, true), ScriptExhausted);
+    std::remove((::testing::TempDir() + "first.json").c_str());
 }
 
 TEST_F(ScriptFeederTest, AWaitLetsTheTicksPassBeforeTheNextKey) {

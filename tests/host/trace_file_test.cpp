@@ -30,6 +30,7 @@ TEST(TraceFile, LinesAndTheirFormat) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "1.000 out 0378 21\n2.000 in 0379 7F\n");
+    ::unlink(path.c_str());
 
     EXPECT_FALSE(TraceFile::open("/nonexistent/trace.txt", error));
     EXPECT_EQ(error.rfind("/nonexistent/trace.txt: cannot write the trace", 0), 0u);
@@ -79,6 +80,7 @@ TEST(TraceFile, InterruptFlagAndVectorLines) {
               "4.000 int 2F AX=0000 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 CF=0\n"
               "5.000 iret 2F AX=0000 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 CF=0\n"
               "6.000 vec 5C 0000:0000\n");
+    ::unlink(path.c_str());
 }
 
 }  // namespace

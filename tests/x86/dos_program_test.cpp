@@ -201,6 +201,8 @@ TEST(DosOption, ExitCodeOutputAndFaultLine) {
     EXPECT_EQ(faulted.standard_error,
               "korvedia: the simulated machine faulted: 1000:0101: unknown opcode 0F FF on this "
               "processor\n");
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
 }
 
 // A program that cannot be a .COM is refused at once with status 2 and one

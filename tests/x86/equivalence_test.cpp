@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -134,16 +135,18 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
                    const std::string& tag) {
     // Named for the process too: two suites (two build trees) may run side by
     // side on one machine and share the temporary directory.
+    // Everything the run writes goes into a directory of its own, removed
+    // with all in it once the run is read.
     const std::string base = ::testing::TempDir() + "korvedia_equivalence_" + tag +
                              (dos ? "_dos_" : "_host_") + std::to_string(getpid());
-    std::remove((base + ".trace").c_str());
-    std::remove((base + ".eeprom").c_str());
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directory(base);
     host::HostOptions options;
     options.machine = machine;
     options.keys = keys;
-    options.snap_dir = ::testing::TempDir();
-    options.trace_path = base + ".trace";
-    options.eeprom_path = base + ".eeprom";
+    options.snap_dir = base;
+    options.trace_path = base + "/trace.txt";
+    options.eeprom_path = base + "/eeprom.bin";
     if (dos) options.dos_program = KORVEDIA_COM_PATH;
     BuildRun run;
     run.outcome = host::run_host(options);
@@ -151,8 +154,7 @@ BuildRun run_build(const std::string& machine, const std::string& keys, bool dos
     run.traffic = port_traffic(accesses);
     run.calibration_window_us = calibration_window_us(accesses);
     run.eeprom = read_file(options.eeprom_path);
-    std::remove((base + ".trace").c_str());
-    std::remove((base + ".eeprom").c_str());
+    std::filesystem::remove_all(base);
     return run;
 }
 
@@ -213,6 +215,7 @@ TEST_P(Equivalence, SameScreensExitCodeEepromAndPorts) {
     const std::string machine = c.toml.empty() ? c.machine : machine_file(c.tag, c.toml);
     const BuildRun host = run_build(machine, c.keys, false, c.tag);
     const BuildRun dos = run_build(machine, c.keys, true, c.tag);
+    if (!c.toml.empty()) std::remove(machine.c_str());
     ASSERT_EQ(dos.outcome.messages, std::vector<std::string>{});
     EXPECT_EQ(dos.outcome.exit_status, host.outcome.exit_status);
     ASSERT_EQ(dos.outcome.snapshots.size(), host.outcome.snapshots.size());
