@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
 #include "sim/devices/keyboard_buffer.h"
 #include "sim/hex_text.h"
@@ -18,7 +19,6 @@ constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicoseconds
 // Resident software goes below the program, above DOS's own structures.
 constexpr uint16_t kResidentAreaStart = 0x0300;
 constexpr uint16_t kResidentAreaEnd = 0x1000;
-constexpr uint16_t kRomStart = 0xF000;
 // The DOS device chain starts at NUL inside the list of lists; its offset
 // moved between DOS 2, DOS 3.0 and the later versions.
 constexpr uint16_t kNulOffsetDos2 = 0x17;
@@ -115,17 +115,16 @@ void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
     poll_key_ = kNoPoll;
     spend(memory_access_cost_);
     const uint32_t address = linear_address(segment, offset);
-    if (address < (static_cast<uint32_t>(kRomStart) << 4)) memory_[address] = value;
+    if (address < kRomStart) memory_[address] = value;
 }
 
 void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
     poll_key_ = kNoPoll;
     spend(memory_access_cost_);
-    const uint32_t rom = static_cast<uint32_t>(kRomStart) << 4;
     const uint32_t low = linear_address(segment, offset);
     const uint32_t high = linear_address(segment, static_cast<uint16_t>(offset + 1));
-    if (low < rom) memory_[low] = static_cast<uint8_t>(value & 0xFF);
-    if (high < rom) memory_[high] = static_cast<uint8_t>(value >> 8);
+    if (low < kRomStart) memory_[low] = static_cast<uint8_t>(value & 0xFF);
+    if (high < kRomStart) memory_[high] = static_cast<uint8_t>(value >> 8);
 }
 
 // --- Ports ----------------------------------------------------------------------

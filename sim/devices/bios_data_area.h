@@ -66,6 +66,8 @@ constexpr uint8_t kCharHeightMono = 14;    // the MDA's 9x14 font
 // PC/AT BIOS, so that vectors look as they do on a real machine; each entry
 // holds an IRET.
 constexpr uint16_t kRomSegment = 0xF000;
+// Its linear start: writes from here to the top of the megabyte are lost.
+constexpr uint32_t kRomStart = static_cast<uint32_t>(kRomSegment) << 4;
 constexpr uint16_t kRomDummyIret = 0xFF53;           // unused vectors of the BIOS range
 constexpr uint16_t kRomTimerIrq = 0xFEA5;            // INT 08h
 constexpr uint16_t kRomKeyboardIrq = 0xE987;         // INT 09h

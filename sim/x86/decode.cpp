@@ -2,6 +2,14 @@
 // 8086 with the 80186's additions, the two-byte opcodes of the 286 that real
 // mode allows (SGDT, SIDT, SMSW) and the 386's 32-bit operand forms that the
 // alignment-check probe uses.
+//
+// Each row or group of the one-byte map is one function (op_<row>); the
+// class's dispatch table, built once from its opcode map
+// (ProcessorClass::opcode_runs_as), gives every opcode its row, so that an
+// opcode the class does not define or the 8086's alias of another is
+// decided by the table, not by the row. The rows are forced in line into
+// the one switch of execute(): as separate calls they cost a quarter more
+// per instruction.
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
@@ -60,15 +68,6 @@ bool condition(uint8_t code, uint32_t f) {
 
 }  // namespace
 
-// The segment register of MOV's ModRM reg field: the 8086 and 80186 decode
-// two bits of it (4-7 alias ES-DS), the 386 and later have FS and GS at 4
-// and 5; what the class lacks is -1.
-int Processor::segment_register(uint8_t reg) const {
-    if (!class_.has_80286_instructions) return reg & 3;
-    if (reg < 4) return reg;
-    return class_.has_80386_instructions && reg < 6 ? reg : -1;
-}
-
 // Whether LOCK may stand before `op` (the bytes after it still unread): a
 // read-modify-write of a memory operand by ADD, OR, ADC, SBB, AND, SUB,
 // XOR, INC, DEC, NOT, NEG or XCHG (the 386's bit tests and the 486's
@@ -116,855 +115,973 @@ void Processor::decode_modrm() {
     ea_seg_ = segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[stack ? kSS : kDS];
 }
 
-void Processor::execute(uint8_t op) {
+// --- The ALU rows 00h-3Fh: operation in bits 3-5, operand form in bits 0-2 ---
+
+[[gnu::always_inline]] inline void Processor::op_alu_rm8_reg8(uint8_t op) {
+    const uint8_t alu_op = op >> 3;
+    decode_modrm();
+    const uint8_t r = alu<uint8_t>(alu_op, regs_.flags, rm8(), regs_.byte(reg_));
+    if (alu_op != kAluCmp) set_rm8(r);
+    charge(clocks_[mod_ == 3           ? kClockAluRegReg
+                   : alu_op == kAluCmp ? kClockAluRegMem
+                                       : kClockAluMemReg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_alu_rm16_reg16(uint8_t op) {
+    const uint8_t alu_op = op >> 3;
+    decode_modrm();
+    const uint16_t r =
+        alu<uint16_t>(alu_op, regs_.flags, rm16(), regs_.word(static_cast<Reg16>(reg_)));
+    if (alu_op != kAluCmp) set_rm16(r);
+    charge(clocks_[mod_ == 3           ? kClockAluRegReg
+                   : alu_op == kAluCmp ? kClockAluRegMem
+                                       : kClockAluMemReg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_alu_reg8_rm8(uint8_t op) {
+    const uint8_t alu_op = op >> 3;
+    decode_modrm();
+    const uint8_t r = alu<uint8_t>(alu_op, regs_.flags, regs_.byte(reg_), rm8());
+    if (alu_op != kAluCmp) regs_.set_byte(reg_, r);
+    charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_alu_reg16_rm16(uint8_t op) {
+    const uint8_t alu_op = op >> 3;
+    decode_modrm();
+    const uint16_t r =
+        alu<uint16_t>(alu_op, regs_.flags, regs_.word(static_cast<Reg16>(reg_)), rm16());
+    if (alu_op != kAluCmp) regs_.set_word(static_cast<Reg16>(reg_), r);
+    charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_alu_al_imm8(uint8_t op) {
+    const uint8_t alu_op = op >> 3;
+    const uint8_t r = alu<uint8_t>(alu_op, regs_.flags, regs_.byte(kAL), fetch8());
+    if (alu_op != kAluCmp) regs_.set_byte(kAL, r);
+    charge(clocks_[kClockAluRegImm]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_alu_ax_imm16(uint8_t op) {
+    const uint8_t alu_op = op >> 3;
+    const uint16_t r = alu<uint16_t>(alu_op, regs_.flags, regs_.word(kAX), fetch16());
+    if (alu_op != kAluCmp) regs_.set_word(kAX, r);
+    charge(clocks_[kClockAluRegImm]);
+}
+
+// --- Segment registers on the stack ---
+
+[[gnu::always_inline]] inline void Processor::op_push_segment(uint8_t op) {
+    push16(regs_.seg[op >> 3]);
+    charge(clocks_[kClockPush]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_pop_segment(uint8_t op) {
+    regs_.seg[op >> 3] = pop16();
+    if (op == 0x17) no_trap_ = true;  // as MOV SS
+    charge(clocks_[kClockPop]);
+}
+
+// 0Fh on the 8086 and 8088: POP CS, and on at the new CS:IP.
+[[gnu::always_inline]] inline void Processor::op_pop_cs(uint8_t) {
+    regs_.seg[kCS] = pop16();
+    charge(clocks_[kClockPop]);
+    check_code_address();
+}
+
+// --- Decimal adjusts ---
+
+[[gnu::always_inline]] inline void Processor::op_daa_das(uint8_t op) {
     uint32_t& f = regs_.flags;
-    // The ALU rows 00h-3Fh: operation in bits 3-5, operand form in bits 0-2.
-    if (op < 0x40 && (op & 7) < 6) {
-        const uint8_t alu_op = op >> 3;
-        switch (op & 7) {
-            case 0: {
-                decode_modrm();
-                const uint8_t r = alu<uint8_t>(alu_op, f, rm8(), regs_.byte(reg_));
-                if (alu_op != kAluCmp) set_rm8(r);
-                charge(clocks_[mod_ == 3           ? kClockAluRegReg
-                               : alu_op == kAluCmp ? kClockAluRegMem
-                                                   : kClockAluMemReg]);
-                return;
-            }
-            case 1: {
-                decode_modrm();
-                const uint16_t r =
-                    alu<uint16_t>(alu_op, f, rm16(), regs_.word(static_cast<Reg16>(reg_)));
-                if (alu_op != kAluCmp) set_rm16(r);
-                charge(clocks_[mod_ == 3           ? kClockAluRegReg
-                               : alu_op == kAluCmp ? kClockAluRegMem
-                                                   : kClockAluMemReg]);
-                return;
-            }
-            case 2: {
-                decode_modrm();
-                const uint8_t r = alu<uint8_t>(alu_op, f, regs_.byte(reg_), rm8());
-                if (alu_op != kAluCmp) regs_.set_byte(reg_, r);
-                charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
-                return;
-            }
-            case 3: {
-                decode_modrm();
-                const uint16_t r =
-                    alu<uint16_t>(alu_op, f, regs_.word(static_cast<Reg16>(reg_)), rm16());
-                if (alu_op != kAluCmp) regs_.set_word(static_cast<Reg16>(reg_), r);
-                charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
-                return;
-            }
-            case 4: {
-                const uint8_t r = alu<uint8_t>(alu_op, f, regs_.byte(0), fetch8());
-                if (alu_op != kAluCmp) regs_.set_byte(0, r);
-                charge(clocks_[kClockAluRegImm]);
-                return;
-            }
-            default: {
-                const uint16_t r = alu<uint16_t>(alu_op, f, regs_.word(kAX), fetch16());
-                if (alu_op != kAluCmp) regs_.set_word(kAX, r);
-                charge(clocks_[kClockAluRegImm]);
-                return;
-            }
-        }
+    const uint8_t old_al = regs_.byte(kAL);
+    const bool old_cf = f & kFlagCF;
+    const bool old_af = f & kFlagAF;
+    const bool add = op == 0x27;
+    uint8_t al = old_al;
+    bool carry = false;
+    uint32_t out = f & ~(kFlagCF | kFlagAF);
+    if ((old_al & 0x0F) > 9 || old_af) {
+        const unsigned adjusted = add ? al + 6u : al - 6u;
+        al = static_cast<uint8_t>(adjusted);
+        // The 286 and later carry (borrow) out of this step too.
+        if (!class_.decimal_adjusts_as_8086 && adjusted > 0xFF) carry = true;
+        out |= kFlagAF;
     }
-    switch (op) {
-        // --- Segment registers on the stack ---
-        case 0x06:
-        case 0x0E:
-        case 0x16:
-        case 0x1E:
-            push16(regs_.seg[op >> 3]);
-            charge(clocks_[kClockPush]);
-            return;
-        case 0x07:
-        case 0x17:
-        case 0x1F:
-            regs_.seg[op >> 3] = pop16();
-            if (op == 0x17) no_trap_ = true;  // as MOV SS
-            charge(clocks_[kClockPop]);
-            return;
-        case 0x0F:
-            if (class_.has_80286_instructions) {
-                execute_two_byte();
-                return;
-            }
-            if (class_.has_80186_instructions) break;  // the 80186 traps it
-            // The 8086 and 8088 pop CS and go on at the new CS:IP.
-            regs_.seg[kCS] = pop16();
-            charge(clocks_[kClockPop]);
-            check_code_address();
-            return;
-
-        // --- Decimal adjusts ---
-        case 0x27:
-        case 0x2F: {  // DAA, DAS
-            const uint8_t old_al = regs_.byte(0);
-            const bool old_cf = f & kFlagCF;
-            const bool old_af = f & kFlagAF;
-            const bool add = op == 0x27;
-            uint8_t al = old_al;
-            bool carry = false;
-            uint32_t out = f & ~(kFlagCF | kFlagAF);
-            if ((old_al & 0x0F) > 9 || old_af) {
-                const unsigned adjusted = add ? al + 6u : al - 6u;
-                al = static_cast<uint8_t>(adjusted);
-                // The 286 and later carry (borrow) out of this step too.
-                if (!class_.decimal_adjusts_as_8086 && adjusted > 0xFF) carry = true;
-                out |= kFlagAF;
-            }
-            // The 8086 compares with 9Fh when AF was set.
-            const uint8_t limit = class_.decimal_adjusts_as_8086 && old_af ? 0x9F : 0x99;
-            if (old_al > limit || old_cf) {
-                al = static_cast<uint8_t>(add ? al + 0x60 : al - 0x60);
-                carry = true;
-            }
-            if (carry) out |= kFlagCF;
-            regs_.set_byte(0, al);
-            f = (out & ~(kFlagSF | kFlagZF | kFlagPF)) | sign_zero_parity<uint8_t>(al);
-            charge(clocks_[kClockMisc]);
-            return;
-        }
-        case 0x37:
-        case 0x3F: {  // AAA, AAS
-            uint16_t ax = regs_.word(kAX);
-            if ((ax & 0x0F) > 9 || (f & kFlagAF)) {
-                const bool add = op == 0x37;
-                if (class_.decimal_adjusts_as_8086) {
-                    // AL and AH adjusted apart: AL's step does not reach AH.
-                    const uint8_t al = static_cast<uint8_t>(add ? ax + 6 : ax - 6);
-                    const uint8_t ah = static_cast<uint8_t>(add ? (ax >> 8) + 1 : (ax >> 8) - 1);
-                    ax = static_cast<uint16_t>(al | (ah << 8));
-                } else {
-                    // AX +106h, or AX -6 (borrowing from AH) and AH -1.
-                    ax = static_cast<uint16_t>(add ? ax + 0x106 : ax - 6 - 0x100);
-                }
-                f |= kFlagAF | kFlagCF;
-            } else {
-                f &= ~(kFlagAF | kFlagCF);
-            }
-            regs_.set_word(kAX, static_cast<uint16_t>(ax & 0xFF0F));
-            charge(clocks_[kClockMisc]);
-            return;
-        }
-
-        // --- INC, DEC, PUSH, POP of the general registers ---
-        case 0x40:
-        case 0x41:
-        case 0x42:
-        case 0x43:
-        case 0x44:
-        case 0x45:
-        case 0x46:
-        case 0x47:
-            regs_.set_word(static_cast<Reg16>(op & 7),
-                           alu_inc<uint16_t>(f, regs_.word(static_cast<Reg16>(op & 7))));
-            charge(clocks_[kClockIncDecReg]);
-            return;
-        case 0x48:
-        case 0x49:
-        case 0x4A:
-        case 0x4B:
-        case 0x4C:
-        case 0x4D:
-        case 0x4E:
-        case 0x4F:
-            regs_.set_word(static_cast<Reg16>(op & 7),
-                           alu_dec<uint16_t>(f, regs_.word(static_cast<Reg16>(op & 7))));
-            charge(clocks_[kClockIncDecReg]);
-            return;
-        case 0x50:
-        case 0x51:
-        case 0x52:
-        case 0x53:
-        case 0x55:
-        case 0x56:
-        case 0x57:
-            push16(regs_.word(static_cast<Reg16>(op & 7)));
-            charge(clocks_[kClockPush]);
-            return;
-        case 0x54:
-            push_sp();
-            charge(clocks_[kClockPush]);
-            return;
-        case 0x58:
-        case 0x59:
-        case 0x5A:
-        case 0x5B:
-        case 0x5C:
-        case 0x5D:
-        case 0x5E:
-        case 0x5F: {
-            const uint16_t value = pop16();
-            regs_.set_word(static_cast<Reg16>(op & 7), value);
-            charge(clocks_[kClockPop]);
-            return;
-        }
-
-        // --- The 80186's additions ---
-        case 0x60:  // PUSHA
-            if (!class_.has_80186_instructions) break;
-            {
-                const uint16_t sp = regs_.word(kSP);
-                for (unsigned r = kAX; r <= kDI; ++r)
-                    push16(r == kSP ? sp : regs_.word(static_cast<Reg16>(r)));
-                charge(clocks_[kClockMulti]);
-                return;
-            }
-        case 0x61:  // POPA (the stored SP is skipped)
-            if (!class_.has_80186_instructions) break;
-            for (int r = kDI; r >= kAX; --r) {
-                const uint16_t value = pop16();
-                if (r != kSP) regs_.set_word(static_cast<Reg16>(r), value);
-            }
-            charge(clocks_[kClockMulti]);
-            return;
-        case 0x62: {  // BOUND: out of bounds raises INT 5
-            if (!class_.has_80186_instructions) break;
-            decode_modrm();
-            if (mod_ == 3) break;
-            check_operand_end(ea_, 3, false);
-            const int16_t index = static_cast<int16_t>(regs_.word(static_cast<Reg16>(reg_)));
-            const int16_t low = static_cast<int16_t>(read16(ea_seg_, ea_));
-            const int16_t high =
-                static_cast<int16_t>(read16(ea_seg_, static_cast<uint16_t>(ea_ + 2)));
-            charge(clocks_[kClockMulti]);
-            if (index < low || index > high) exception(kBoundInterrupt, true);
-            return;
-        }
-        case 0x66:
-            if (!class_.has_80386_instructions) break;
-            execute_operand_size();
-            return;
-        case 0x68:
-            if (!class_.has_80186_instructions) break;
-            push16(fetch16());
-            charge(clocks_[kClockPush]);
-            return;
-        case 0x6A:
-            if (!class_.has_80186_instructions) break;
-            push16(static_cast<uint16_t>(static_cast<int8_t>(fetch8())));
-            charge(clocks_[kClockPush]);
-            return;
-        case 0x69:
-        case 0x6B: {  // IMUL reg, r/m, imm
-            if (!class_.has_80186_instructions) break;
-            decode_modrm();
-            const int32_t a = static_cast<int16_t>(rm16());
-            const int32_t b =
-                op == 0x69 ? static_cast<int16_t>(fetch16()) : static_cast<int8_t>(fetch8());
-            const int32_t product = a * b;
-            regs_.set_word(static_cast<Reg16>(reg_), static_cast<uint16_t>(product));
-            const bool overflow = product != static_cast<int16_t>(product);
-            f &= ~(kFlagCF | kFlagOF);
-            // cppcheck-suppress knownConditionTrueFalse ; a product of two 16-bit values can need 32 bits
-            if (overflow) f |= kFlagCF | kFlagOF;
-            charge(clocks_[kClockMul16]);
-            return;
-        }
-        case 0x6C:
-        case 0x6D:
-        case 0x6E:
-        case 0x6F:
-            if (!class_.has_80186_instructions) break;
-            string_instruction(op);
-            return;
-
-        // --- Conditional jumps ---
-        case 0x70:
-        case 0x71:
-        case 0x72:
-        case 0x73:
-        case 0x74:
-        case 0x75:
-        case 0x76:
-        case 0x77:
-        case 0x78:
-        case 0x79:
-        case 0x7A:
-        case 0x7B:
-        case 0x7C:
-        case 0x7D:
-        case 0x7E:
-        case 0x7F: {
-            const int8_t displacement = static_cast<int8_t>(fetch8());
-            if (condition(op & 0x0F, f)) {
-                near_jump(static_cast<uint16_t>(regs_.ip + displacement));
-                charge(clocks_[kClockJccTaken]);
-            } else {
-                charge(clocks_[kClockJccNotTaken]);
-            }
-            return;
-        }
-
-        // --- Group 1: ALU with an immediate ---
-        case 0x80:
-        case 0x82: {
-            decode_modrm();
-            const uint8_t imm = fetch8();
-            const uint8_t r = alu<uint8_t>(reg_, f, rm8(), imm);
-            if (reg_ != kAluCmp) set_rm8(r);
-            charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
-            return;
-        }
-        case 0x81:
-        case 0x83: {
-            decode_modrm();
-            const uint16_t imm =
-                op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
-            const uint16_t r = alu<uint16_t>(reg_, f, rm16(), imm);
-            if (reg_ != kAluCmp) set_rm16(r);
-            charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
-            return;
-        }
-
-        // --- TEST, XCHG, MOV ---
-        case 0x84:
-            decode_modrm();
-            alu_logic<uint8_t>(f, static_cast<uint8_t>(rm8() & regs_.byte(reg_)));
-            charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
-            return;
-        case 0x85:
-            decode_modrm();
-            alu_logic<uint16_t>(
-                f, static_cast<uint16_t>(rm16() & regs_.word(static_cast<Reg16>(reg_))));
-            charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
-            return;
-        case 0x86: {
-            decode_modrm();
-            const uint8_t value = rm8();
-            set_rm8(regs_.byte(reg_));
-            regs_.set_byte(reg_, value);
-            charge(clocks_[mod_ == 3 ? kClockXchg : kClockAluMemReg]);
-            return;
-        }
-        case 0x87: {
-            decode_modrm();
-            const uint16_t value = rm16();
-            set_rm16(regs_.word(static_cast<Reg16>(reg_)));
-            regs_.set_word(static_cast<Reg16>(reg_), value);
-            charge(clocks_[mod_ == 3 ? kClockXchg : kClockAluMemReg]);
-            return;
-        }
-        case 0x88:
-            decode_modrm();
-            set_rm8(regs_.byte(reg_));
-            charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockStore]);
-            return;
-        case 0x89:
-            decode_modrm();
-            set_rm16(regs_.word(static_cast<Reg16>(reg_)));
-            charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockStore]);
-            return;
-        case 0x8A:
-            decode_modrm();
-            regs_.set_byte(reg_, rm8());
-            charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
-            return;
-        case 0x8B:
-            decode_modrm();
-            regs_.set_word(static_cast<Reg16>(reg_), rm16());
-            charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
-            return;
-        case 0x8C: {
-            decode_modrm();
-            const int sreg = segment_register(reg_);
-            if (sreg < 0) break;
-            set_rm16(regs_.seg[sreg]);
-            charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockStore]);
-            return;
-        }
-        case 0x8D:
-            decode_modrm();
-            if (mod_ == 3) break;
-            regs_.set_word(static_cast<Reg16>(reg_), ea_);
-            charge(clocks_[kClockLea]);
-            return;
-        case 0x8E: {
-            decode_modrm();
-            const int sreg = segment_register(reg_);
-            if (sreg < 0 || (sreg == kCS && class_.has_80186_instructions)) break;
-            regs_.seg[sreg] = rm16();
-            // A load of SS holds interrupts and the trap off for one
-            // instruction, so that SP can follow it.
-            if (sreg == kSS) no_trap_ = true;
-            charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockLoad]);
-            if (sreg == kCS) check_code_address();
-            return;
-        }
-        case 0x8F: {
-            decode_modrm();
-            // Only /0 is POP; the 8086 and 80186 run every /r as it.
-            if (reg_ != 0 && class_.has_80286_instructions) break;
-            const uint16_t value = pop16();
-            set_rm16(value);
-            charge(clocks_[kClockPop]);
-            return;
-        }
-        case 0x90:
-            charge(clocks_[kClockNop]);
-            return;
-        case 0x91:
-        case 0x92:
-        case 0x93:
-        case 0x94:
-        case 0x95:
-        case 0x96:
-        case 0x97: {
-            const uint16_t value = regs_.word(static_cast<Reg16>(op & 7));
-            regs_.set_word(static_cast<Reg16>(op & 7), regs_.word(kAX));
-            regs_.set_word(kAX, value);
-            charge(clocks_[kClockXchg]);
-            return;
-        }
-        case 0x98:  // CBW
-            regs_.set_word(kAX, static_cast<uint16_t>(static_cast<int8_t>(regs_.byte(0))));
-            charge(clocks_[kClockMisc]);
-            return;
-        case 0x99:  // CWD
-            regs_.set_word(kDX, (regs_.word(kAX) & 0x8000) ? 0xFFFF : 0);
-            charge(clocks_[kClockMisc]);
-            return;
-        case 0x9A: {  // CALL far
-            const uint16_t offset = fetch16();
-            const uint16_t segment = fetch16();
-            push16(regs_.seg[kCS]);
-            push16(regs_.ip);
-            far_jump(segment, offset);
-            charge(clocks_[kClockCallFar]);
-            return;
-        }
-        case 0x9B:  // WAIT: no coprocessor to wait for
-            charge(clocks_[kClockNop]);
-            return;
-        case 0x9C:
-            push16(static_cast<uint16_t>(flags()));
-            charge(clocks_[kClockPushf]);
-            return;
-        case 0x9D:
-            set_flags((f & 0xFFFF0000u) | pop16());
-            charge(clocks_[kClockPopf]);
-            return;
-        case 0x9E: {  // SAHF
-            const uint32_t low = kFlagCF | kFlagPF | kFlagAF | kFlagZF | kFlagSF;
-            f = (f & ~low) | (regs_.byte(4) & low);
-            charge(clocks_[kClockMisc]);
-            return;
-        }
-        case 0x9F:  // LAHF
-            regs_.set_byte(4, static_cast<uint8_t>(flags()));
-            charge(clocks_[kClockMisc]);
-            return;
-
-        // --- Accumulator and memory offset ---
-        case 0xA0:
-        case 0xA1:
-        case 0xA2:
-        case 0xA3: {
-            const uint16_t offset = fetch16();
-            const uint16_t segment = data_segment();
-            if (op == 0xA0) regs_.set_byte(0, read8(segment, offset));
-            if (op == 0xA1) regs_.set_word(kAX, read16(segment, offset));
-            if (op == 0xA2) write8(segment, offset, regs_.byte(0));
-            if (op == 0xA3) write16(segment, offset, regs_.word(kAX));
-            charge(clocks_[op < 0xA2 ? kClockLoad : kClockStore]);
-            return;
-        }
-        case 0xA4:
-        case 0xA5:
-        case 0xA6:
-        case 0xA7:
-        case 0xAA:
-        case 0xAB:
-        case 0xAC:
-        case 0xAD:
-        case 0xAE:
-        case 0xAF:
-            string_instruction(op);
-            return;
-        case 0xA8:
-            alu_logic<uint8_t>(f, static_cast<uint8_t>(regs_.byte(0) & fetch8()));
-            charge(clocks_[kClockAluRegImm]);
-            return;
-        case 0xA9:
-            alu_logic<uint16_t>(f, static_cast<uint16_t>(regs_.word(kAX) & fetch16()));
-            charge(clocks_[kClockAluRegImm]);
-            return;
-        case 0xB0:
-        case 0xB1:
-        case 0xB2:
-        case 0xB3:
-        case 0xB4:
-        case 0xB5:
-        case 0xB6:
-        case 0xB7:
-            regs_.set_byte(op & 7, fetch8());
-            charge(clocks_[kClockMovRegImm]);
-            return;
-        case 0xB8:
-        case 0xB9:
-        case 0xBA:
-        case 0xBB:
-        case 0xBC:
-        case 0xBD:
-        case 0xBE:
-        case 0xBF:
-            regs_.set_word(static_cast<Reg16>(op & 7), fetch16());
-            charge(clocks_[kClockMovRegImm]);
-            return;
-
-        // --- Shifts by an immediate (80186 on) ---
-        case 0xC0:
-        case 0xC1: {
-            if (!class_.has_80186_instructions) break;
-            decode_modrm();
-            execute_shift_group(op == 0xC1, fetch8(), true);
-            return;
-        }
-
-        // --- Returns, far pointers, MOV immediate ---
-        case 0xC2: {
-            const uint16_t release = fetch16();
-            const uint16_t target = pop16();
-            regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
-            near_jump(target);
-            charge(clocks_[kClockRetNear]);
-            return;
-        }
-        case 0xC3:
-            near_jump(pop16());
-            charge(clocks_[kClockRetNear]);
-            return;
-        case 0xC4:
-        case 0xC5: {
-            decode_modrm();
-            if (mod_ == 3) break;
-            check_operand_end(ea_, 3, false);
-            regs_.set_word(static_cast<Reg16>(reg_), read16(ea_seg_, ea_));
-            regs_.seg[op == 0xC4 ? kES : kDS] = read16(ea_seg_, static_cast<uint16_t>(ea_ + 2));
-            charge(clocks_[kClockLoadFarPointer]);
-            return;
-        }
-        case 0xC6:
-            decode_modrm();
-            // Only /0 is MOV; the 8086 and 80186 run every /r as it.
-            if (reg_ != 0 && class_.has_80286_instructions) break;
-            set_rm8(fetch8());
-            charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
-            return;
-        case 0xC7:
-            decode_modrm();
-            if (reg_ != 0 && class_.has_80286_instructions) break;
-            set_rm16(fetch16());
-            charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
-            return;
-        case 0xC8: {  // ENTER
-            if (!class_.has_80186_instructions) break;
-            const uint16_t frame = fetch16();
-            const uint8_t level = fetch8() & 0x1F;
-            push16(regs_.word(kBP));
-            const uint16_t frame_pointer = regs_.word(kSP);
-            for (uint8_t i = 1; i < level; ++i) {
-                regs_.set_word(kBP, static_cast<uint16_t>(regs_.word(kBP) - 2));
-                push16(read16(regs_.seg[kSS], regs_.word(kBP)));
-            }
-            if (level > 0) push16(frame_pointer);
-            regs_.set_word(kBP, frame_pointer);
-            regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) - frame));
-            charge(clocks_[kClockMulti]);
-            return;
-        }
-        case 0xC9:  // LEAVE
-            if (!class_.has_80186_instructions) break;
-            regs_.set_word(kSP, regs_.word(kBP));
-            regs_.set_word(kBP, pop16());
-            charge(clocks_[kClockMulti]);
-            return;
-        case 0xCA:
-        case 0xCB: {
-            const uint16_t release = op == 0xCA ? fetch16() : 0;
-            const uint16_t offset = pop16();
-            const uint16_t segment = pop16();
-            regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
-            far_jump(segment, offset);
-            charge(clocks_[kClockRetFar]);
-            return;
-        }
-        case 0xCC:
-            software_interrupt(3);
-            return;
-        case 0xCD:
-            software_interrupt(fetch8());
-            return;
-        case 0xCE:
-            if (f & kFlagOF) {
-                software_interrupt(4);
-            } else {
-                charge(clocks_[kClockJccNotTaken]);
-            }
-            return;
-        case 0xCF: {  // IRET
-            const uint16_t offset = pop16();
-            const uint16_t segment = pop16();
-            const uint16_t pushed = pop16();
-            charge(clocks_[kClockIret]);
-            set_flags((f & 0xFFFF0000u) | pushed);
-            far_jump(segment, offset);
-            return;
-        }
-
-        // --- Shifts and rotates by one and by CL ---
-        case 0xD0:
-        case 0xD1:
-            decode_modrm();
-            execute_shift_group(op == 0xD1, 1, false);
-            return;
-        case 0xD2:
-        case 0xD3:
-            decode_modrm();
-            execute_shift_group(op == 0xD3, regs_.byte(1), true);
-            return;
-        case 0xD4: {  // AAM: a zero base divides by zero
-            const uint8_t base = fetch8();
-            if (base == 0) {
-                // The 8086's microcode has set the flags of a zero result.
-                if (!class_.has_80186_instructions) alu_logic<uint8_t>(f, 0);
-                divide_error();
-                return;
-            }
-            const uint8_t al = regs_.byte(0);
-            regs_.set_byte(4, static_cast<uint8_t>(al / base));
-            regs_.set_byte(0, static_cast<uint8_t>(al % base));
-            alu_logic<uint8_t>(f, regs_.byte(0));
-            charge(clocks_[kClockMul8]);
-            return;
-        }
-        case 0xD5: {  // AAD
-            const uint8_t base = fetch8();
-            const uint8_t al = static_cast<uint8_t>(regs_.byte(0) + regs_.byte(4) * base);
-            regs_.set_word(kAX, al);
-            alu_logic<uint8_t>(f, al);
-            charge(clocks_[kClockMul8]);
-            return;
-        }
-        case 0xD6:  // SALC (undocumented): AL = carry ? FFh : 00h
-            regs_.set_byte(0, (f & kFlagCF) ? 0xFF : 0x00);
-            charge(clocks_[kClockMisc]);
-            return;
-        case 0xD7: {  // XLAT
-            const uint16_t segment = data_segment();
-            regs_.set_byte(0,
-                           read8(segment, static_cast<uint16_t>(regs_.word(kBX) + regs_.byte(0))));
-            charge(clocks_[kClockLoad]);
-            return;
-        }
-        case 0xD8:
-        case 0xD9:
-        case 0xDA:
-        case 0xDB:
-        case 0xDC:
-        case 0xDD:
-        case 0xDE:
-        case 0xDF:
-            // ESC with no coprocessor fitted: the operand is addressed and
-            // nothing happens (the 286 still checks it as a word).
-            decode_modrm();
-            if (mod_ != 3) check_operand_end(ea_, 1, false);
-            charge(clocks_[kClockNop]);
-            return;
-
-        // --- Loops, port access, calls and jumps ---
-        case 0xE0:
-        case 0xE1:
-        case 0xE2: {
-            const int8_t displacement = static_cast<int8_t>(fetch8());
-            const uint16_t count = static_cast<uint16_t>(regs_.word(kCX) - 1);
-            regs_.set_word(kCX, count);
-            bool taken = count != 0;
-            if (op == 0xE0) taken = taken && !(f & kFlagZF);
-            if (op == 0xE1) taken = taken && (f & kFlagZF);
-            if (taken) {
-                near_jump(static_cast<uint16_t>(regs_.ip + displacement));
-                charge(clocks_[kClockLoopTaken]);
-            } else {
-                charge(clocks_[kClockLoopNotTaken]);
-            }
-            return;
-        }
-        case 0xE3: {
-            const int8_t displacement = static_cast<int8_t>(fetch8());
-            if (regs_.word(kCX) == 0) {
-                near_jump(static_cast<uint16_t>(regs_.ip + displacement));
-                charge(clocks_[kClockJccTaken]);
-            } else {
-                charge(clocks_[kClockJccNotTaken]);
-            }
-            return;
-        }
-        case 0xE4:
-        case 0xE5:
-        case 0xEC:
-        case 0xED: {
-            const uint16_t port = op < 0xEC ? fetch8() : regs_.word(kDX);
-            flush_clocks();
-            if (op & 1) {
-                const uint8_t low = machine_.in(port);
-                const uint8_t high = machine_.in(static_cast<uint16_t>(port + 1));
-                regs_.set_word(kAX, static_cast<uint16_t>(low | (high << 8)));
-            } else {
-                regs_.set_byte(0, machine_.in(port));
-            }
-            return;
-        }
-        case 0xE6:
-        case 0xE7:
-        case 0xEE:
-        case 0xEF: {
-            const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
-            flush_clocks();
-            machine_.out(port, regs_.byte(0));
-            if (op & 1) machine_.out(static_cast<uint16_t>(port + 1), regs_.byte(4));
-            return;
-        }
-        case 0xE8: {
-            const uint16_t displacement = fetch16();
-            push16(regs_.ip);
-            near_jump(static_cast<uint16_t>(regs_.ip + displacement));
-            charge(clocks_[kClockCallNear]);
-            return;
-        }
-        case 0xE9: {
-            const uint16_t displacement = fetch16();
-            near_jump(static_cast<uint16_t>(regs_.ip + displacement));
-            charge(clocks_[kClockJmpShort]);
-            return;
-        }
-        case 0xEA: {
-            const uint16_t offset = fetch16();
-            const uint16_t segment = fetch16();
-            far_jump(segment, offset);
-            charge(clocks_[kClockJmpFar]);
-            return;
-        }
-        case 0xEB: {
-            const int8_t displacement = static_cast<int8_t>(fetch8());
-            near_jump(static_cast<uint16_t>(regs_.ip + displacement));
-            charge(clocks_[kClockJmpShort]);
-            return;
-        }
-
-        // --- HLT and the flag instructions ---
-        case 0xF4:
-            flush_clocks();
-            if (!machine_.interrupts_enabled()) {
-                if (!guards_) {
-                    stopped_ = true;
-                    stop_reason_ = StopReason::Halted;
-                    return;
-                }
-                raise_fault("HLT with interrupts disabled: the processor stops for good");
-                return;
-            }
-            // Halted until the next interrupt: the timer tick at the latest.
-            machine_.skip_to_next_event();
-            return;
-        case 0xF5:
-            f ^= kFlagCF;
-            charge(clocks_[kClockFlagOp]);
-            return;
-        case 0xF6:
-        case 0xF7:
-            decode_modrm();
-            execute_group_f6(op == 0xF7);
-            return;
-        case 0xF8:
-            f &= ~kFlagCF;
-            charge(clocks_[kClockFlagOp]);
-            return;
-        case 0xF9:
-            f |= kFlagCF;
-            charge(clocks_[kClockFlagOp]);
-            return;
-        case 0xFA:
-            charge(clocks_[kClockFlagOp]);
-            flush_clocks();
-            machine_.interrupts_off();
-            return;
-        case 0xFB:
-            charge(clocks_[kClockFlagOp]);
-            flush_clocks();
-            machine_.interrupts_on();
-            return;
-        case 0xFC:
-            f &= ~kFlagDF;
-            charge(clocks_[kClockFlagOp]);
-            return;
-        case 0xFD:
-            f |= kFlagDF;
-            charge(clocks_[kClockFlagOp]);
-            return;
-        case 0xFE: {
-            const uint8_t modrm = mem_[linear(regs_.seg[kCS], regs_.ip)];
-            if (modrm == kFirmwareEntryModrm) {
-                ++regs_.ip;
-                execute_firmware_entry(fetch8());
-                return;
-            }
-            if (modrm == kDosboxCallbackModrm && machine_.config().pc.bios == BiosKind::Dosbox) {
-                ++regs_.ip;
-                execute_dosbox_callback();
-                return;
-            }
-            decode_modrm();
-            if (reg_ > 1) break;
-            const uint8_t value = rm8();
-            set_rm8(reg_ == 0 ? alu_inc<uint8_t>(f, value) : alu_dec<uint8_t>(f, value));
-            charge(clocks_[mod_ == 3 ? kClockIncDecReg : kClockAluMemReg]);
-            return;
-        }
-        case 0xFF:
-            decode_modrm();
-            execute_group_ff();
-            return;
-        case 0x64:
-        case 0x65:
-        case 0x67:
-            // FS, GS and the address size: prefixes of the 386, not modelled.
-            if (class_.has_80386_instructions) {
-                unknown_opcode();
-                return;
-            }
-            break;
-        case 0xF1:
-            // The 386's ICEBP: INT 1 as a trap (the 8086's LOCK alias
-            // never reaches here).
-            if (class_.has_80386_instructions) {
-                exception(kSingleStepInterrupt, false);
-                return;
-            }
-            break;
-        default:
-            break;
+    // The 8086 compares with 9Fh when AF was set.
+    const uint8_t limit = class_.decimal_adjusts_as_8086 && old_af ? 0x9F : 0x99;
+    if (old_al > limit || old_cf) {
+        al = static_cast<uint8_t>(add ? al + 0x60 : al - 0x60);
+        carry = true;
     }
-    if (!class_.has_80186_instructions && execute_8086_alias(op)) return;
+    if (carry) out |= kFlagCF;
+    regs_.set_byte(kAL, al);
+    f = (out & ~(kFlagSF | kFlagZF | kFlagPF)) | sign_zero_parity<uint8_t>(al);
+    charge(clocks_[kClockMisc]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_aaa_aas(uint8_t op) {
+    uint32_t& f = regs_.flags;
+    uint16_t ax = regs_.word(kAX);
+    if ((ax & 0x0F) > 9 || (f & kFlagAF)) {
+        const bool add = op == 0x37;
+        if (class_.decimal_adjusts_as_8086) {
+            // AL and AH adjusted apart: AL's step does not reach AH.
+            const uint8_t al = static_cast<uint8_t>(add ? ax + 6 : ax - 6);
+            const uint8_t ah = static_cast<uint8_t>(add ? (ax >> 8) + 1 : (ax >> 8) - 1);
+            ax = static_cast<uint16_t>(al | (ah << 8));
+        } else {
+            // AX +106h, or AX -6 (borrowing from AH) and AH -1.
+            ax = static_cast<uint16_t>(add ? ax + 0x106 : ax - 6 - 0x100);
+        }
+        f |= kFlagAF | kFlagCF;
+    } else {
+        f &= ~(kFlagAF | kFlagCF);
+    }
+    regs_.set_word(kAX, static_cast<uint16_t>(ax & 0xFF0F));
+    charge(clocks_[kClockMisc]);
+}
+
+// --- INC, DEC, PUSH, POP of the general registers ---
+
+[[gnu::always_inline]] inline void Processor::op_inc_reg16(uint8_t op) {
+    const Reg16 reg = static_cast<Reg16>(op & 7);
+    regs_.set_word(reg, alu_inc<uint16_t>(regs_.flags, regs_.word(reg)));
+    charge(clocks_[kClockIncDecReg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_dec_reg16(uint8_t op) {
+    const Reg16 reg = static_cast<Reg16>(op & 7);
+    regs_.set_word(reg, alu_dec<uint16_t>(regs_.flags, regs_.word(reg)));
+    charge(clocks_[kClockIncDecReg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_push_reg16(uint8_t op) {
+    push16(regs_.word(static_cast<Reg16>(op & 7)));
+    charge(clocks_[kClockPush]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_push_sp(uint8_t) {
+    push_sp();
+    charge(clocks_[kClockPush]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_pop_reg16(uint8_t op) {
+    const uint16_t value = pop16();
+    regs_.set_word(static_cast<Reg16>(op & 7), value);
+    charge(clocks_[kClockPop]);
+}
+
+// --- The 80186's additions ---
+
+[[gnu::always_inline]] inline void Processor::op_pusha(uint8_t) {
+    const uint16_t sp = regs_.word(kSP);
+    for (unsigned r = kAX; r <= kDI; ++r) push16(r == kSP ? sp : regs_.word(static_cast<Reg16>(r)));
+    charge(clocks_[kClockMulti]);
+}
+
+// The stored SP is skipped.
+[[gnu::always_inline]] inline void Processor::op_popa(uint8_t) {
+    for (int r = kDI; r >= kAX; --r) {
+        const uint16_t value = pop16();
+        if (r != kSP) regs_.set_word(static_cast<Reg16>(r), value);
+    }
+    charge(clocks_[kClockMulti]);
+}
+
+// Out of bounds raises INT 5; a register operand is undefined.
+[[gnu::always_inline]] inline void Processor::op_bound(uint8_t) {
+    decode_modrm();
+    if (mod_ == 3) {
+        undefined_opcode();
+        return;
+    }
+    check_operand_end(ea_, 3, false);
+    const int16_t index = static_cast<int16_t>(regs_.word(static_cast<Reg16>(reg_)));
+    const int16_t low = static_cast<int16_t>(read16(ea_seg_, ea_));
+    const int16_t high = static_cast<int16_t>(read16(ea_seg_, static_cast<uint16_t>(ea_ + 2)));
+    charge(clocks_[kClockMulti]);
+    if (index < low || index > high) exception(kBoundInterrupt, true);
+}
+
+[[gnu::always_inline]] inline void Processor::op_operand_size(uint8_t) {
+    execute_operand_size();
+}
+
+[[gnu::always_inline]] inline void Processor::op_push_imm16(uint8_t) {
+    push16(fetch16());
+    charge(clocks_[kClockPush]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_push_imm8(uint8_t) {
+    push16(static_cast<uint16_t>(static_cast<int8_t>(fetch8())));
+    charge(clocks_[kClockPush]);
+}
+
+// IMUL reg, r/m, imm16 (69h) or sign-extended imm8 (6Bh).
+[[gnu::always_inline]] inline void Processor::op_imul_imm(uint8_t op) {
+    uint32_t& f = regs_.flags;
+    decode_modrm();
+    const int32_t a = static_cast<int16_t>(rm16());
+    const int32_t b = op == 0x69 ? static_cast<int16_t>(fetch16()) : static_cast<int8_t>(fetch8());
+    const int32_t product = a * b;
+    regs_.set_word(static_cast<Reg16>(reg_), static_cast<uint16_t>(product));
+    const bool overflow = product != static_cast<int16_t>(product);
+    f &= ~(kFlagCF | kFlagOF);
+    // cppcheck-suppress knownConditionTrueFalse ; a product of two 16-bit values can need 32 bits
+    if (overflow) f |= kFlagCF | kFlagOF;
+    charge(clocks_[kClockMul16]);
+}
+
+// --- Conditional jumps ---
+
+[[gnu::always_inline]] inline void Processor::op_jcc(uint8_t op) {
+    const int8_t displacement = static_cast<int8_t>(fetch8());
+    if (condition(op & 0x0F, regs_.flags)) {
+        near_jump(static_cast<uint16_t>(regs_.ip + displacement));
+        charge(clocks_[kClockJccTaken]);
+    } else {
+        charge(clocks_[kClockJccNotTaken]);
+    }
+}
+
+// --- Group 1: ALU with an immediate ---
+
+[[gnu::always_inline]] inline void Processor::op_group1_rm8_imm8(uint8_t) {
+    decode_modrm();
+    const uint8_t imm = fetch8();
+    const uint8_t r = alu<uint8_t>(reg_, regs_.flags, rm8(), imm);
+    if (reg_ != kAluCmp) set_rm8(r);
+    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+}
+
+// 81h with an imm16, 83h with a sign-extended imm8.
+[[gnu::always_inline]] inline void Processor::op_group1_rm16_imm(uint8_t op) {
+    decode_modrm();
+    const uint16_t imm =
+        op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
+    const uint16_t r = alu<uint16_t>(reg_, regs_.flags, rm16(), imm);
+    if (reg_ != kAluCmp) set_rm16(r);
+    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+}
+
+// --- TEST, XCHG, MOV ---
+
+[[gnu::always_inline]] inline void Processor::op_test_rm8_reg8(uint8_t) {
+    decode_modrm();
+    alu_logic<uint8_t>(regs_.flags, static_cast<uint8_t>(rm8() & regs_.byte(reg_)));
+    charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_test_rm16_reg16(uint8_t) {
+    decode_modrm();
+    alu_logic<uint16_t>(regs_.flags,
+                        static_cast<uint16_t>(rm16() & regs_.word(static_cast<Reg16>(reg_))));
+    charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_xchg_rm8_reg8(uint8_t) {
+    decode_modrm();
+    const uint8_t value = rm8();
+    set_rm8(regs_.byte(reg_));
+    regs_.set_byte(reg_, value);
+    charge(clocks_[mod_ == 3 ? kClockXchg : kClockAluMemReg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_xchg_rm16_reg16(uint8_t) {
+    decode_modrm();
+    const uint16_t value = rm16();
+    set_rm16(regs_.word(static_cast<Reg16>(reg_)));
+    regs_.set_word(static_cast<Reg16>(reg_), value);
+    charge(clocks_[mod_ == 3 ? kClockXchg : kClockAluMemReg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_rm8_reg8(uint8_t) {
+    decode_modrm();
+    set_rm8(regs_.byte(reg_));
+    charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockStore]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_rm16_reg16(uint8_t) {
+    decode_modrm();
+    set_rm16(regs_.word(static_cast<Reg16>(reg_)));
+    charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockStore]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_reg8_rm8(uint8_t) {
+    decode_modrm();
+    regs_.set_byte(reg_, rm8());
+    charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_reg16_rm16(uint8_t) {
+    decode_modrm();
+    regs_.set_word(static_cast<Reg16>(reg_), rm16());
+    charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_rm16_segment(uint8_t) {
+    decode_modrm();
+    const int8_t sreg = class_.segment_registers[reg_];
+    if (sreg < 0) {
+        undefined_opcode();
+        return;
+    }
+    set_rm16(regs_.seg[sreg]);
+    charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockStore]);
+}
+
+// LEA: a register operand is undefined.
+[[gnu::always_inline]] inline void Processor::op_lea(uint8_t) {
+    decode_modrm();
+    if (mod_ == 3) {
+        undefined_opcode();
+        return;
+    }
+    regs_.set_word(static_cast<Reg16>(reg_), ea_);
+    charge(clocks_[kClockLea]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_segment_rm16(uint8_t) {
+    decode_modrm();
+    const int8_t sreg = class_.segment_registers[reg_];
+    if (sreg < 0 || (sreg == kCS && !class_.loads_cs)) {
+        undefined_opcode();
+        return;
+    }
+    regs_.seg[sreg] = rm16();
+    // A load of SS holds interrupts and the trap off for one instruction,
+    // so that SP can follow it.
+    if (sreg == kSS) no_trap_ = true;
+    charge(clocks_[mod_ == 3 ? kClockMovSreg : kClockLoad]);
+    if (sreg == kCS) check_code_address();
+}
+
+[[gnu::always_inline]] inline void Processor::op_pop_rm16(uint8_t) {
+    decode_modrm();
+    if (reg_ != 0 && class_.checks_reg_of_pop_mov) {
+        undefined_opcode();
+        return;
+    }
+    const uint16_t value = pop16();
+    set_rm16(value);
+    charge(clocks_[kClockPop]);
+}
+
+// NOP, and WAIT: no coprocessor to wait for.
+[[gnu::always_inline]] inline void Processor::op_nop(uint8_t) {
+    charge(clocks_[kClockNop]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_xchg_ax_reg16(uint8_t op) {
+    const Reg16 reg = static_cast<Reg16>(op & 7);
+    const uint16_t value = regs_.word(reg);
+    regs_.set_word(reg, regs_.word(kAX));
+    regs_.set_word(kAX, value);
+    charge(clocks_[kClockXchg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_cbw(uint8_t) {
+    regs_.set_word(kAX, static_cast<uint16_t>(static_cast<int8_t>(regs_.byte(kAL))));
+    charge(clocks_[kClockMisc]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_cwd(uint8_t) {
+    regs_.set_word(kDX, (regs_.word(kAX) & 0x8000) ? 0xFFFF : 0);
+    charge(clocks_[kClockMisc]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_call_far(uint8_t) {
+    const uint16_t offset = fetch16();
+    const uint16_t segment = fetch16();
+    push16(regs_.seg[kCS]);
+    push16(regs_.ip);
+    far_jump(segment, offset);
+    charge(clocks_[kClockCallFar]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_pushf(uint8_t) {
+    push16(static_cast<uint16_t>(flags()));
+    charge(clocks_[kClockPushf]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_popf(uint8_t) {
+    set_flags((regs_.flags & 0xFFFF0000u) | pop16());
+    charge(clocks_[kClockPopf]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_sahf(uint8_t) {
+    const uint32_t low = kFlagCF | kFlagPF | kFlagAF | kFlagZF | kFlagSF;
+    regs_.flags = (regs_.flags & ~low) | (regs_.byte(kAH) & low);
+    charge(clocks_[kClockMisc]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_lahf(uint8_t) {
+    regs_.set_byte(kAH, static_cast<uint8_t>(flags()));
+    charge(clocks_[kClockMisc]);
+}
+
+// --- Accumulator and memory offset ---
+
+[[gnu::always_inline]] inline void Processor::op_mov_accumulator_offset(uint8_t op) {
+    const uint16_t offset = fetch16();
+    const uint16_t segment = data_segment();
+    if (op == 0xA0) regs_.set_byte(kAL, read8(segment, offset));
+    if (op == 0xA1) regs_.set_word(kAX, read16(segment, offset));
+    if (op == 0xA2) write8(segment, offset, regs_.byte(kAL));
+    if (op == 0xA3) write16(segment, offset, regs_.word(kAX));
+    charge(clocks_[op < 0xA2 ? kClockLoad : kClockStore]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_test_al_imm8(uint8_t) {
+    alu_logic<uint8_t>(regs_.flags, static_cast<uint8_t>(regs_.byte(kAL) & fetch8()));
+    charge(clocks_[kClockAluRegImm]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_test_ax_imm16(uint8_t) {
+    alu_logic<uint16_t>(regs_.flags, static_cast<uint16_t>(regs_.word(kAX) & fetch16()));
+    charge(clocks_[kClockAluRegImm]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_reg8_imm8(uint8_t op) {
+    regs_.set_byte(op & 7, fetch8());
+    charge(clocks_[kClockMovRegImm]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_reg16_imm16(uint8_t op) {
+    regs_.set_word(static_cast<Reg16>(op & 7), fetch16());
+    charge(clocks_[kClockMovRegImm]);
+}
+
+// --- Shifts, returns, far pointers, MOV immediate, ENTER and LEAVE ---
+
+// C0h, C1h: by an immediate (80186 on).
+[[gnu::always_inline]] inline void Processor::op_shift_imm8(uint8_t op) {
+    decode_modrm();
+    execute_shift_group(op == 0xC1, fetch8(), true);
+}
+
+[[gnu::always_inline]] inline void Processor::op_ret_near_imm16(uint8_t) {
+    const uint16_t release = fetch16();
+    const uint16_t target = pop16();
+    regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
+    near_jump(target);
+    charge(clocks_[kClockRetNear]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_ret_near(uint8_t) {
+    near_jump(pop16());
+    charge(clocks_[kClockRetNear]);
+}
+
+// LES (C4h), LDS (C5h): a register operand is undefined.
+[[gnu::always_inline]] inline void Processor::op_load_far_pointer(uint8_t op) {
+    decode_modrm();
+    if (mod_ == 3) {
+        undefined_opcode();
+        return;
+    }
+    check_operand_end(ea_, 3, false);
+    regs_.set_word(static_cast<Reg16>(reg_), read16(ea_seg_, ea_));
+    regs_.seg[op == 0xC4 ? kES : kDS] = read16(ea_seg_, static_cast<uint16_t>(ea_ + 2));
+    charge(clocks_[kClockLoadFarPointer]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_rm8_imm8(uint8_t) {
+    decode_modrm();
+    if (reg_ != 0 && class_.checks_reg_of_pop_mov) {
+        undefined_opcode();
+        return;
+    }
+    set_rm8(fetch8());
+    charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_mov_rm16_imm16(uint8_t) {
+    decode_modrm();
+    if (reg_ != 0 && class_.checks_reg_of_pop_mov) {
+        undefined_opcode();
+        return;
+    }
+    set_rm16(fetch16());
+    charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_enter(uint8_t) {
+    const uint16_t frame = fetch16();
+    const uint8_t level = fetch8() & 0x1F;
+    push16(regs_.word(kBP));
+    const uint16_t frame_pointer = regs_.word(kSP);
+    for (uint8_t i = 1; i < level; ++i) {
+        regs_.set_word(kBP, static_cast<uint16_t>(regs_.word(kBP) - 2));
+        push16(read16(regs_.seg[kSS], regs_.word(kBP)));
+    }
+    if (level > 0) push16(frame_pointer);
+    regs_.set_word(kBP, frame_pointer);
+    regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) - frame));
+    charge(clocks_[kClockMulti]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_leave(uint8_t) {
+    regs_.set_word(kSP, regs_.word(kBP));
+    regs_.set_word(kBP, pop16());
+    charge(clocks_[kClockMulti]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_ret_far_imm16(uint8_t) {
+    return_far(fetch16());
+}
+
+[[gnu::always_inline]] inline void Processor::op_ret_far(uint8_t) {
+    return_far(0);
+}
+
+void Processor::return_far(uint16_t release) {
+    const uint16_t offset = pop16();
+    const uint16_t segment = pop16();
+    regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
+    far_jump(segment, offset);
+    charge(clocks_[kClockRetFar]);
+}
+
+// --- Interrupts ---
+
+[[gnu::always_inline]] inline void Processor::op_int3(uint8_t) {
+    software_interrupt(3);
+}
+
+[[gnu::always_inline]] inline void Processor::op_int_imm8(uint8_t) {
+    software_interrupt(fetch8());
+}
+
+[[gnu::always_inline]] inline void Processor::op_into(uint8_t) {
+    if (regs_.flags & kFlagOF) {
+        software_interrupt(4);
+    } else {
+        charge(clocks_[kClockJccNotTaken]);
+    }
+}
+
+[[gnu::always_inline]] inline void Processor::op_iret(uint8_t) {
+    const uint16_t offset = pop16();
+    const uint16_t segment = pop16();
+    const uint16_t pushed = pop16();
+    charge(clocks_[kClockIret]);
+    set_flags((regs_.flags & 0xFFFF0000u) | pushed);
+    far_jump(segment, offset);
+}
+
+// --- Shifts and rotates by one and by CL, AAM, AAD, SALC, XLAT, ESC ---
+
+[[gnu::always_inline]] inline void Processor::op_shift_one(uint8_t op) {
+    decode_modrm();
+    execute_shift_group(op == 0xD1, 1, false);
+}
+
+[[gnu::always_inline]] inline void Processor::op_shift_cl(uint8_t op) {
+    decode_modrm();
+    execute_shift_group(op == 0xD3, regs_.byte(kCL), true);
+}
+
+// AAM: a zero base divides by zero.
+[[gnu::always_inline]] inline void Processor::op_aam(uint8_t) {
+    const uint8_t base = fetch8();
+    if (base == 0) {
+        if (class_.aam_zero_sets_flags) alu_logic<uint8_t>(regs_.flags, 0);
+        divide_error();
+        return;
+    }
+    const uint8_t al = regs_.byte(kAL);
+    regs_.set_byte(kAH, static_cast<uint8_t>(al / base));
+    regs_.set_byte(kAL, static_cast<uint8_t>(al % base));
+    alu_logic<uint8_t>(regs_.flags, regs_.byte(kAL));
+    charge(clocks_[kClockMul8]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_aad(uint8_t) {
+    const uint8_t base = fetch8();
+    const uint8_t al = static_cast<uint8_t>(regs_.byte(kAL) + regs_.byte(kAH) * base);
+    regs_.set_word(kAX, al);
+    alu_logic<uint8_t>(regs_.flags, al);
+    charge(clocks_[kClockMul8]);
+}
+
+// SALC (undocumented): AL = carry ? FFh : 00h.
+[[gnu::always_inline]] inline void Processor::op_salc(uint8_t) {
+    regs_.set_byte(kAL, (regs_.flags & kFlagCF) ? 0xFF : 0x00);
+    charge(clocks_[kClockMisc]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_xlat(uint8_t) {
+    const uint16_t segment = data_segment();
+    regs_.set_byte(kAL, read8(segment, static_cast<uint16_t>(regs_.word(kBX) + regs_.byte(kAL))));
+    charge(clocks_[kClockLoad]);
+}
+
+// ESC with no coprocessor fitted: the operand is addressed and nothing
+// happens (the 286 still checks it as a word).
+[[gnu::always_inline]] inline void Processor::op_escape(uint8_t) {
+    decode_modrm();
+    if (mod_ != 3) check_operand_end(ea_, 1, false);
+    charge(clocks_[kClockNop]);
+}
+
+// --- Loops, port access, calls and jumps ---
+
+// LOOPNZ (E0h), LOOPZ (E1h), LOOP (E2h).
+[[gnu::always_inline]] inline void Processor::op_loop(uint8_t op) {
+    const uint32_t f = regs_.flags;
+    const int8_t displacement = static_cast<int8_t>(fetch8());
+    const uint16_t count = static_cast<uint16_t>(regs_.word(kCX) - 1);
+    regs_.set_word(kCX, count);
+    bool taken = count != 0;
+    if (op == 0xE0) taken = taken && !(f & kFlagZF);
+    if (op == 0xE1) taken = taken && (f & kFlagZF);
+    if (taken) {
+        near_jump(static_cast<uint16_t>(regs_.ip + displacement));
+        charge(clocks_[kClockLoopTaken]);
+    } else {
+        charge(clocks_[kClockLoopNotTaken]);
+    }
+}
+
+[[gnu::always_inline]] inline void Processor::op_jcxz(uint8_t) {
+    const int8_t displacement = static_cast<int8_t>(fetch8());
+    if (regs_.word(kCX) == 0) {
+        near_jump(static_cast<uint16_t>(regs_.ip + displacement));
+        charge(clocks_[kClockJccTaken]);
+    } else {
+        charge(clocks_[kClockJccNotTaken]);
+    }
+}
+
+// IN AL/AX from an immediate port (E4h, E5h) or DX (ECh, EDh).
+[[gnu::always_inline]] inline void Processor::op_in(uint8_t op) {
+    const uint16_t port = op < 0xEC ? fetch8() : regs_.word(kDX);
+    flush_clocks();
+    if (op & 1) {
+        const uint8_t low = machine_.in(port);
+        const uint8_t high = machine_.in(static_cast<uint16_t>(port + 1));
+        regs_.set_word(kAX, static_cast<uint16_t>(low | (high << 8)));
+    } else {
+        regs_.set_byte(kAL, machine_.in(port));
+    }
+}
+
+// OUT to an immediate port (E6h, E7h) or DX (EEh, EFh).
+[[gnu::always_inline]] inline void Processor::op_out(uint8_t op) {
+    const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
+    flush_clocks();
+    machine_.out(port, regs_.byte(kAL));
+    if (op & 1) machine_.out(static_cast<uint16_t>(port + 1), regs_.byte(kAH));
+}
+
+[[gnu::always_inline]] inline void Processor::op_call_near(uint8_t) {
+    const uint16_t displacement = fetch16();
+    push16(regs_.ip);
+    near_jump(static_cast<uint16_t>(regs_.ip + displacement));
+    charge(clocks_[kClockCallNear]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_jmp_near(uint8_t) {
+    const uint16_t displacement = fetch16();
+    near_jump(static_cast<uint16_t>(regs_.ip + displacement));
+    charge(clocks_[kClockJmpShort]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_jmp_far(uint8_t) {
+    const uint16_t offset = fetch16();
+    const uint16_t segment = fetch16();
+    far_jump(segment, offset);
+    charge(clocks_[kClockJmpFar]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_jmp_short(uint8_t) {
+    const int8_t displacement = static_cast<int8_t>(fetch8());
+    near_jump(static_cast<uint16_t>(regs_.ip + displacement));
+    charge(clocks_[kClockJmpShort]);
+}
+
+// --- HLT, the flag instructions and groups F6h, FEh, FFh ---
+
+[[gnu::always_inline]] inline void Processor::op_hlt(uint8_t) {
+    flush_clocks();
+    if (!machine_.interrupts_enabled()) {
+        if (!guards_) {
+            stopped_ = true;
+            stop_reason_ = StopReason::Halted;
+            return;
+        }
+        raise_fault("HLT with interrupts disabled: the processor stops for good");
+        return;
+    }
+    // Halted until the next interrupt: the timer tick at the latest.
+    machine_.skip_to_next_event();
+}
+
+[[gnu::always_inline]] inline void Processor::op_cmc(uint8_t) {
+    regs_.flags ^= kFlagCF;
+    charge(clocks_[kClockFlagOp]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_clc(uint8_t) {
+    regs_.flags &= ~kFlagCF;
+    charge(clocks_[kClockFlagOp]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_stc(uint8_t) {
+    regs_.flags |= kFlagCF;
+    charge(clocks_[kClockFlagOp]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_cli(uint8_t) {
+    charge(clocks_[kClockFlagOp]);
+    flush_clocks();
+    machine_.interrupts_off();
+}
+
+[[gnu::always_inline]] inline void Processor::op_sti(uint8_t) {
+    charge(clocks_[kClockFlagOp]);
+    flush_clocks();
+    machine_.interrupts_on();
+}
+
+[[gnu::always_inline]] inline void Processor::op_cld(uint8_t) {
+    regs_.flags &= ~kFlagDF;
+    charge(clocks_[kClockFlagOp]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_std(uint8_t) {
+    regs_.flags |= kFlagDF;
+    charge(clocks_[kClockFlagOp]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_group_f6(uint8_t op) {
+    decode_modrm();
+    execute_group_f6(op == 0xF7);
+}
+
+// FEh: INC and DEC of a byte, and the firmware's own entries.
+[[gnu::always_inline]] inline void Processor::op_group_fe(uint8_t) {
+    const uint8_t modrm = mem_[linear(regs_.seg[kCS], regs_.ip)];
+    if (modrm == kFirmwareEntryModrm) {
+        ++regs_.ip;
+        execute_firmware_entry(fetch8());
+        return;
+    }
+    if (modrm == kDosboxCallbackModrm && machine_.config().pc.bios == BiosKind::Dosbox) {
+        ++regs_.ip;
+        execute_dosbox_callback();
+        return;
+    }
+    decode_modrm();
+    if (reg_ > 1) {
+        undefined_opcode();
+        return;
+    }
+    const uint8_t value = rm8();
+    set_rm8(reg_ == 0 ? alu_inc<uint8_t>(regs_.flags, value)
+                      : alu_dec<uint8_t>(regs_.flags, value));
+    charge(clocks_[mod_ == 3 ? kClockIncDecReg : kClockAluMemReg]);
+}
+
+[[gnu::always_inline]] inline void Processor::op_group_ff(uint8_t) {
+    decode_modrm();
+    execute_group_ff();
+}
+
+// --- What the class does not define or the model does not know ---
+
+// The 386's ICEBP (F1h): INT 1 as a trap.
+[[gnu::always_inline]] inline void Processor::op_icebp(uint8_t) {
+    exception(kSingleStepInterrupt, false);
+}
+
+[[gnu::always_inline]] inline void Processor::op_undefined(uint8_t) {
     undefined_opcode();
 }
 
-// The 8086 and 8088 decode one bit less of some opcodes: 60h-6Fh run as
-// the conditional jumps 70h-7Fh, C0h, C1h, C8h and C9h as the returns C2h,
-// C3h, CAh and CBh.
-bool Processor::execute_8086_alias(uint8_t op) {
-    if ((op & 0xF0) == 0x60) {
-        execute(static_cast<uint8_t>(op | 0x10));
-        return true;
+// FS, GS and the address size: prefixes of the 386, not modelled.
+[[gnu::always_inline]] inline void Processor::op_not_modelled(uint8_t) {
+    unknown_opcode();
+}
+
+[[gnu::always_inline]] inline void Processor::op_string(uint8_t opcode) {
+    string_instruction(opcode);
+}
+
+[[gnu::always_inline]] inline void Processor::op_two_byte(uint8_t) {
+    execute_two_byte();
+}
+
+namespace {
+
+void set_rows(uint8_t* rows, unsigned first, unsigned last, uint8_t handler) {
+    for (unsigned op = first; op <= last; ++op) rows[op] = handler;
+}
+
+}  // namespace
+
+// The instruction of each one-byte opcode, as the opcode map of the 80186
+// and later has it (0Fh apart, whose instruction the class chooses).
+void Processor::fill_opcode_rows(uint8_t* rows) {
+    set_rows(rows, 0x00, 0xFF, kRow_undefined);
+    for (unsigned row = 0x00; row < 0x40; row += 8) {
+        rows[row + 0] = kRow_alu_rm8_reg8;
+        rows[row + 1] = kRow_alu_rm16_reg16;
+        rows[row + 2] = kRow_alu_reg8_rm8;
+        rows[row + 3] = kRow_alu_reg16_rm16;
+        rows[row + 4] = kRow_alu_al_imm8;
+        rows[row + 5] = kRow_alu_ax_imm16;
     }
-    if ((op & 0xF6) == 0xC0) {
-        execute(static_cast<uint8_t>(op | 0x02));
-        return true;
+    for (unsigned op : {0x06u, 0x0Eu, 0x16u, 0x1Eu}) rows[op] = kRow_push_segment;
+    for (unsigned op : {0x07u, 0x17u, 0x1Fu}) rows[op] = kRow_pop_segment;
+    rows[0x27] = kRow_daa_das;
+    rows[0x2F] = kRow_daa_das;
+    rows[0x37] = kRow_aaa_aas;
+    rows[0x3F] = kRow_aaa_aas;
+    set_rows(rows, 0x40, 0x47, kRow_inc_reg16);
+    set_rows(rows, 0x48, 0x4F, kRow_dec_reg16);
+    set_rows(rows, 0x50, 0x57, kRow_push_reg16);
+    rows[0x54] = kRow_push_sp;
+    set_rows(rows, 0x58, 0x5F, kRow_pop_reg16);
+    rows[0x60] = kRow_pusha;
+    rows[0x61] = kRow_popa;
+    rows[0x62] = kRow_bound;
+    rows[0x64] = kRow_not_modelled;
+    rows[0x65] = kRow_not_modelled;
+    rows[0x66] = kRow_operand_size;
+    rows[0x67] = kRow_not_modelled;
+    rows[0x68] = kRow_push_imm16;
+    rows[0x69] = kRow_imul_imm;
+    rows[0x6A] = kRow_push_imm8;
+    rows[0x6B] = kRow_imul_imm;
+    set_rows(rows, 0x6C, 0x6F, kRow_string);
+    set_rows(rows, 0x70, 0x7F, kRow_jcc);
+    rows[0x80] = kRow_group1_rm8_imm8;
+    rows[0x81] = kRow_group1_rm16_imm;
+    rows[0x82] = kRow_group1_rm8_imm8;
+    rows[0x83] = kRow_group1_rm16_imm;
+    rows[0x84] = kRow_test_rm8_reg8;
+    rows[0x85] = kRow_test_rm16_reg16;
+    rows[0x86] = kRow_xchg_rm8_reg8;
+    rows[0x87] = kRow_xchg_rm16_reg16;
+    rows[0x88] = kRow_mov_rm8_reg8;
+    rows[0x89] = kRow_mov_rm16_reg16;
+    rows[0x8A] = kRow_mov_reg8_rm8;
+    rows[0x8B] = kRow_mov_reg16_rm16;
+    rows[0x8C] = kRow_mov_rm16_segment;
+    rows[0x8D] = kRow_lea;
+    rows[0x8E] = kRow_mov_segment_rm16;
+    rows[0x8F] = kRow_pop_rm16;
+    rows[0x90] = kRow_nop;
+    set_rows(rows, 0x91, 0x97, kRow_xchg_ax_reg16);
+    rows[0x98] = kRow_cbw;
+    rows[0x99] = kRow_cwd;
+    rows[0x9A] = kRow_call_far;
+    rows[0x9B] = kRow_nop;  // WAIT: no coprocessor to wait for
+    rows[0x9C] = kRow_pushf;
+    rows[0x9D] = kRow_popf;
+    rows[0x9E] = kRow_sahf;
+    rows[0x9F] = kRow_lahf;
+    set_rows(rows, 0xA0, 0xA3, kRow_mov_accumulator_offset);
+    set_rows(rows, 0xA4, 0xAF, kRow_string);
+    rows[0xA8] = kRow_test_al_imm8;
+    rows[0xA9] = kRow_test_ax_imm16;
+    set_rows(rows, 0xB0, 0xB7, kRow_mov_reg8_imm8);
+    set_rows(rows, 0xB8, 0xBF, kRow_mov_reg16_imm16);
+    rows[0xC0] = kRow_shift_imm8;
+    rows[0xC1] = kRow_shift_imm8;
+    rows[0xC2] = kRow_ret_near_imm16;
+    rows[0xC3] = kRow_ret_near;
+    rows[0xC4] = kRow_load_far_pointer;
+    rows[0xC5] = kRow_load_far_pointer;
+    rows[0xC6] = kRow_mov_rm8_imm8;
+    rows[0xC7] = kRow_mov_rm16_imm16;
+    rows[0xC8] = kRow_enter;
+    rows[0xC9] = kRow_leave;
+    rows[0xCA] = kRow_ret_far_imm16;
+    rows[0xCB] = kRow_ret_far;
+    rows[0xCC] = kRow_int3;
+    rows[0xCD] = kRow_int_imm8;
+    rows[0xCE] = kRow_into;
+    rows[0xCF] = kRow_iret;
+    rows[0xD0] = kRow_shift_one;
+    rows[0xD1] = kRow_shift_one;
+    rows[0xD2] = kRow_shift_cl;
+    rows[0xD3] = kRow_shift_cl;
+    rows[0xD4] = kRow_aam;
+    rows[0xD5] = kRow_aad;
+    rows[0xD6] = kRow_salc;
+    rows[0xD7] = kRow_xlat;
+    set_rows(rows, 0xD8, 0xDF, kRow_escape);
+    set_rows(rows, 0xE0, 0xE2, kRow_loop);
+    rows[0xE3] = kRow_jcxz;
+    for (unsigned op : {0xE4u, 0xE5u, 0xECu, 0xEDu}) rows[op] = kRow_in;
+    for (unsigned op : {0xE6u, 0xE7u, 0xEEu, 0xEFu}) rows[op] = kRow_out;
+    rows[0xE8] = kRow_call_near;
+    rows[0xE9] = kRow_jmp_near;
+    rows[0xEA] = kRow_jmp_far;
+    rows[0xEB] = kRow_jmp_short;
+    rows[0xF1] = kRow_icebp;
+    rows[0xF4] = kRow_hlt;
+    rows[0xF5] = kRow_cmc;
+    rows[0xF6] = kRow_group_f6;
+    rows[0xF7] = kRow_group_f6;
+    rows[0xF8] = kRow_clc;
+    rows[0xF9] = kRow_stc;
+    rows[0xFA] = kRow_cli;
+    rows[0xFB] = kRow_sti;
+    rows[0xFC] = kRow_cld;
+    rows[0xFD] = kRow_std;
+    rows[0xFE] = kRow_group_fe;
+    rows[0xFF] = kRow_group_ff;
+}
+
+// One dispatch table per class: each opcode's row as the class's opcode
+// map has it.
+const uint8_t* Processor::dispatch_table(CpuClass cpu) {
+    struct ClassDispatch {
+        uint8_t table[kProcessorClassCount][256] = {};
+
+        ClassDispatch() {
+            uint8_t rows[256];
+            fill_opcode_rows(rows);
+            for (unsigned c = 0; c < kProcessorClassCount; ++c) {
+                const ProcessorClass& processor = processor_class(static_cast<CpuClass>(c));
+                for (unsigned op = 0; op < 256; ++op) {
+                    const uint16_t runs_as = processor.opcode_runs_as[op];
+                    uint8_t row = kRow_undefined;
+                    if (runs_as == kOpcodeNotModelled) {
+                        row = kRow_not_modelled;
+                    } else if (runs_as == 0x0F) {
+                        row = processor.pops_cs ? kRow_pop_cs : kRow_two_byte;
+                    } else if (runs_as < 256) {
+                        row = rows[runs_as];
+                    }
+                    table[c][op] = row;
+                }
+            }
+        }
+    };
+    static const ClassDispatch dispatch;
+    const auto index = static_cast<unsigned>(cpu);
+    return dispatch.table[index < kProcessorClassCount ? index : 0];
+}
+
+// One switch over the row numbers: the compiler keeps the rows' functions
+// in one body behind one jump table, as fast as a switch over the opcode.
+void Processor::execute(uint8_t opcode) {
+    switch (dispatch_[opcode]) {
+#define KORVEDIA_X86_ROW_CASE(name) \
+    case kRow_##name:               \
+        op_##name(opcode);          \
+        return;
+        KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_ROW_CASE)
+#undef KORVEDIA_X86_ROW_CASE
+        default:
+            undefined_opcode();
+            return;
     }
-    return false;
 }
 
 void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {
@@ -1040,10 +1157,10 @@ void Processor::execute_group_f6(bool word) {
             } else {
                 uint16_t product = 0;
                 if (reg_ == 4) {
-                    product = static_cast<uint16_t>(regs_.byte(0) * rm8());
+                    product = static_cast<uint16_t>(regs_.byte(kAL) * rm8());
                     overflow = (product >> 8) != 0;
                 } else {
-                    const int16_t p = static_cast<int16_t>(static_cast<int8_t>(regs_.byte(0)) *
+                    const int16_t p = static_cast<int16_t>(static_cast<int8_t>(regs_.byte(kAL)) *
                                                            static_cast<int8_t>(rm8()));
                     product = static_cast<uint16_t>(p);
                     overflow = p != static_cast<int8_t>(p);
@@ -1090,8 +1207,8 @@ void Processor::execute_group_f6(bool word) {
                     const uint16_t quotient = static_cast<uint16_t>(dividend / divisor);
                     fits = quotient <= 0xFF;
                     if (fits) {
-                        regs_.set_byte(0, static_cast<uint8_t>(quotient));
-                        regs_.set_byte(4, static_cast<uint8_t>(dividend % divisor));
+                        regs_.set_byte(kAL, static_cast<uint8_t>(quotient));
+                        regs_.set_byte(kAH, static_cast<uint8_t>(dividend % divisor));
                     }
                 } else {
                     const int16_t n = static_cast<int16_t>(dividend);
@@ -1101,8 +1218,8 @@ void Processor::execute_group_f6(bool word) {
                     fits = quotient >= (class_.idiv_takes_most_negative ? -128 : -127) &&
                            quotient <= 127;
                     if (fits) {
-                        regs_.set_byte(0, static_cast<uint8_t>(quotient));
-                        regs_.set_byte(4, static_cast<uint8_t>(n % d));
+                        regs_.set_byte(kAL, static_cast<uint8_t>(quotient));
+                        regs_.set_byte(kAH, static_cast<uint8_t>(n % d));
                     }
                 }
                 charge(clocks_[kClockDiv8] + (reg_ == 7 ? clocks_[kClockMisc] : 0));
@@ -1150,7 +1267,7 @@ void Processor::execute_group_ff() {
             charge(clocks_[kClockJmpShort] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
             return;
         case 7:  // the 8086 and 8088 decode /7 as /6, PUSH
-            if (class_.has_80186_instructions) break;
+            if (!class_.group_ff_7_pushes) break;
             [[fallthrough]];
         case 6:
             if (mod_ == 3 && rm_ == kSP) {
@@ -1183,7 +1300,7 @@ void Processor::execute_two_byte() {
             return;
         }
         if (reg_ == 4) {  // SMSW: real mode, no coprocessor (the 286 reads ones above bit 3)
-            set_rm16(class_.cpu == CpuClass::I286 ? 0xFFF0 : 0x0010);
+            set_rm16(class_.real_mode_msw);
             charge(clocks_[kClockDescriptorTable]);
             return;
         }

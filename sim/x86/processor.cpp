@@ -51,6 +51,7 @@ Processor::Processor(Machine& machine)
     : machine_(machine),
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
+      dispatch_(dispatch_table(machine.config().pc.cpu)),
       clocks_(clock_table(machine.config().pc.cpu)),
       guards_(!machine.config().pc.processor_bench),
       limit_faults_(class_.segment_limit_faults) {

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "sim/machine.h"
+#include "sim/x86/opcode_rows.h"
 #include "sim/x86/processor_class.h"
 #include "sim/x86/registers.h"
 
@@ -96,9 +97,17 @@ private:
         if (limit_faults_ && offset > 0xFFFF - last_byte) segment_overrun(stack);
     }
 
-    // decode.cpp
+    // decode.cpp: the instruction of each one-byte opcode runs in the
+    // function of its row or group, which the class's dispatch table names
+    // (the class's opcode map: undefined opcodes and the 8086's aliases are
+    // decided there, once).
     void execute(uint8_t opcode);
-    bool execute_8086_alias(uint8_t op);
+    static const uint8_t* dispatch_table(CpuClass cpu);
+    static void fill_opcode_rows(uint8_t* rows);
+#define KORVEDIA_X86_DECLARE_ROW(name) void op_##name(uint8_t opcode);
+    KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_DECLARE_ROW)
+#undef KORVEDIA_X86_DECLARE_ROW
+    void return_far(uint16_t release);
     void execute_two_byte();
     void execute_group_ff();
     void execute_group_f6(bool word);
@@ -127,12 +136,13 @@ private:
         return static_cast<uint16_t>(low | (fetch8() << 8));
     }
     void decode_modrm();
-    int segment_register(uint8_t reg) const;
     bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
     }
-    uint8_t read8(uint16_t segment, uint16_t offset) const { return mem_[linear(segment, offset)]; }
+    uint8_t read8(uint16_t segment, uint16_t offset) const {
+        return mem_[linear(segment, offset)];
+    }
     uint16_t read16(uint16_t segment, uint16_t offset) const {
         check_operand_end(offset, 1, false);
         return static_cast<uint16_t>(
@@ -153,7 +163,9 @@ private:
         return segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[kDS];
     }
     // The r/m operand of the current ModRM byte.
-    uint8_t rm8() const { return mod_ == 3 ? regs_.byte(rm_) : read8(ea_seg_, ea_); }
+    uint8_t rm8() const {
+        return mod_ == 3 ? regs_.byte(rm_) : read8(ea_seg_, ea_);
+    }
     uint16_t rm16() const {
         return mod_ == 3 ? regs_.word(static_cast<Reg16>(rm_)) : read16(ea_seg_, ea_);
     }
@@ -202,14 +214,15 @@ private:
         if (address - lowest_code_ >= ram_top_ - lowest_code_) code_address_fault();
     }
     void code_address_fault();
-    void charge(uint32_t clocks) { pending_clocks_ += clocks; }
+    void charge(uint32_t clocks) {
+        pending_clocks_ += clocks;
+    }
     void flush_clocks();
     void raise_fault(const std::string& cause);
     void unknown_opcode();
     CpuRegisters service_registers() const;
     void take_service_registers(const CpuRegisters& service);
 
-    static constexpr uint32_t kRomStart = 0xF0000;
     static constexpr uint32_t kMegabyte = 0x100000;
     // The interrupt vector table and the BIOS data area: no code runs there.
     static constexpr uint32_t kLowestCode = 0x500;
@@ -217,6 +230,7 @@ private:
     Machine& machine_;
     uint8_t* mem_;
     const ProcessorClass& class_;
+    const uint8_t* dispatch_;  // the class's row of each opcode
     const uint8_t* clocks_;
     Registers regs_;
     uint32_t ram_top_;      // linear address past the conventional RAM

@@ -35,13 +35,45 @@ ProcessorClass make(CpuClass cpu) {
     if (i386) p.flags_writable |= kFlagIOPL | kFlagNT;
     if (i486) p.flags_writable |= kFlagAC;
     if (cpu == CpuClass::Pentium) p.flags_writable |= kFlagId;
+
+    for (unsigned op = 0; op < 256; ++op) p.opcode_runs_as[op] = static_cast<uint16_t>(op);
+    if (i186) {
+        // 63h is ARPL from the 286 on (protected mode only: undefined in
+        // real mode); 64h, 65h and 67h the 386's FS, GS and address size.
+        for (unsigned op = 0x63; op <= 0x67; ++op) p.opcode_runs_as[op] = kOpcodeUndefined;
+        if (i386) {
+            p.opcode_runs_as[0x64] = kOpcodeNotModelled;
+            p.opcode_runs_as[0x65] = kOpcodeNotModelled;
+            p.opcode_runs_as[0x66] = 0x66;
+            p.opcode_runs_as[0x67] = kOpcodeNotModelled;
+        }
+        if (!i286) p.opcode_runs_as[0x0F] = kOpcodeUndefined;
+        // F1h: the 386's ICEBP; the 8086's alias of LOCK is a prefix.
+        if (!i386) p.opcode_runs_as[0xF1] = kOpcodeUndefined;
+    } else {
+        for (unsigned op = 0x60; op <= 0x6F; ++op)
+            p.opcode_runs_as[op] = static_cast<uint16_t>(op | 0x10);
+        for (unsigned op : {0xC0u, 0xC1u, 0xC8u, 0xC9u})
+            p.opcode_runs_as[op] = static_cast<uint16_t>(op | 0x02);
+    }
+    p.pops_cs = !i186;
+    for (unsigned reg = 0; reg < 8; ++reg) {
+        int8_t sreg = static_cast<int8_t>(reg & 3);
+        if (i286 && reg >= 4) sreg = i386 && reg < 6 ? static_cast<int8_t>(reg) : -1;
+        p.segment_registers[reg] = sreg;
+    }
+    p.loads_cs = !i186;
+    p.checks_reg_of_pop_mov = i286;
+    p.group_ff_7_pushes = !i186;
+    p.aam_zero_sets_flags = !i186;
+    p.real_mode_msw = cpu == CpuClass::I286 ? 0xFFF0 : 0x0010;
     return p;
 }
 
 struct Classes {
-    ProcessorClass all[6];
+    ProcessorClass all[kProcessorClassCount];
     Classes() {
-        for (unsigned i = 0; i < 6; ++i) all[i] = make(static_cast<CpuClass>(i));
+        for (unsigned i = 0; i < kProcessorClassCount; ++i) all[i] = make(static_cast<CpuClass>(i));
     }
 };
 
@@ -50,7 +82,7 @@ struct Classes {
 const ProcessorClass& processor_class(CpuClass cpu) {
     static const Classes classes;
     const auto index = static_cast<unsigned>(cpu);
-    return classes.all[index < 6 ? index : 0];
+    return classes.all[index < kProcessorClassCount ? index : 0];
 }
 
 }  // namespace sim::x86

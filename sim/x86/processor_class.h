@@ -8,6 +8,13 @@
 
 namespace sim::x86 {
 
+// The classes of CpuClass, I8088 to Pentium.
+constexpr unsigned kProcessorClassCount = 6;
+
+// What a one-byte opcode is on a class, beside the opcode it runs as.
+constexpr uint16_t kOpcodeUndefined = 0x100;    // INT 6 from the 80186 on
+constexpr uint16_t kOpcodeNotModelled = 0x101;  // the class has it; the model stops
+
 struct ProcessorClass {
     CpuClass cpu = CpuClass::I8088;
     // The 8086 family stores SP after decrementing it (PUSH SP); the 286 and
@@ -51,6 +58,33 @@ struct ProcessorClass {
     // NT not on the 286 in real mode; AC from the 486 on).
     uint32_t flags_always_set = 0;
     uint32_t flags_writable = 0;
+
+    // The one-byte opcode map: for each opcode, the opcode whose
+    // instruction runs (itself, or on the 8086 and 8088, which decode one
+    // bit less of 60h-6Fh and C0h, C1h, C8h, C9h, the one it aliases), or
+    // kOpcodeUndefined or kOpcodeNotModelled. The prefixes never reach it.
+    uint16_t opcode_runs_as[256] = {};
+    // 0Fh: POP CS on the 8086 and 8088, the two-byte opcodes from the 286 on
+    // (the 80186 leaves it undefined).
+    bool pops_cs = false;
+    // MOV's segment register field (8Ch, 8Eh): the register each value
+    // names, -1 for none. The 8086 and 80186 decode two bits (4-7 alias
+    // ES-DS), the 286 leaves 4-7 undefined, the 386 has FS and GS at 4, 5.
+    int8_t segment_registers[8] = {};
+    // MOV CS, r/m (8Eh /1): a far jump of a sort on the 8086 and 8088,
+    // undefined from the 80186 on.
+    bool loads_cs = false;
+    // 8Fh, C6h and C7h are POP and MOV only with /0 from the 286 on; the
+    // 8086 and 80186 run every /r as /0.
+    bool checks_reg_of_pop_mov = false;
+    // FF /7: the 8086 and 8088 run it as FF /6, PUSH.
+    bool group_ff_7_pushes = false;
+    // AAM 0: the 8086's microcode sets the flags of a zero result before
+    // the divide error.
+    bool aam_zero_sets_flags = false;
+    // What SMSW reads in real mode with no coprocessor: the 286 reads ones
+    // above bit 3.
+    uint16_t real_mode_msw = 0;
 };
 
 const ProcessorClass& processor_class(CpuClass cpu);

@@ -11,6 +11,9 @@ namespace sim::x86 {
 
 // General registers in the order of the instruction encoding.
 enum Reg16 : uint8_t { kAX, kCX, kDX, kBX, kSP, kBP, kSI, kDI };
+// The byte registers in the order of the instruction encoding: the low
+// halves of AX..BX, then their high halves.
+enum Reg8 : uint8_t { kAL, kCL, kDL, kBL, kAH, kCH, kDH, kBH };
 // Segment registers in the order of the instruction encoding (FS and GS
 // from the 386 on).
 enum SegReg : uint8_t { kES, kCS, kSS, kDS, kFS, kGS };
@@ -41,7 +44,7 @@ struct Registers {
 
     uint16_t word(Reg16 reg) const { return static_cast<uint16_t>(gpr[reg]); }
     void set_word(Reg16 reg, uint16_t value) { gpr[reg] = (gpr[reg] & 0xFFFF0000u) | value; }
-    // The byte registers AL CL DL BL AH CH DH BH, numbered as encoded.
+    // The byte registers (Reg8), numbered as encoded.
     uint8_t byte(unsigned reg) const {
         return static_cast<uint8_t>(reg < 4 ? gpr[reg] : gpr[reg - 4] >> 8);
     }
