@@ -758,6 +758,7 @@ void Processor::return_far(uint16_t release) {
 [[gnu::always_inline]] inline void Processor::op_in(uint8_t op) {
     const uint16_t port = op < 0xEC ? fetch8() : regs_.word(kDX);
     flush_clocks();
+    ++outside_events_;
     if (op & 1) {
         const uint8_t low = machine_.in(port);
         const uint8_t high = machine_.in(static_cast<uint16_t>(port + 1));
@@ -771,6 +772,7 @@ void Processor::return_far(uint16_t release) {
 [[gnu::always_inline]] inline void Processor::op_out(uint8_t op) {
     const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
     flush_clocks();
+    ++outside_events_;
     machine_.out(port, regs_.byte(kAL));
     if (op & 1) machine_.out(static_cast<uint16_t>(port + 1), regs_.byte(kAH));
 }
@@ -836,12 +838,14 @@ void Processor::return_far(uint16_t release) {
 [[gnu::always_inline]] inline void Processor::op_cli(uint8_t) {
     charge(clocks_[kClockFlagOp]);
     flush_clocks();
+    ++outside_events_;
     machine_.interrupts_off();
 }
 
 [[gnu::always_inline]] inline void Processor::op_sti(uint8_t) {
     charge(clocks_[kClockFlagOp]);
     flush_clocks();
+    ++outside_events_;
     machine_.interrupts_on();
 }
 
@@ -864,11 +868,13 @@ void Processor::return_far(uint16_t release) {
 [[gnu::always_inline]] inline void Processor::op_group_fe(uint8_t) {
     const uint8_t modrm = mem_[linear(regs_.seg[kCS], regs_.ip)];
     if (modrm == kFirmwareEntryModrm) {
+        ++outside_events_;
         ++regs_.ip;
         execute_firmware_entry(fetch8());
         return;
     }
     if (modrm == kDosboxCallbackModrm && machine_.config().pc.bios == BiosKind::Dosbox) {
+        ++outside_events_;
         ++regs_.ip;
         execute_dosbox_callback();
         return;

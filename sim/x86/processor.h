@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/devices/bios_data_area.h"
 #include "sim/machine.h"
 #include "sim/x86/opcode_rows.h"
 #include "sim/x86/processor_class.h"
@@ -125,6 +126,13 @@ private:
     // string_ops.cpp
     void string_instruction(uint8_t opcode);
 
+    // busy_wait.cpp: a program that reads the tick count again and again
+    // with nothing else changing is waiting for the timer tick; the clock
+    // jumps to the next event instead of running the loop to it.
+    void watch_tick_read(uint32_t address, bool word);
+    uint16_t tick_area_value(uint32_t address, bool word) const;
+    bool same_state_as_tick_poll() const;
+
     // Operand fetch and addressing.
     uint8_t fetch8() {
         const uint8_t value = mem_[linear(regs_.seg[kCS], regs_.ip)];
@@ -140,14 +148,18 @@ private:
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
     }
-    uint8_t read8(uint16_t segment, uint16_t offset) const {
-        return mem_[linear(segment, offset)];
+    // Data reads: a read of the BIOS tick count goes by the busy-wait watch.
+    uint8_t read8(uint16_t segment, uint16_t offset) {
+        const uint32_t address = linear(segment, offset);
+        if (address - kTickArea < kTickAreaBytes) watch_tick_read(address, false);
+        return mem_[address];
     }
-    uint16_t read16(uint16_t segment, uint16_t offset) const {
+    uint16_t read16(uint16_t segment, uint16_t offset) {
         check_operand_end(offset, 1, false);
+        const uint32_t address = linear(segment, offset);
+        if (address - kTickArea < kTickAreaBytes) watch_tick_read(address, true);
         return static_cast<uint16_t>(
-            mem_[linear(segment, offset)] |
-            (mem_[linear(segment, static_cast<uint16_t>(offset + 1))] << 8));
+            mem_[address] | (mem_[linear(segment, static_cast<uint16_t>(offset + 1))] << 8));
     }
     void write8(uint16_t segment, uint16_t offset, uint8_t value) {
         const uint32_t address = linear(segment, offset);
@@ -163,10 +175,10 @@ private:
         return segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[kDS];
     }
     // The r/m operand of the current ModRM byte.
-    uint8_t rm8() const {
+    uint8_t rm8() {
         return mod_ == 3 ? regs_.byte(rm_) : read8(ea_seg_, ea_);
     }
-    uint16_t rm16() const {
+    uint16_t rm16() {
         return mod_ == 3 ? regs_.word(static_cast<Reg16>(rm_)) : read16(ea_seg_, ea_);
     }
     void set_rm8(uint8_t value) {
@@ -261,6 +273,23 @@ private:
     uint64_t instructions_ = 0;
     uint64_t pending_clocks_ = 0;
     uint64_t* opcode_counts_ = nullptr;
+
+    // The tick count and the midnight flag (0040:006C-0070h), linear: the
+    // memory the timer tick changes.
+    static constexpr uint32_t kTickArea = (static_cast<uint32_t>(kBdaSegment) << 4) + kBdaTickCount;
+    static constexpr uint32_t kTickAreaBytes = kBdaMidnightFlag - kBdaTickCount + 1;
+    // What a program sees of the machine beside memory and registers: port
+    // accesses, firmware calls and changes of the interrupt flag, counted.
+    uint32_t outside_events_ = 0;
+    // The last read of the tick area and the processor's state at it.
+    struct TickPoll {
+        uint32_t key = UINT32_MAX;  // address and width
+        uint16_t value = 0;
+        uint8_t streak = 0;  // reads running with this value and state (up to 2)
+        uint32_t outside_events = 0;
+        Registers regs;
+    };
+    TickPoll tick_poll_;
 };
 
 }  // namespace sim::x86

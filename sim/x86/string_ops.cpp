@@ -36,7 +36,10 @@ void Processor::string_instruction(uint8_t op) {
     for (;;) {
         const uint16_t si = regs_.word(kSI);
         const uint16_t di = regs_.word(kDI);
-        if (port) flush_clocks();
+        if (port) {
+            flush_clocks();
+            ++outside_events_;
+        }
         try {
             switch (op) {
                 case 0x6C:  // INSB
