@@ -90,5 +90,38 @@ void interpreter_instructions(benchmark::State& state) {
 }
 BENCHMARK(interpreter_instructions)->Unit(benchmark::kMillisecond);
 
+// The register loop DOSBox's normal core is measured on (bench/README.md):
+// four register operations and a LOOP, for ever.
+const std::vector<uint8_t> kRegisterLoop = {
+    0x01, 0xD8,  // 100: add ax, bx
+    0x31, 0xC6,  //      xor si, ax
+    0x47,        //      inc di
+    0x89, 0xF5,  //      mov bp, si
+    0xE2, 0xF7,  //      loop 100 (-9)
+    0xEB, 0xF5,  //      jmp 100 (-11), once in 65 536 passes
+};
+
+void interpreter_register_loop(benchmark::State& state) {
+    sim::MachineConfig config;
+    config.adaptor.present = false;
+    auto pc = std::make_unique<sim::SimulatedPc>(config);
+    sim::x86::Processor processor(pc->machine);
+    std::string problem;
+    sim::load_com_program(pc->machine, kRegisterLoop.data(), kRegisterLoop.size(), "",
+                          "C:\\LOOP.COM", processor.registers(), problem);
+    const uint64_t slice = 1u << 20;
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        if (processor.run(slice) != sim::x86::StopReason::InstructionLimit) {
+            state.SkipWithError(processor.fault().cause.c_str());
+            break;
+        }
+        executed += slice;
+    }
+    state.counters["instructions_per_second"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+BENCHMARK(interpreter_register_loop)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace bench

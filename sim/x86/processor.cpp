@@ -176,7 +176,21 @@ unsigned Processor::instruction_length_at(uint8_t opcode) const {
     return instruction_length(code);
 }
 
+// Most instructions have no prefix: one test of the opcode's high bits
+// sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F), with no
+// LOCK to check and no length to limit. The rest go the long way, kept out
+// of line so that this path needs no stack frame.
 void Processor::decode_and_execute() {
+    const uint8_t opcode = fetch8();
+    if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
+        if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
+        execute(opcode);
+        return;
+    }
+    decode_prefixed(opcode);
+}
+
+void Processor::decode_prefixed(uint8_t first) {
     for (unsigned length = 1;; ++length) {
         if (length > kMaxInstructionBytes) {
             // Nothing but prefixes: the 286 and later stop such a run at
@@ -186,9 +200,7 @@ void Processor::decode_and_execute() {
                         " prefix bytes in a row");
             return;
         }
-        const uint8_t opcode = fetch8();
-        // Most instructions have no prefix: one test of the opcode's high
-        // bits sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F).
+        const uint8_t opcode = length == 1 ? first : fetch8();
         if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
             if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
             // The 286 refuses an instruction longer than 10 bytes, which

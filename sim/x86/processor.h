@@ -85,6 +85,7 @@ private:
 
     void step();
     void decode_and_execute();
+    [[gnu::noinline]] void decode_prefixed(uint8_t first);
     unsigned instruction_length_at(uint8_t opcode) const;
     void enter_interrupt(FarPointer handler, uint16_t return_segment, uint16_t return_offset);
     void exception(uint8_t number, bool restart);
