@@ -47,6 +47,22 @@ const std::vector<uint8_t> kLoop = {
     0xC3,              //      ret
 };
 
+// Runs the program in slices of 1 M instructions, one an iteration, and
+// gives the rate as a counter.
+void run_slices(benchmark::State& state, sim::x86::Processor& processor) {
+    const uint64_t slice = 1u << 20;
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        if (processor.run(slice) != sim::x86::StopReason::InstructionLimit) {
+            state.SkipWithError(processor.fault().cause.c_str());
+            break;
+        }
+        executed += slice;
+    }
+    state.counters["instructions_per_second"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+
 void interpreter_instructions(benchmark::State& state) {
     sim::MachineConfig config;
     config.adaptor.present = false;
@@ -59,17 +75,7 @@ void interpreter_instructions(benchmark::State& state) {
     processor.count_opcodes(opcodes.data());
     processor.run(100000);  // warm: the mix is counted on this pass only
     processor.count_opcodes(nullptr);
-    const uint64_t slice = 1u << 20;
-    uint64_t executed = 0;
-    for (auto _ : state) {
-        if (processor.run(slice) != sim::x86::StopReason::InstructionLimit) {
-            state.SkipWithError(processor.fault().cause.c_str());
-            break;
-        }
-        executed += slice;
-    }
-    state.counters["instructions_per_second"] =
-        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+    run_slices(state, processor);
     uint64_t total = 0;
     for (uint64_t count : opcodes) total += count;
     struct Kind {
@@ -109,17 +115,7 @@ void interpreter_register_loop(benchmark::State& state) {
     std::string problem;
     sim::load_com_program(pc->machine, kRegisterLoop.data(), kRegisterLoop.size(), "",
                           "C:\\LOOP.COM", processor.registers(), problem);
-    const uint64_t slice = 1u << 20;
-    uint64_t executed = 0;
-    for (auto _ : state) {
-        if (processor.run(slice) != sim::x86::StopReason::InstructionLimit) {
-            state.SkipWithError(processor.fault().cause.c_str());
-            break;
-        }
-        executed += slice;
-    }
-    state.counters["instructions_per_second"] =
-        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+    run_slices(state, processor);
 }
 BENCHMARK(interpreter_register_loop)->Unit(benchmark::kMillisecond);
 

@@ -7,9 +7,12 @@
 // class's dispatch table, built once from its opcode map
 // (ProcessorClass::opcode_runs_as), gives every opcode its row, so that an
 // opcode the class does not define or the 8086's alias of another is
-// decided by the table, not by the row. The rows are forced in line into
-// the one switch of execute(): as separate calls they cost a quarter more
-// per instruction.
+// decided by the table, not by the row. execute() is one switch over the
+// row numbers whose every case jumps on to its row, kept out of line: so
+// the switch needs no stack frame, and each row saves only the registers
+// it uses (in line in the switch, every instruction paid for the frame the
+// largest row needs; 6 % slower on the instruction mix, 5 % on the
+// register loop).
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
@@ -115,9 +118,17 @@ void Processor::decode_modrm() {
     ea_seg_ = segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[stack ? kSS : kDS];
 }
 
+// 8Fh, C6h and C7h with /r not 0: undefined from the 286 on (the 8086
+// and 80186 run them as /0). True when the instruction was refused.
+bool Processor::refuses_reg_field() {
+    if (reg_ == 0 || !class_.checks_reg_of_pop_mov) return false;
+    undefined_opcode();
+    return true;
+}
+
 // --- The ALU rows 00h-3Fh: operation in bits 3-5, operand form in bits 0-2 ---
 
-[[gnu::always_inline]] inline void Processor::op_alu_rm8_reg8(uint8_t op) {
+[[gnu::noinline]] void Processor::op_alu_rm8_reg8(uint8_t op) {
     const uint8_t alu_op = op >> 3;
     decode_modrm();
     const uint8_t r = alu<uint8_t>(alu_op, regs_.flags, rm8(), regs_.byte(reg_));
@@ -127,7 +138,7 @@ void Processor::decode_modrm() {
                                        : kClockAluMemReg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_alu_rm16_reg16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_alu_rm16_reg16(uint8_t op) {
     const uint8_t alu_op = op >> 3;
     decode_modrm();
     const uint16_t r =
@@ -138,7 +149,7 @@ void Processor::decode_modrm() {
                                        : kClockAluMemReg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_alu_reg8_rm8(uint8_t op) {
+[[gnu::noinline]] void Processor::op_alu_reg8_rm8(uint8_t op) {
     const uint8_t alu_op = op >> 3;
     decode_modrm();
     const uint8_t r = alu<uint8_t>(alu_op, regs_.flags, regs_.byte(reg_), rm8());
@@ -146,7 +157,7 @@ void Processor::decode_modrm() {
     charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_alu_reg16_rm16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_alu_reg16_rm16(uint8_t op) {
     const uint8_t alu_op = op >> 3;
     decode_modrm();
     const uint16_t r =
@@ -155,14 +166,14 @@ void Processor::decode_modrm() {
     charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_alu_al_imm8(uint8_t op) {
+[[gnu::noinline]] void Processor::op_alu_al_imm8(uint8_t op) {
     const uint8_t alu_op = op >> 3;
     const uint8_t r = alu<uint8_t>(alu_op, regs_.flags, regs_.byte(kAL), fetch8());
     if (alu_op != kAluCmp) regs_.set_byte(kAL, r);
     charge(clocks_[kClockAluRegImm]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_alu_ax_imm16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_alu_ax_imm16(uint8_t op) {
     const uint8_t alu_op = op >> 3;
     const uint16_t r = alu<uint16_t>(alu_op, regs_.flags, regs_.word(kAX), fetch16());
     if (alu_op != kAluCmp) regs_.set_word(kAX, r);
@@ -171,19 +182,19 @@ void Processor::decode_modrm() {
 
 // --- Segment registers on the stack ---
 
-[[gnu::always_inline]] inline void Processor::op_push_segment(uint8_t op) {
+[[gnu::noinline]] void Processor::op_push_segment(uint8_t op) {
     push16(regs_.seg[op >> 3]);
     charge(clocks_[kClockPush]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_pop_segment(uint8_t op) {
+[[gnu::noinline]] void Processor::op_pop_segment(uint8_t op) {
     regs_.seg[op >> 3] = pop16();
     if (op == 0x17) no_trap_ = true;  // as MOV SS
     charge(clocks_[kClockPop]);
 }
 
 // 0Fh on the 8086 and 8088: POP CS, and on at the new CS:IP.
-[[gnu::always_inline]] inline void Processor::op_pop_cs(uint8_t) {
+[[gnu::noinline]] void Processor::op_pop_cs(uint8_t) {
     regs_.seg[kCS] = pop16();
     charge(clocks_[kClockPop]);
     check_code_address();
@@ -191,7 +202,7 @@ void Processor::decode_modrm() {
 
 // --- Decimal adjusts ---
 
-[[gnu::always_inline]] inline void Processor::op_daa_das(uint8_t op) {
+[[gnu::noinline]] void Processor::op_daa_das(uint8_t op) {
     uint32_t& f = regs_.flags;
     const uint8_t old_al = regs_.byte(kAL);
     const bool old_cf = f & kFlagCF;
@@ -219,7 +230,7 @@ void Processor::decode_modrm() {
     charge(clocks_[kClockMisc]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_aaa_aas(uint8_t op) {
+[[gnu::noinline]] void Processor::op_aaa_aas(uint8_t op) {
     uint32_t& f = regs_.flags;
     uint16_t ax = regs_.word(kAX);
     if ((ax & 0x0F) > 9 || (f & kFlagAF)) {
@@ -243,29 +254,29 @@ void Processor::decode_modrm() {
 
 // --- INC, DEC, PUSH, POP of the general registers ---
 
-[[gnu::always_inline]] inline void Processor::op_inc_reg16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_inc_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_inc<uint16_t>(regs_.flags, regs_.word(reg)));
     charge(clocks_[kClockIncDecReg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_dec_reg16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_dec_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_dec<uint16_t>(regs_.flags, regs_.word(reg)));
     charge(clocks_[kClockIncDecReg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_push_reg16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_push_reg16(uint8_t op) {
     push16(regs_.word(static_cast<Reg16>(op & 7)));
     charge(clocks_[kClockPush]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_push_sp(uint8_t) {
+[[gnu::noinline]] void Processor::op_push_sp(uint8_t) {
     push_sp();
     charge(clocks_[kClockPush]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_pop_reg16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_pop_reg16(uint8_t op) {
     const uint16_t value = pop16();
     regs_.set_word(static_cast<Reg16>(op & 7), value);
     charge(clocks_[kClockPop]);
@@ -273,14 +284,14 @@ void Processor::decode_modrm() {
 
 // --- The 80186's additions ---
 
-[[gnu::always_inline]] inline void Processor::op_pusha(uint8_t) {
+[[gnu::noinline]] void Processor::op_pusha(uint8_t) {
     const uint16_t sp = regs_.word(kSP);
     for (unsigned r = kAX; r <= kDI; ++r) push16(r == kSP ? sp : regs_.word(static_cast<Reg16>(r)));
     charge(clocks_[kClockMulti]);
 }
 
 // The stored SP is skipped.
-[[gnu::always_inline]] inline void Processor::op_popa(uint8_t) {
+[[gnu::noinline]] void Processor::op_popa(uint8_t) {
     for (int r = kDI; r >= kAX; --r) {
         const uint16_t value = pop16();
         if (r != kSP) regs_.set_word(static_cast<Reg16>(r), value);
@@ -289,7 +300,7 @@ void Processor::decode_modrm() {
 }
 
 // Out of bounds raises INT 5; a register operand is undefined.
-[[gnu::always_inline]] inline void Processor::op_bound(uint8_t) {
+[[gnu::noinline]] void Processor::op_bound(uint8_t) {
     decode_modrm();
     if (mod_ == 3) {
         undefined_opcode();
@@ -303,22 +314,22 @@ void Processor::decode_modrm() {
     if (index < low || index > high) exception(kBoundInterrupt, true);
 }
 
-[[gnu::always_inline]] inline void Processor::op_operand_size(uint8_t) {
+[[gnu::noinline]] void Processor::op_operand_size(uint8_t) {
     execute_operand_size();
 }
 
-[[gnu::always_inline]] inline void Processor::op_push_imm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_push_imm16(uint8_t) {
     push16(fetch16());
     charge(clocks_[kClockPush]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_push_imm8(uint8_t) {
+[[gnu::noinline]] void Processor::op_push_imm8(uint8_t) {
     push16(static_cast<uint16_t>(static_cast<int8_t>(fetch8())));
     charge(clocks_[kClockPush]);
 }
 
 // IMUL reg, r/m, imm16 (69h) or sign-extended imm8 (6Bh).
-[[gnu::always_inline]] inline void Processor::op_imul_imm(uint8_t op) {
+[[gnu::noinline]] void Processor::op_imul_imm(uint8_t op) {
     uint32_t& f = regs_.flags;
     decode_modrm();
     const int32_t a = static_cast<int16_t>(rm16());
@@ -334,7 +345,7 @@ void Processor::decode_modrm() {
 
 // --- Conditional jumps ---
 
-[[gnu::always_inline]] inline void Processor::op_jcc(uint8_t op) {
+[[gnu::noinline]] void Processor::op_jcc(uint8_t op) {
     const int8_t displacement = static_cast<int8_t>(fetch8());
     if (condition(op & 0x0F, regs_.flags)) {
         near_jump(static_cast<uint16_t>(regs_.ip + displacement));
@@ -346,7 +357,7 @@ void Processor::decode_modrm() {
 
 // --- Group 1: ALU with an immediate ---
 
-[[gnu::always_inline]] inline void Processor::op_group1_rm8_imm8(uint8_t) {
+[[gnu::noinline]] void Processor::op_group1_rm8_imm8(uint8_t) {
     decode_modrm();
     const uint8_t imm = fetch8();
     const uint8_t r = alu<uint8_t>(reg_, regs_.flags, rm8(), imm);
@@ -355,7 +366,7 @@ void Processor::decode_modrm() {
 }
 
 // 81h with an imm16, 83h with a sign-extended imm8.
-[[gnu::always_inline]] inline void Processor::op_group1_rm16_imm(uint8_t op) {
+[[gnu::noinline]] void Processor::op_group1_rm16_imm(uint8_t op) {
     decode_modrm();
     const uint16_t imm =
         op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
@@ -366,20 +377,20 @@ void Processor::decode_modrm() {
 
 // --- TEST, XCHG, MOV ---
 
-[[gnu::always_inline]] inline void Processor::op_test_rm8_reg8(uint8_t) {
+[[gnu::noinline]] void Processor::op_test_rm8_reg8(uint8_t) {
     decode_modrm();
     alu_logic<uint8_t>(regs_.flags, static_cast<uint8_t>(rm8() & regs_.byte(reg_)));
     charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_test_rm16_reg16(uint8_t) {
+[[gnu::noinline]] void Processor::op_test_rm16_reg16(uint8_t) {
     decode_modrm();
     alu_logic<uint16_t>(regs_.flags,
                         static_cast<uint16_t>(rm16() & regs_.word(static_cast<Reg16>(reg_))));
     charge(clocks_[mod_ == 3 ? kClockAluRegReg : kClockAluRegMem]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_xchg_rm8_reg8(uint8_t) {
+[[gnu::noinline]] void Processor::op_xchg_rm8_reg8(uint8_t) {
     decode_modrm();
     const uint8_t value = rm8();
     set_rm8(regs_.byte(reg_));
@@ -387,7 +398,7 @@ void Processor::decode_modrm() {
     charge(clocks_[mod_ == 3 ? kClockXchg : kClockAluMemReg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_xchg_rm16_reg16(uint8_t) {
+[[gnu::noinline]] void Processor::op_xchg_rm16_reg16(uint8_t) {
     decode_modrm();
     const uint16_t value = rm16();
     set_rm16(regs_.word(static_cast<Reg16>(reg_)));
@@ -395,31 +406,31 @@ void Processor::decode_modrm() {
     charge(clocks_[mod_ == 3 ? kClockXchg : kClockAluMemReg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_rm8_reg8(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_rm8_reg8(uint8_t) {
     decode_modrm();
     set_rm8(regs_.byte(reg_));
     charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockStore]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_rm16_reg16(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_rm16_reg16(uint8_t) {
     decode_modrm();
     set_rm16(regs_.word(static_cast<Reg16>(reg_)));
     charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockStore]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_reg8_rm8(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_reg8_rm8(uint8_t) {
     decode_modrm();
     regs_.set_byte(reg_, rm8());
     charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_reg16_rm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_reg16_rm16(uint8_t) {
     decode_modrm();
     regs_.set_word(static_cast<Reg16>(reg_), rm16());
     charge(clocks_[mod_ == 3 ? kClockMovRegReg : kClockLoad]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_rm16_segment(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_rm16_segment(uint8_t) {
     decode_modrm();
     const int8_t sreg = class_.segment_registers[reg_];
     if (sreg < 0) {
@@ -431,7 +442,7 @@ void Processor::decode_modrm() {
 }
 
 // LEA: a register operand is undefined.
-[[gnu::always_inline]] inline void Processor::op_lea(uint8_t) {
+[[gnu::noinline]] void Processor::op_lea(uint8_t) {
     decode_modrm();
     if (mod_ == 3) {
         undefined_opcode();
@@ -441,7 +452,7 @@ void Processor::decode_modrm() {
     charge(clocks_[kClockLea]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_segment_rm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_segment_rm16(uint8_t) {
     decode_modrm();
     const int8_t sreg = class_.segment_registers[reg_];
     if (sreg < 0 || (sreg == kCS && !class_.loads_cs)) {
@@ -456,23 +467,20 @@ void Processor::decode_modrm() {
     if (sreg == kCS) check_code_address();
 }
 
-[[gnu::always_inline]] inline void Processor::op_pop_rm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_pop_rm16(uint8_t) {
     decode_modrm();
-    if (reg_ != 0 && class_.checks_reg_of_pop_mov) {
-        undefined_opcode();
-        return;
-    }
+    if (refuses_reg_field()) return;
     const uint16_t value = pop16();
     set_rm16(value);
     charge(clocks_[kClockPop]);
 }
 
 // NOP, and WAIT: no coprocessor to wait for.
-[[gnu::always_inline]] inline void Processor::op_nop(uint8_t) {
+[[gnu::noinline]] void Processor::op_nop(uint8_t) {
     charge(clocks_[kClockNop]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_xchg_ax_reg16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_xchg_ax_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     const uint16_t value = regs_.word(reg);
     regs_.set_word(reg, regs_.word(kAX));
@@ -480,17 +488,17 @@ void Processor::decode_modrm() {
     charge(clocks_[kClockXchg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_cbw(uint8_t) {
+[[gnu::noinline]] void Processor::op_cbw(uint8_t) {
     regs_.set_word(kAX, static_cast<uint16_t>(static_cast<int8_t>(regs_.byte(kAL))));
     charge(clocks_[kClockMisc]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_cwd(uint8_t) {
+[[gnu::noinline]] void Processor::op_cwd(uint8_t) {
     regs_.set_word(kDX, (regs_.word(kAX) & 0x8000) ? 0xFFFF : 0);
     charge(clocks_[kClockMisc]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_call_far(uint8_t) {
+[[gnu::noinline]] void Processor::op_call_far(uint8_t) {
     const uint16_t offset = fetch16();
     const uint16_t segment = fetch16();
     push16(regs_.seg[kCS]);
@@ -499,30 +507,30 @@ void Processor::decode_modrm() {
     charge(clocks_[kClockCallFar]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_pushf(uint8_t) {
+[[gnu::noinline]] void Processor::op_pushf(uint8_t) {
     push16(static_cast<uint16_t>(flags()));
     charge(clocks_[kClockPushf]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_popf(uint8_t) {
+[[gnu::noinline]] void Processor::op_popf(uint8_t) {
     set_flags((regs_.flags & 0xFFFF0000u) | pop16());
     charge(clocks_[kClockPopf]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_sahf(uint8_t) {
+[[gnu::noinline]] void Processor::op_sahf(uint8_t) {
     const uint32_t low = kFlagCF | kFlagPF | kFlagAF | kFlagZF | kFlagSF;
     regs_.flags = (regs_.flags & ~low) | (regs_.byte(kAH) & low);
     charge(clocks_[kClockMisc]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_lahf(uint8_t) {
+[[gnu::noinline]] void Processor::op_lahf(uint8_t) {
     regs_.set_byte(kAH, static_cast<uint8_t>(flags()));
     charge(clocks_[kClockMisc]);
 }
 
 // --- Accumulator and memory offset ---
 
-[[gnu::always_inline]] inline void Processor::op_mov_accumulator_offset(uint8_t op) {
+[[gnu::noinline]] void Processor::op_mov_accumulator_offset(uint8_t op) {
     const uint16_t offset = fetch16();
     const uint16_t segment = data_segment();
     if (op == 0xA0) regs_.set_byte(kAL, read8(segment, offset));
@@ -532,22 +540,22 @@ void Processor::decode_modrm() {
     charge(clocks_[op < 0xA2 ? kClockLoad : kClockStore]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_test_al_imm8(uint8_t) {
+[[gnu::noinline]] void Processor::op_test_al_imm8(uint8_t) {
     alu_logic<uint8_t>(regs_.flags, static_cast<uint8_t>(regs_.byte(kAL) & fetch8()));
     charge(clocks_[kClockAluRegImm]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_test_ax_imm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_test_ax_imm16(uint8_t) {
     alu_logic<uint16_t>(regs_.flags, static_cast<uint16_t>(regs_.word(kAX) & fetch16()));
     charge(clocks_[kClockAluRegImm]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_reg8_imm8(uint8_t op) {
+[[gnu::noinline]] void Processor::op_mov_reg8_imm8(uint8_t op) {
     regs_.set_byte(op & 7, fetch8());
     charge(clocks_[kClockMovRegImm]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_reg16_imm16(uint8_t op) {
+[[gnu::noinline]] void Processor::op_mov_reg16_imm16(uint8_t op) {
     regs_.set_word(static_cast<Reg16>(op & 7), fetch16());
     charge(clocks_[kClockMovRegImm]);
 }
@@ -555,12 +563,12 @@ void Processor::decode_modrm() {
 // --- Shifts, returns, far pointers, MOV immediate, ENTER and LEAVE ---
 
 // C0h, C1h: by an immediate (80186 on).
-[[gnu::always_inline]] inline void Processor::op_shift_imm8(uint8_t op) {
+[[gnu::noinline]] void Processor::op_shift_imm8(uint8_t op) {
     decode_modrm();
     execute_shift_group(op == 0xC1, fetch8(), true);
 }
 
-[[gnu::always_inline]] inline void Processor::op_ret_near_imm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_ret_near_imm16(uint8_t) {
     const uint16_t release = fetch16();
     const uint16_t target = pop16();
     regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
@@ -568,13 +576,13 @@ void Processor::decode_modrm() {
     charge(clocks_[kClockRetNear]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_ret_near(uint8_t) {
+[[gnu::noinline]] void Processor::op_ret_near(uint8_t) {
     near_jump(pop16());
     charge(clocks_[kClockRetNear]);
 }
 
 // LES (C4h), LDS (C5h): a register operand is undefined.
-[[gnu::always_inline]] inline void Processor::op_load_far_pointer(uint8_t op) {
+[[gnu::noinline]] void Processor::op_load_far_pointer(uint8_t op) {
     decode_modrm();
     if (mod_ == 3) {
         undefined_opcode();
@@ -586,27 +594,21 @@ void Processor::decode_modrm() {
     charge(clocks_[kClockLoadFarPointer]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_rm8_imm8(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_rm8_imm8(uint8_t) {
     decode_modrm();
-    if (reg_ != 0 && class_.checks_reg_of_pop_mov) {
-        undefined_opcode();
-        return;
-    }
+    if (refuses_reg_field()) return;
     set_rm8(fetch8());
     charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_mov_rm16_imm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_mov_rm16_imm16(uint8_t) {
     decode_modrm();
-    if (reg_ != 0 && class_.checks_reg_of_pop_mov) {
-        undefined_opcode();
-        return;
-    }
+    if (refuses_reg_field()) return;
     set_rm16(fetch16());
     charge(clocks_[mod_ == 3 ? kClockMovRegImm : kClockStore]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_enter(uint8_t) {
+[[gnu::noinline]] void Processor::op_enter(uint8_t) {
     const uint16_t frame = fetch16();
     const uint8_t level = fetch8() & 0x1F;
     push16(regs_.word(kBP));
@@ -621,17 +623,17 @@ void Processor::decode_modrm() {
     charge(clocks_[kClockMulti]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_leave(uint8_t) {
+[[gnu::noinline]] void Processor::op_leave(uint8_t) {
     regs_.set_word(kSP, regs_.word(kBP));
     regs_.set_word(kBP, pop16());
     charge(clocks_[kClockMulti]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_ret_far_imm16(uint8_t) {
+[[gnu::noinline]] void Processor::op_ret_far_imm16(uint8_t) {
     return_far(fetch16());
 }
 
-[[gnu::always_inline]] inline void Processor::op_ret_far(uint8_t) {
+[[gnu::noinline]] void Processor::op_ret_far(uint8_t) {
     return_far(0);
 }
 
@@ -645,15 +647,15 @@ void Processor::return_far(uint16_t release) {
 
 // --- Interrupts ---
 
-[[gnu::always_inline]] inline void Processor::op_int3(uint8_t) {
+[[gnu::noinline]] void Processor::op_int3(uint8_t) {
     software_interrupt(3);
 }
 
-[[gnu::always_inline]] inline void Processor::op_int_imm8(uint8_t) {
+[[gnu::noinline]] void Processor::op_int_imm8(uint8_t) {
     software_interrupt(fetch8());
 }
 
-[[gnu::always_inline]] inline void Processor::op_into(uint8_t) {
+[[gnu::noinline]] void Processor::op_into(uint8_t) {
     if (regs_.flags & kFlagOF) {
         software_interrupt(4);
     } else {
@@ -661,7 +663,7 @@ void Processor::return_far(uint16_t release) {
     }
 }
 
-[[gnu::always_inline]] inline void Processor::op_iret(uint8_t) {
+[[gnu::noinline]] void Processor::op_iret(uint8_t) {
     const uint16_t offset = pop16();
     const uint16_t segment = pop16();
     const uint16_t pushed = pop16();
@@ -672,18 +674,18 @@ void Processor::return_far(uint16_t release) {
 
 // --- Shifts and rotates by one and by CL, AAM, AAD, SALC, XLAT, ESC ---
 
-[[gnu::always_inline]] inline void Processor::op_shift_one(uint8_t op) {
+[[gnu::noinline]] void Processor::op_shift_one(uint8_t op) {
     decode_modrm();
     execute_shift_group(op == 0xD1, 1, false);
 }
 
-[[gnu::always_inline]] inline void Processor::op_shift_cl(uint8_t op) {
+[[gnu::noinline]] void Processor::op_shift_cl(uint8_t op) {
     decode_modrm();
     execute_shift_group(op == 0xD3, regs_.byte(kCL), true);
 }
 
 // AAM: a zero base divides by zero.
-[[gnu::always_inline]] inline void Processor::op_aam(uint8_t) {
+[[gnu::noinline]] void Processor::op_aam(uint8_t) {
     const uint8_t base = fetch8();
     if (base == 0) {
         if (class_.aam_zero_sets_flags) alu_logic<uint8_t>(regs_.flags, 0);
@@ -697,7 +699,7 @@ void Processor::return_far(uint16_t release) {
     charge(clocks_[kClockMul8]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_aad(uint8_t) {
+[[gnu::noinline]] void Processor::op_aad(uint8_t) {
     const uint8_t base = fetch8();
     const uint8_t al = static_cast<uint8_t>(regs_.byte(kAL) + regs_.byte(kAH) * base);
     regs_.set_word(kAX, al);
@@ -706,12 +708,12 @@ void Processor::return_far(uint16_t release) {
 }
 
 // SALC (undocumented): AL = carry ? FFh : 00h.
-[[gnu::always_inline]] inline void Processor::op_salc(uint8_t) {
+[[gnu::noinline]] void Processor::op_salc(uint8_t) {
     regs_.set_byte(kAL, (regs_.flags & kFlagCF) ? 0xFF : 0x00);
     charge(clocks_[kClockMisc]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_xlat(uint8_t) {
+[[gnu::noinline]] void Processor::op_xlat(uint8_t) {
     const uint16_t segment = data_segment();
     regs_.set_byte(kAL, read8(segment, static_cast<uint16_t>(regs_.word(kBX) + regs_.byte(kAL))));
     charge(clocks_[kClockLoad]);
@@ -719,7 +721,7 @@ void Processor::return_far(uint16_t release) {
 
 // ESC with no coprocessor fitted: the operand is addressed and nothing
 // happens (the 286 still checks it as a word).
-[[gnu::always_inline]] inline void Processor::op_escape(uint8_t) {
+[[gnu::noinline]] void Processor::op_escape(uint8_t) {
     decode_modrm();
     if (mod_ != 3) check_operand_end(ea_, 1, false);
     charge(clocks_[kClockNop]);
@@ -728,7 +730,7 @@ void Processor::return_far(uint16_t release) {
 // --- Loops, port access, calls and jumps ---
 
 // LOOPNZ (E0h), LOOPZ (E1h), LOOP (E2h).
-[[gnu::always_inline]] inline void Processor::op_loop(uint8_t op) {
+[[gnu::noinline]] void Processor::op_loop(uint8_t op) {
     const uint32_t f = regs_.flags;
     const int8_t displacement = static_cast<int8_t>(fetch8());
     const uint16_t count = static_cast<uint16_t>(regs_.word(kCX) - 1);
@@ -744,7 +746,7 @@ void Processor::return_far(uint16_t release) {
     }
 }
 
-[[gnu::always_inline]] inline void Processor::op_jcxz(uint8_t) {
+[[gnu::noinline]] void Processor::op_jcxz(uint8_t) {
     const int8_t displacement = static_cast<int8_t>(fetch8());
     if (regs_.word(kCX) == 0) {
         near_jump(static_cast<uint16_t>(regs_.ip + displacement));
@@ -755,7 +757,7 @@ void Processor::return_far(uint16_t release) {
 }
 
 // IN AL/AX from an immediate port (E4h, E5h) or DX (ECh, EDh).
-[[gnu::always_inline]] inline void Processor::op_in(uint8_t op) {
+[[gnu::noinline]] void Processor::op_in(uint8_t op) {
     const uint16_t port = op < 0xEC ? fetch8() : regs_.word(kDX);
     flush_clocks();
     ++outside_events_;
@@ -769,7 +771,7 @@ void Processor::return_far(uint16_t release) {
 }
 
 // OUT to an immediate port (E6h, E7h) or DX (EEh, EFh).
-[[gnu::always_inline]] inline void Processor::op_out(uint8_t op) {
+[[gnu::noinline]] void Processor::op_out(uint8_t op) {
     const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
     flush_clocks();
     ++outside_events_;
@@ -777,27 +779,27 @@ void Processor::return_far(uint16_t release) {
     if (op & 1) machine_.out(static_cast<uint16_t>(port + 1), regs_.byte(kAH));
 }
 
-[[gnu::always_inline]] inline void Processor::op_call_near(uint8_t) {
+[[gnu::noinline]] void Processor::op_call_near(uint8_t) {
     const uint16_t displacement = fetch16();
     push16(regs_.ip);
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockCallNear]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_jmp_near(uint8_t) {
+[[gnu::noinline]] void Processor::op_jmp_near(uint8_t) {
     const uint16_t displacement = fetch16();
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockJmpShort]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_jmp_far(uint8_t) {
+[[gnu::noinline]] void Processor::op_jmp_far(uint8_t) {
     const uint16_t offset = fetch16();
     const uint16_t segment = fetch16();
     far_jump(segment, offset);
     charge(clocks_[kClockJmpFar]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_jmp_short(uint8_t) {
+[[gnu::noinline]] void Processor::op_jmp_short(uint8_t) {
     const int8_t displacement = static_cast<int8_t>(fetch8());
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockJmpShort]);
@@ -805,7 +807,7 @@ void Processor::return_far(uint16_t release) {
 
 // --- HLT, the flag instructions and groups F6h, FEh, FFh ---
 
-[[gnu::always_inline]] inline void Processor::op_hlt(uint8_t) {
+[[gnu::noinline]] void Processor::op_hlt(uint8_t) {
     flush_clocks();
     if (!machine_.interrupts_enabled()) {
         if (!guards_) {
@@ -820,52 +822,52 @@ void Processor::return_far(uint16_t release) {
     machine_.skip_to_next_event();
 }
 
-[[gnu::always_inline]] inline void Processor::op_cmc(uint8_t) {
+[[gnu::noinline]] void Processor::op_cmc(uint8_t) {
     regs_.flags ^= kFlagCF;
     charge(clocks_[kClockFlagOp]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_clc(uint8_t) {
+[[gnu::noinline]] void Processor::op_clc(uint8_t) {
     regs_.flags &= ~kFlagCF;
     charge(clocks_[kClockFlagOp]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_stc(uint8_t) {
+[[gnu::noinline]] void Processor::op_stc(uint8_t) {
     regs_.flags |= kFlagCF;
     charge(clocks_[kClockFlagOp]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_cli(uint8_t) {
+[[gnu::noinline]] void Processor::op_cli(uint8_t) {
     charge(clocks_[kClockFlagOp]);
     flush_clocks();
     ++outside_events_;
     machine_.interrupts_off();
 }
 
-[[gnu::always_inline]] inline void Processor::op_sti(uint8_t) {
+[[gnu::noinline]] void Processor::op_sti(uint8_t) {
     charge(clocks_[kClockFlagOp]);
     flush_clocks();
     ++outside_events_;
     machine_.interrupts_on();
 }
 
-[[gnu::always_inline]] inline void Processor::op_cld(uint8_t) {
+[[gnu::noinline]] void Processor::op_cld(uint8_t) {
     regs_.flags &= ~kFlagDF;
     charge(clocks_[kClockFlagOp]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_std(uint8_t) {
+[[gnu::noinline]] void Processor::op_std(uint8_t) {
     regs_.flags |= kFlagDF;
     charge(clocks_[kClockFlagOp]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_group_f6(uint8_t op) {
+[[gnu::noinline]] void Processor::op_group_f6(uint8_t op) {
     decode_modrm();
     execute_group_f6(op == 0xF7);
 }
 
 // FEh: INC and DEC of a byte, and the firmware's own entries.
-[[gnu::always_inline]] inline void Processor::op_group_fe(uint8_t) {
+[[gnu::noinline]] void Processor::op_group_fe(uint8_t) {
     const uint8_t modrm = mem_[linear(regs_.seg[kCS], regs_.ip)];
     if (modrm == kFirmwareEntryModrm) {
         ++outside_events_;
@@ -890,7 +892,7 @@ void Processor::return_far(uint16_t release) {
     charge(clocks_[mod_ == 3 ? kClockIncDecReg : kClockAluMemReg]);
 }
 
-[[gnu::always_inline]] inline void Processor::op_group_ff(uint8_t) {
+[[gnu::noinline]] void Processor::op_group_ff(uint8_t) {
     decode_modrm();
     execute_group_ff();
 }
@@ -898,24 +900,24 @@ void Processor::return_far(uint16_t release) {
 // --- What the class does not define or the model does not know ---
 
 // The 386's ICEBP (F1h): INT 1 as a trap.
-[[gnu::always_inline]] inline void Processor::op_icebp(uint8_t) {
+[[gnu::noinline]] void Processor::op_icebp(uint8_t) {
     exception(kSingleStepInterrupt, false);
 }
 
-[[gnu::always_inline]] inline void Processor::op_undefined(uint8_t) {
+[[gnu::noinline]] void Processor::op_undefined(uint8_t) {
     undefined_opcode();
 }
 
 // FS, GS and the address size: prefixes of the 386, not modelled.
-[[gnu::always_inline]] inline void Processor::op_not_modelled(uint8_t) {
+[[gnu::noinline]] void Processor::op_not_modelled(uint8_t) {
     unknown_opcode();
 }
 
-[[gnu::always_inline]] inline void Processor::op_string(uint8_t opcode) {
+[[gnu::noinline]] void Processor::op_string(uint8_t opcode) {
     string_instruction(opcode);
 }
 
-[[gnu::always_inline]] inline void Processor::op_two_byte(uint8_t) {
+[[gnu::noinline]] void Processor::op_two_byte(uint8_t) {
     execute_two_byte();
 }
 

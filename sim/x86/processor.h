@@ -110,6 +110,7 @@ private:
     KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_DECLARE_ROW)
 #undef KORVEDIA_X86_DECLARE_ROW
     void return_far(uint16_t release);
+    bool refuses_reg_field();
     void execute_two_byte();
     void execute_group_ff();
     void execute_group_f6(bool word);
