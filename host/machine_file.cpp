@@ -20,7 +20,6 @@
 #include "host/text_compare.h"
 #include "host/toml_nesting.h"
 #include "sim/adaptor/adaptor_faults.h"
-#include "sim/network/network_software.h"
 #include "sim/simulated_pc.h"
 
 namespace host {
