@@ -50,7 +50,7 @@ Machine::ZeroedArray<T> Machine::zeroed_array(size_t count) {
 Machine::Machine(const MachineConfig& config)
     : config_(config),
       memory_(zeroed_array<uint8_t>(kMemoryBytes)),
-      ports_(zeroed_array<PortDevice*>(kPortCount)),
+      ports_(zeroed_array<PortEntry>(kPortCount)),
       unclaimed_(new UnclaimedPort),
       pit_(clock_),
       system_port_(clock_, pit_),
@@ -147,7 +147,7 @@ void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
 void Machine::attach_ports(uint16_t first_port, uint16_t count, PortDevice* device) {
     if (device == nullptr) return;
     const uint32_t end = std::min<uint32_t>(static_cast<uint32_t>(first_port) + count, kPortCount);
-    for (uint32_t port = first_port; port < end; ++port) ports_[port] = device;
+    for (uint32_t port = first_port; port < end; ++port) ports_[port].device = device;
     claims_.push_back(PortClaim{device, first_port, static_cast<uint16_t>(end - first_port)});
     if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) {
         devices_.push_back(device);
@@ -159,7 +159,7 @@ void Machine::detach_ports(PortDevice* device) {
         if (claim.device != device) continue;
         const uint32_t end = static_cast<uint32_t>(claim.first_port) + claim.count;
         for (uint32_t port = claim.first_port; port < end; ++port) {
-            if (ports_[port] == device) ports_[port] = nullptr;
+            if (ports_[port].device == device) ports_[port].device = nullptr;
         }
     }
     claims_.erase(

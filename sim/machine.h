@@ -390,10 +390,14 @@ private:
     template <typename T>
     static ZeroedArray<T> zeroed_array(size_t count);
 
-    // The device that answers `port`. The table holds nullptr for a port no
-    // device claims, so that it can start as zero pages.
+    // One entry of the port table: the device that claimed the port, or
+    // nullptr for a port no device claims, so that the table can start as
+    // zero pages.
+    struct PortEntry {
+        PortDevice* device;
+    };
     PortDevice& device_at(uint16_t port) const {
-        PortDevice* device = ports_[port];
+        PortDevice* device = ports_[port].device;
         return device != nullptr ? *device : *unclaimed_;
     }
     // The ports a device claimed, so that detaching it looks at those
@@ -436,7 +440,7 @@ private:
     ZeroedArray<uint8_t> memory_;
     bool memory_written_ = false;  // set by every way a write can reach memory_
     VirtualClock clock_{};
-    ZeroedArray<PortDevice*> ports_;
+    ZeroedArray<PortEntry> ports_;
     std::vector<PortDevice*> devices_;  // distinct attached devices
     std::vector<PortClaim> claims_;     // in the order made
     // What answers the ports no device claims (they read FFh). Kept out of
