@@ -1,8 +1,8 @@
 # The Linux program with its libraries linked in (KORVEDIA_STATIC_LIBS,
 # included from host/ where the imported targets live): the C++ run-time,
 # ncurses and its terminfo library, libpng and zlib come from their static
-# archives, so that a start maps and binds the C library alone instead of
-# eight shared objects. A headless run of the program is over in a few
+# archives, so that a start maps and binds the C library and libm instead
+# of nine shared objects. A headless run of the program is over in a few
 # milliseconds, of which the dynamic loader's relocations and symbol
 # look-ups took about a tenth. The C library stays shared: a fully static
 # program finds its exception frames by sorting them all at the first
