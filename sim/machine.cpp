@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "sim/devices/cpu_timing.h"
 #include "sim/devices/keyboard_buffer.h"
@@ -38,15 +40,21 @@ uint16_t crtc_port_for(VideoKind video) {
 
 }  // namespace
 
+template <typename T>
+Machine::ZeroedArray<T> Machine::zeroed_array(size_t count) {
+    void* block = std::calloc(count, sizeof(T));
+    if (block == nullptr) throw std::bad_alloc();
+    return ZeroedArray<T>(static_cast<T*>(block));
+}
+
 Machine::Machine(const MachineConfig& config)
     : config_(config),
-      memory_(new uint8_t[kMemoryBytes]()),
-      ports_(new PortDevice*[kPortCount]),
+      memory_(zeroed_array<uint8_t>(kMemoryBytes)),
+      ports_(zeroed_array<PortEntry>(kPortCount)),
       unclaimed_(new UnclaimedPort),
       pit_(clock_),
       system_port_(clock_, pit_),
       crtc_(clock_, crtc_port_for(config.pc.video)) {
-    std::fill(ports_.get(), ports_.get() + kPortCount, unclaimed_.get());
     bus_access_ps_ = config_.pc.bus_access_ps;
     const uint32_t hz = cpu_clock_hz(config_.pc);
     hz_ = hz == 0 ? 1 : hz;
@@ -111,8 +119,13 @@ uint16_t Machine::read_word(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+void Machine::clear_memory() {
+    if (memory_written_) std::memset(memory_.get(), 0, kMemoryBytes);
+}
+
 void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
     poll_key_ = kNoPoll;
+    memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t address = linear_address(segment, offset);
     if (address < (static_cast<uint32_t>(kRomStart) << 4)) memory_[address] = value;
@@ -120,6 +133,7 @@ void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
 
 void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
     poll_key_ = kNoPoll;
+    memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t rom = static_cast<uint32_t>(kRomStart) << 4;
     const uint32_t low = linear_address(segment, offset);
@@ -132,19 +146,26 @@ void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
 
 void Machine::attach_ports(uint16_t first_port, uint16_t count, PortDevice* device) {
     if (device == nullptr) return;
-    for (uint32_t port = first_port;
-         port < static_cast<uint32_t>(first_port) + count && port < kPortCount; ++port) {
-        ports_[port] = device;
-    }
+    const uint32_t end = std::min<uint32_t>(static_cast<uint32_t>(first_port) + count, kPortCount);
+    for (uint32_t port = first_port; port < end; ++port) ports_[port].device = device;
+    claims_.push_back(PortClaim{device, first_port, static_cast<uint16_t>(end - first_port)});
     if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) {
         devices_.push_back(device);
     }
 }
 
 void Machine::detach_ports(PortDevice* device) {
-    for (uint32_t port = 0; port < kPortCount; ++port) {
-        if (ports_[port] == device) ports_[port] = unclaimed_.get();
+    for (const PortClaim& claim : claims_) {
+        if (claim.device != device) continue;
+        const uint32_t end = static_cast<uint32_t>(claim.first_port) + claim.count;
+        for (uint32_t port = claim.first_port; port < end; ++port) {
+            if (ports_[port].device == device) ports_[port].device = nullptr;
+        }
     }
+    claims_.erase(
+        std::remove_if(claims_.begin(), claims_.end(),
+                       [device](const PortClaim& claim) { return claim.device == device; }),
+        claims_.end());
     devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
 }
 
@@ -156,7 +177,7 @@ uint64_t Machine::accesses_before_due() const {
 }
 
 void Machine::repeat_in(uint16_t port, uint32_t count) {
-    if (tracer_ != nullptr || !ports_[port]->reads_change_nothing(port)) {
+    if (tracer_ != nullptr || !device_at(port).reads_change_nothing(port)) {
         for (uint32_t i = 0; i < count; ++i) (void)in(port);
         return;
     }
@@ -182,14 +203,14 @@ void Machine::repeat_in(uint16_t port, uint32_t count) {
 uint8_t Machine::in_until(uint16_t port, uint8_t mask, bool until_set) {
     for (;;) {
         const uint64_t holds_until =
-            tracer_ == nullptr ? ports_[port]->quiet_read_holds_until(port) : 0;
+            tracer_ == nullptr ? device_at(port).quiet_read_holds_until(port) : 0;
         if (holds_until == 0) {
             const uint8_t value = in(port);
             if (((value & mask) != 0) == until_set) return value;
             continue;
         }
         poll_key_ = kNoPoll;
-        const uint8_t value = ports_[port]->read_port(port);
+        const uint8_t value = device_at(port).read_port(port);
         if (((value & mask) != 0) == until_set) {
             advance_ps(port_access_ps_);
             return value;
@@ -250,7 +271,7 @@ void Machine::timer_interrupt_request() {
 }
 
 void Machine::service_timer_tick() {
-    uint8_t* bda = memory_.get() + (static_cast<uint32_t>(kBdaSegment) << 4);
+    uint8_t* bda = memory() + (static_cast<uint32_t>(kBdaSegment) << 4);
     uint32_t ticks = static_cast<uint32_t>(bda[kBdaTickCount]) | (bda[kBdaTickCount + 1] << 8) |
                      (bda[kBdaTickCount + 2] << 16) |
                      (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
@@ -459,7 +480,7 @@ FarPointer Machine::read_vector_for_program(uint8_t number) {
 }
 
 void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
-    uint8_t* entry = memory_.get() + number * 4u;
+    uint8_t* entry = memory() + number * 4u;
     entry[0] = static_cast<uint8_t>(offset & 0xFF);
     entry[1] = static_cast<uint8_t>(offset >> 8);
     entry[2] = static_cast<uint8_t>(segment & 0xFF);
@@ -564,7 +585,7 @@ bool Machine::type_key(KeyStroke key) {
         if (!standard_key_form(word, standard)) return true;
         word = standard;
     }
-    return keyboard_ring_put(memory_.get(), word);
+    return keyboard_ring_put(memory(), word);
 }
 
 bool Machine::keyboard_buffer_empty() const {

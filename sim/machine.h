@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,7 +181,15 @@ public:
     // terminal view, set-up of resident software); it costs no virtual time,
     // updates nothing and may write the ROM.
     const uint8_t* memory() const { return memory_.get(); }
-    uint8_t* memory() { return memory_.get(); }
+    uint8_t* memory() {
+        memory_written_ = true;
+        return memory_.get();
+    }
+    // Every byte back to zero, as at power-on. A machine's memory starts as
+    // zeroes; while nothing could have written it since (no write_byte or
+    // write_word, no writable view handed out) it is left alone, so that the
+    // host does not fault in all its pages.
+    void clear_memory();
     static uint32_t linear_address(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & kAddressMask;
     }
@@ -188,14 +197,14 @@ public:
     // --- Ports ---
     uint8_t in(uint16_t port) {
         poll_key_ = kNoPoll;
-        const uint8_t value = ports_[port]->read_port(port);
+        const uint8_t value = device_at(port).read_port(port);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
         advance_ps(port_access_ps_);
         return value;
     }
     void out(uint16_t port, uint8_t value) {
         poll_key_ = kNoPoll;
-        ports_[port]->write_port(port, value);
+        device_at(port).write_port(port, value);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
         advance_ps(port_access_ps_);
     }
@@ -369,6 +378,36 @@ private:
     static constexpr uint64_t kNoPoll = UINT64_MAX;
     static constexpr uint32_t kPortCount = 0x10000;
 
+    // Memory and the port table start as zeroes from calloc, which for
+    // blocks this large maps fresh pages without writing them: the host
+    // faults in only the pages the PC touches (a few dozen of the 1 MB's
+    // 256 and of the port table's 128), not every page at start-up.
+    struct FreeBlock {
+        void operator()(void* block) const { std::free(block); }
+    };
+    template <typename T>
+    using ZeroedArray = std::unique_ptr<T[], FreeBlock>;
+    template <typename T>
+    static ZeroedArray<T> zeroed_array(size_t count);
+
+    // One entry of the port table: the device that claimed the port, or
+    // nullptr for a port no device claims, so that the table can start as
+    // zero pages.
+    struct PortEntry {
+        PortDevice* device;
+    };
+    PortDevice& device_at(uint16_t port) const {
+        PortDevice* device = ports_[port].device;
+        return device != nullptr ? *device : *unclaimed_;
+    }
+    // The ports a device claimed, so that detaching it looks at those
+    // instead of reading the whole table (and faulting in all its pages).
+    struct PortClaim {
+        PortDevice* device;
+        uint16_t first_port;
+        uint16_t count;
+    };
+
     void on_pit_changed(uint8_t channel) override;
     void run_due_events();
     // How many port accesses from now reach the next due event, the last of
@@ -398,10 +437,12 @@ private:
     void note_memory_value(uint64_t key, uint16_t value);
 
     MachineConfig config_;
-    std::unique_ptr<uint8_t[]> memory_;
+    ZeroedArray<uint8_t> memory_;
+    bool memory_written_ = false;  // set by every way a write can reach memory_
     VirtualClock clock_{};
-    std::unique_ptr<PortDevice*[]> ports_;
+    ZeroedArray<PortEntry> ports_;
     std::vector<PortDevice*> devices_;  // distinct attached devices
+    std::vector<PortClaim> claims_;     // in the order made
     // What answers the ports no device claims (they read FFh). Kept out of
     // this header, so that the compiler does not guess it as the target of
     // every port access and test for it on the way to the real device.

@@ -231,8 +231,8 @@ void program_timers(Pit8254& pit) {
 }
 
 void power_on_memory(Machine& machine) {
+    machine.clear_memory();
     uint8_t* memory = machine.memory();
-    std::memset(memory, 0, kMemoryBytes);
     MemoryWriter writer(memory);
     install_vectors(machine, writer);
     install_rom_tables(machine.config().pc, writer);

@@ -60,6 +60,18 @@ TEST(PortSpace, DevicesClaimRangesAndGiveThemBack) {
     m.detach_ports(&first);
     EXPECT_EQ(m.in(0x378), 0xFF);
     EXPECT_EQ(m.in(0x37A), 0x02) << "the other device keeps its port";
+
+    // Two claims of one device, one of them cut at the end of the port
+    // space, are both given back by one detach.
+    m.attach_ports(0x2F8, 2, &first);
+    m.attach_ports(0xFFFE, 4, &first);
+    EXPECT_EQ(m.in(0x2F9), 0x41);
+    EXPECT_EQ(m.in(0xFFFF), 0x43);
+    m.detach_ports(&first);
+    for (uint16_t port : {0x2F8, 0x2F9, 0xFFFE, 0xFFFF}) {
+        EXPECT_EQ(m.in(port), 0xFF) << std::hex << port;
+    }
+    EXPECT_EQ(m.in(0x37A), 0x02);
 }
 
 TEST(PortSpace, EveryAccessCostsABusCycleAndItsInstruction) {
