@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/product_texts.h"
+#include "panels/product_texts.h"
 #include "support/system_harness.h"
 
 extern char** environ;
