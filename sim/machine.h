@@ -33,56 +33,23 @@
 #include <string>
 #include <vector>
 
+#include "sim/cpu_registers.h"
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/calendar.h"
 #include "sim/devices/crt_controller.h"
 #include "sim/devices/pit_8254.h"
 #include "sim/devices/system_control_port.h"
+#include "sim/fault.h"
+#include "sim/interrupt_hook.h"
+#include "sim/key_feeder.h"
+#include "sim/key_stroke.h"
 #include "sim/machine_config.h"
 #include "sim/port_device.h"
+#include "sim/port_tracer.h"
+#include "sim/time_observer.h"
 #include "sim/virtual_clock.h"
 
 namespace sim {
-
-// The register record of a software interrupt, as the processor holds it.
-struct CpuRegisters {
-    uint16_t ax = 0;
-    uint16_t bx = 0;
-    uint16_t cx = 0;
-    uint16_t dx = 0;
-    uint16_t si = 0;
-    uint16_t di = 0;
-    uint16_t ds = 0;  // data segment of DS:DX buffers (INT 21h AH=09h, 25h, 40h)
-    uint16_t es = 0;
-    bool carry = false;
-};
-
-inline uint8_t reg_high(uint16_t word) {
-    return static_cast<uint8_t>(word >> 8);
-}
-inline uint8_t reg_low(uint16_t word) {
-    return static_cast<uint8_t>(word & 0xFF);
-}
-inline void set_reg_high(uint16_t& word, uint8_t value) {
-    word = static_cast<uint16_t>((word & 0x00FF) | (value << 8));
-}
-inline void set_reg_low(uint16_t& word, uint8_t value) {
-    word = static_cast<uint16_t>((word & 0xFF00) | value);
-}
-
-struct FarPointer {
-    uint16_t segment = 0;
-    uint16_t offset = 0;
-};
-
-// One key as the BIOS keyboard buffer of an enhanced (101/102-key) keyboard
-// stores it: scan code in the high byte, character in the low byte (Home is
-// 47E0h, keypad Enter E00Dh). The keyboard model turns it into what a
-// standard keyboard would have stored when the machine has no enhanced one.
-struct KeyStroke {
-    uint8_t scan = 0;
-    uint8_t character = 0;
-};
 
 class Machine;
 
@@ -93,72 +60,6 @@ class Machine;
 // reaches the routine's entry point can run it: the service call of the
 // system's PC layer today, a processor model executing the vector tomorrow.
 using FirmwareRoutine = bool (*)(Machine& machine, CpuRegisters& regs);
-
-// Called when the program looks for a key and the keyboard buffer is empty.
-// `blocking` is true when the program waits for one (INT 16h AH=00h/10h,
-// INT 21h AH=08h). The feeder may type keys, let time pass, or end the run by
-// throwing (the host's choice; the machine itself never throws). A blocking
-// call that returns having neither typed a key nor moved the clock means no
-// key will ever come: the machine records a KeyboardStarved fault.
-class KeyFeeder {
-public:
-    virtual ~KeyFeeder() = default;
-    virtual void on_key_poll(Machine& machine, bool blocking) = 0;
-};
-
-// Called as virtual time passes, at most once per `interval_ps` of virtual
-// time; the terminal view paces virtual time to real time from here.
-class TimeObserver {
-public:
-    virtual ~TimeObserver() = default;
-    virtual void on_time(Machine& machine) = 0;
-};
-
-// Called when tracing is on: for every port access, and for the program's
-// other dealings with the processor and its firmware: each software
-// interrupt it calls (with the registers going in and coming out), each
-// change it makes to the interrupt flag, and each interrupt vector DOS reads
-// for it. A tracer that wants ports alone overrides on_port_access only.
-class PortTracer {
-public:
-    virtual ~PortTracer() = default;
-    virtual void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) = 0;
-    // A call as the program issues it, and as it comes back (also when it
-    // ends in a machine fault: the registers are then what the fault left).
-    virtual void on_interrupt_call(uint64_t /*time_ps*/, uint8_t /*number*/,
-                                   const CpuRegisters& /*regs*/) {}
-    virtual void on_interrupt_return(uint64_t /*time_ps*/, uint8_t /*number*/,
-                                     const CpuRegisters& /*regs*/) {}
-    // The flag now stands at `enabled`; the firmware's own changes inside a
-    // call (the BIOS waiting for a key with interrupts on) are not the
-    // program's and are not reported.
-    virtual void on_interrupt_flag(uint64_t /*time_ps*/, bool /*enabled*/) {}
-    virtual void on_vector_read(uint64_t /*time_ps*/, uint8_t /*number*/, FarPointer /*handler*/) {}
-};
-
-// Software that has taken over an interrupt vector (network software, a
-// resident driver). Hooks are consulted before the machine's own handler,
-// the most recently hooked first; a hook that returns false passes the call
-// on down the chain, as a resident program jumps to the previous handler.
-class InterruptHook {
-public:
-    virtual ~InterruptHook() = default;
-    virtual bool on_interrupt(Machine& machine, uint8_t number, CpuRegisters& regs) = 0;
-};
-
-enum class FaultKind : uint8_t {
-    EmptyInterruptVector,  // INT through 0000:0000 with no handler
-    UnhandledService,      // a BIOS/DOS function the model does not provide
-    InvalidInstruction,    // a processor probe the configured class cannot run
-    KeyboardStarved,       // a blocking key read that no key will ever satisfy
-    HungBusyWait,          // a memory poll that nothing can ever change
-};
-
-struct Fault {
-    FaultKind kind = FaultKind::EmptyInterruptVector;
-    uint64_t time_ps = 0;
-    std::string description;
-};
 
 class Machine : private PitObserver {
 public:
