@@ -57,8 +57,8 @@ class Machine;
 // the caller's registers, as the ROM BIOS or DOS code at the vector would,
 // and returns false (with a fault recorded) for a function it does not
 // provide or cannot complete. A plain function, so that anything that
-// reaches the routine's entry point can run it: the service call of the
-// system's PC layer today, a processor model executing the vector tomorrow.
+// reaches the routine's entry point can run it: the firmware gate
+// (sim/firmware/firmware_gate.h) runs it for both executors.
 using FirmwareRoutine = bool (*)(Machine& machine, CpuRegisters& regs);
 
 class Machine : private PitObserver {
@@ -134,29 +134,20 @@ public:
         if (tracer_ != nullptr) trace_interrupt_flag();
     }
     bool interrupts_enabled() const { return interrupts_enabled_; }
-    // Software interrupt: the hooks of resident software first, then the
-    // vector; returns false (and logs a fault) when the call would have run
-    // through an empty vector or into a routine no firmware installed.
-    bool interrupt(uint8_t number, CpuRegisters& regs);
     // Processor cycles at the machine's clock, cpu_clock_hz (timed sequences).
     void spend_cycles(uint64_t cycles);
-
-    // The processor probes of machine identification, answered for the
-    // configured class. A probe the class cannot execute (SGDT before the
-    // 286, 32-bit flags before the 386) records an InvalidInstruction fault.
-    uint8_t probe_push_sp_decrements();
-    uint16_t probe_shift_left_by_32();
-    uint8_t probe_gdtr_sixth_byte();
-    uint8_t probe_alignment_flag_sticks();
-    // The timed sequences: `passes` passes (0 = 256, an 8-bit counter) of
-    // 101 or 1 division pairs; `passes` passes (0 = 65536, CX) of five NOPs
-    // and LOOP; one short jump.
-    void run_division_passes(uint8_t passes, bool full);
-    void nop_loop(uint16_t passes);
-    void minimal_pause();
-    // `count` minimal pauses, the time of `count` calls of minimal_pause to
-    // the picosecond; in one step when no event falls due on the way.
-    void minimal_pauses(uint32_t count);
+    // A fixed clock count split once at the machine's clock: count x 1e12 =
+    // whole_ps x Hz + remainder_ps_hz. Spending it needs no division, and
+    // the time it adds equals spend_cycles(count) exactly.
+    struct CycleCost {
+        uint64_t whole_ps = 0;
+        uint64_t remainder_ps_hz = 0;
+    };
+    CycleCost cycle_cost(uint64_t cycles) const;
+    void spend(const CycleCost& cost);
+    // The processor has done something other than read memory (a timed
+    // sequence, a service call): a poll of a memory location is broken off.
+    void break_memory_poll() { poll_key_ = kNoPoll; }
 
     // --- Firmware routines, one per interrupt number ---
     // The firmware puts its routine for `number` here when it installs
@@ -165,10 +156,6 @@ public:
         firmware_routines_[number] = routine;
     }
     FirmwareRoutine firmware_routine(uint8_t number) const { return firmware_routines_[number]; }
-    // Runs the firmware routine installed for `number` as the processor
-    // would on reaching its entry point: no hooks, no look at the vector.
-    // Without one it records an UnhandledService fault and returns false.
-    bool call_firmware(uint8_t number, CpuRegisters& regs);
 
     // --- Interrupt vectors and resident software ---
     FarPointer vector(uint8_t number) const;
@@ -178,14 +165,15 @@ public:
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
     void hook_interrupt(uint8_t number, InterruptHook* hook);
     void unhook_interrupt(uint8_t number, InterruptHook* hook);
-    // The hooks of `number`, most recent first, as the resident code at the
-    // vector runs: true when one answered. A processor model runs them
-    // where the program's INT meets resident software.
+    // The hooks of `number` in the order hooked (the firmware gate runs
+    // them most recent first).
+    const std::vector<InterruptHook*>& interrupt_hooks(uint8_t number) const {
+        return hooks_[number];
+    }
     bool has_interrupt_hooks(uint8_t number) const { return !hooks_[number].empty(); }
     bool any_interrupt_hooks() const { return !hooked_interrupts_.empty(); }
     // The interrupts that have at least one hook, in the order first hooked.
     const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
-    bool run_interrupt_hooks(uint8_t number, CpuRegisters& regs);
     // A block of conventional memory below the program for resident
     // software (code, signatures, data); returns its segment, 0 when full.
     uint16_t allocate_resident_paragraphs(uint16_t paragraphs);
@@ -204,6 +192,8 @@ public:
     // Moves time forward to the next event any device has scheduled (used by
     // busy-wait skipping and by a blocking key read with nothing to deliver).
     void skip_to_next_event();
+    // When the next timer tick or time observer call falls due.
+    uint64_t next_due_ps() const { return next_due_ps_; }
     // Advances virtual time, running the timer ticks and the time observer
     // that fall due on the way.
     void advance_ps(uint64_t delta_ps) {
@@ -278,8 +268,6 @@ private:
     void update_next_due();
     void timer_interrupt_request();
     void service_timer_tick();
-    // The hooks, then the vector's firmware routine.
-    bool dispatch_interrupt(uint8_t number, CpuRegisters& regs);
     // Sets the flag as the firmware does inside a call, unreported.
     void firmware_interrupts_on();
     // The timer tick the 8259 held while interrupts were off.
@@ -287,15 +275,6 @@ private:
     // Tells the tracer of a change of the flag since it last heard of it.
     void trace_interrupt_flag();
     uint64_t memory_read_key(uint32_t address, bool word);
-    // A fixed clock count split once at the machine's clock: count x 1e12 =
-    // whole_ps x Hz + remainder_ps_hz. Spending it needs no division, and
-    // the time it adds equals spend_cycles(count) exactly.
-    struct CycleCost {
-        uint64_t whole_ps = 0;
-        uint64_t remainder_ps_hz = 0;
-    };
-    CycleCost cycle_cost(uint64_t cycles) const;
-    void spend(const CycleCost& cost);
     void note_memory_value(uint64_t key, uint16_t value);
 
     MachineConfig config_;
@@ -315,11 +294,8 @@ private:
     uint64_t port_access_ps_ = 0;   // bus cycle + port_instruction_cycles
     uint32_t hz_ = 1;               // processor clock
     uint64_t cycle_remainder_ = 0;  // ps x Hz carried between spend_cycles calls
-    // The sequences the system runs most: a memory move (every peek and
-    // poke) and the short jump of the minimal pause.
+    // The sequence the system runs most: a memory move (every peek and poke).
     CycleCost memory_access_cost_;
-    CycleCost short_jump_cost_;
-    uint32_t short_jump_cycles_ = 0;
     PortTracer* tracer_ = nullptr;
     KeyFeeder* key_feeder_ = nullptr;
     TimeObserver* time_observer_ = nullptr;
