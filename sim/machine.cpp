@@ -18,11 +18,6 @@ constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicoseconds
 constexpr uint16_t kResidentAreaStart = 0x0300;
 constexpr uint16_t kResidentAreaEnd = 0x1000;
 constexpr uint16_t kRomStart = 0xF000;
-// The DOS device chain starts at NUL inside the list of lists; its offset
-// moved between DOS 2, DOS 3.0 and the later versions.
-constexpr uint16_t kNulOffsetDos2 = 0x17;
-constexpr uint16_t kNulOffsetDos30 = 0x28;
-constexpr uint16_t kNulOffsetLater = 0x22;
 
 // Nothing answers on the bus: the data lines float high.
 class UnclaimedPort final : public PortDevice {
@@ -265,11 +260,6 @@ uint32_t Machine::tick_count() const {
            (bda[kBdaTickCount + 2] << 16) | (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
 }
 
-void Machine::firmware_interrupts_on() {
-    interrupts_enabled_ = true;
-    if (tick_pending_) take_pending_tick();
-}
-
 void Machine::take_pending_tick() {
     tick_pending_ = false;
     service_timer_tick();
@@ -402,22 +392,6 @@ uint16_t Machine::allocate_resident_paragraphs(uint16_t paragraphs) {
     return segment;
 }
 
-FarPointer Machine::list_of_lists() const {
-    return FarPointer{kDosSegment, kDosListOfLists};
-}
-
-FarPointer Machine::nul_device_header() const {
-    const uint16_t version =
-        static_cast<uint16_t>((config_.pc.dos_major << 8) | config_.pc.dos_minor);
-    uint16_t offset = kNulOffsetLater;
-    if (version < 0x0300) {
-        offset = kNulOffsetDos2;
-    } else if (version == 0x0300) {
-        offset = kNulOffsetDos30;
-    }
-    return FarPointer{kDosSegment, static_cast<uint16_t>(kDosListOfLists + offset)};
-}
-
 void Machine::record_fault(FaultKind kind, std::string description) {
     Fault fault;
     fault.kind = kind;
@@ -441,34 +415,6 @@ bool Machine::type_key(KeyStroke key) {
 
 bool Machine::keyboard_buffer_empty() const {
     return keyboard_ring_empty(memory_.get());
-}
-
-bool Machine::key_available(bool blocking, const char* service) {
-    if (!keyboard_buffer_empty()) return true;
-    if (!blocking) {
-        if (key_feeder_ != nullptr) key_feeder_->on_key_poll(*this, false);
-        return !keyboard_buffer_empty();
-    }
-    // The BIOS waits with interrupts enabled and restores the caller's flag
-    // on return.
-    const bool saved = interrupts_enabled_;
-    firmware_interrupts_on();
-    while (keyboard_buffer_empty()) {
-        if (key_feeder_ == nullptr) {
-            record_fault(FaultKind::KeyboardStarved,
-                         std::string(service) + " waits for a key and no keys are fed");
-            break;
-        }
-        const uint64_t before = clock_.now_ps();
-        key_feeder_->on_key_poll(*this, true);
-        if (keyboard_buffer_empty() && clock_.now_ps() == before) {
-            record_fault(FaultKind::KeyboardStarved,
-                         std::string(service) + " waits for a key and the feeder has none");
-            break;
-        }
-    }
-    interrupts_enabled_ = saved;
-    return !keyboard_buffer_empty();
 }
 
 // --- Video and process --------------------------------------------------------------------

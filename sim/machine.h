@@ -134,6 +134,13 @@ public:
         if (tracer_ != nullptr) trace_interrupt_flag();
     }
     bool interrupts_enabled() const { return interrupts_enabled_; }
+    // The flag as the firmware sets it inside a call (the BIOS waiting for
+    // a key with interrupts on), unreported: it is not the program's. On,
+    // it takes the tick the 8259 held.
+    void set_interrupts_in_firmware(bool enabled) {
+        interrupts_enabled_ = enabled;
+        if (enabled && tick_pending_) take_pending_tick();
+    }
     // Processor cycles at the machine's clock, cpu_clock_hz (timed sequences).
     void spend_cycles(uint64_t cycles);
     // A fixed clock count split once at the machine's clock: count x 1e12 =
@@ -177,10 +184,6 @@ public:
     // A block of conventional memory below the program for resident
     // software (code, signatures, data); returns its segment, 0 when full.
     uint16_t allocate_resident_paragraphs(uint16_t paragraphs);
-    // DOS's list of lists (INT 21h AH=52h) and the NUL device header at the
-    // start of the device chain; drivers are linked in after NUL.
-    FarPointer list_of_lists() const;
-    FarPointer nul_device_header() const;
     // The program's own segment, 64 KB: where a block of the program's
     // memory lies while a service works on it through a far pointer.
     FarPointer program_area() const { return FarPointer{kProgramSegment, 0}; }
@@ -212,18 +215,13 @@ public:
     bool type_key(KeyStroke key);
     bool keyboard_buffer_empty() const;
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
+    KeyFeeder* key_feeder() const { return key_feeder_; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
     PortTracer* port_tracer() const { return tracer_; }
     void set_port_tracer(PortTracer* tracer) {
         tracer_ = tracer;
         traced_flag_ = interrupts_enabled_;
     }
-    // For the keyboard services: true when a key waits in the buffer. When it
-    // is empty the key feeder is asked (once, or until it delivers when
-    // `blocking`); a blocking wait with nothing to come records a
-    // KeyboardStarved fault naming `service` and returns false. The BIOS
-    // waits with interrupts enabled, so pending ticks are taken meanwhile.
-    bool key_available(bool blocking, const char* service);
     bool enhanced_keyboard() const { return config_.pc.keyboard == KeyboardKind::Enhanced; }
 
     // --- Speaker: true while the PIT channel 2 tone reaches the speaker ---
@@ -268,8 +266,6 @@ private:
     void update_next_due();
     void timer_interrupt_request();
     void service_timer_tick();
-    // Sets the flag as the firmware does inside a call, unreported.
-    void firmware_interrupts_on();
     // The timer tick the 8259 held while interrupts were off.
     void take_pending_tick();
     // Tells the tracer of a change of the flag since it last heard of it.

@@ -2,6 +2,7 @@
 // checks where the description puts it, leaves everything else to the
 // handler before it, and sits in memory as the checks expect to find it.
 #include "sim/network/network_software.h"
+#include "sim/firmware/dos_tables.h"
 #include "sim/firmware/firmware_gate.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ uint16_t word_at(Machine& machine, uint16_t segment, uint16_t offset) {
 // to the header whose next offset is FFFFh.
 std::vector<std::string> device_chain(Machine& machine) {
     std::vector<std::string> names;
-    FarPointer header = machine.nul_device_header();
+    FarPointer header = sim::nul_device_header(machine.config());
     for (int guard = 0; guard < 64; ++guard) {
         const uint16_t attributes = word_at(machine, header.segment, header.offset + 4);
         std::string name = bytes_at(machine, {header.segment, uint16_t(header.offset + 10)}, 8);
