@@ -426,6 +426,7 @@ void Processor::execute_firmware_entry(uint8_t number) {
         // the entry finds on the stack.
         start_cs_ = read16(regs_.seg[kSS], static_cast<uint16_t>(regs_.word(kSP) + 2));
         start_ip_ = static_cast<uint16_t>(read16(regs_.seg[kSS], regs_.word(kSP)) - 2);
+        // cppcheck-suppress knownConditionTrueFalse ; the gate records its faults on the machine
         raise_fault(machine_.faults().size() > faults
                         ? machine_.faults().back().description
                         : "INT " + hex_text(number, 2) + "h not answered");

@@ -173,7 +173,7 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
 namespace {
 
 void run_interrupt(uint8_t number, Regs& regs) {
-    sim::Machine& m = machine();
+    const sim::Machine& m = machine();
     sim::CpuRegisters cpu;
     cpu.ax = regs.ax;
     cpu.bx = regs.bx;
@@ -287,7 +287,7 @@ void read_clock(ClockReading& now) {
 namespace {
 template <typename Probe>
 auto run_probe(Probe probe) {
-    sim::Machine& m = machine();
+    const sim::Machine& m = machine();
     const size_t faults = m.faults().size();
     const auto value = probe(gate());
     sim_pc::check_faults(faults);
