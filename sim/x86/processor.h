@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
 #include "sim/x86/processor_class.h"
 #include "sim/x86/registers.h"
@@ -215,6 +216,8 @@ private:
     static constexpr uint32_t kLowestCode = 0x500;
 
     Machine& machine_;
+    // Interrupt dispatch, the same path the host build's service calls take.
+    FirmwareGate gate_;
     uint8_t* mem_;
     const ProcessorClass& class_;
     const uint8_t* clocks_;

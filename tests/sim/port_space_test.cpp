@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -132,12 +133,12 @@ TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
         regs.dx = static_cast<uint16_t>(random());
         const uint8_t functions[] = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0E, 0x0F};
         regs.ax = static_cast<uint16_t>((functions[random() % 10] << 8) | (regs.ax & 0xFF));
-        m.interrupt(0x10, regs);
+        sim::FirmwareGate(m).interrupt(0x10, regs);
         if (i % 100 == 0) m.memory()[0x41A + random() % 4] = static_cast<uint8_t>(random());
         m.type_key(sim::KeyStroke{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
         sim::CpuRegisters check;
         check.ax = 0x0100;
-        m.interrupt(0x16, check);
+        sim::FirmwareGate(m).interrupt(0x16, check);
     }
     // Put the timer back as the BIOS has it; the tick runs again.
     m.interrupts_on();

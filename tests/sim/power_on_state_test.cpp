@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/devices/bios_data_area.h"
+#include "sim/firmware/dos_tables.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 
@@ -189,8 +190,8 @@ TEST(PowerOnState, DeviceChainStartsAtNulAndEnds) {
         config.pc.dos_minor = minor;
         Machine m{config};
         sim::install_firmware(m);
-        const sim::FarPointer lists = m.list_of_lists();
-        const sim::FarPointer nul = m.nul_device_header();
+        const sim::FarPointer lists = sim::dos_list_of_lists();
+        const sim::FarPointer nul = sim::nul_device_header(m.config());
         EXPECT_EQ(nul.offset - lists.offset, minor == 0 ? 0x28 : 0x22);
         uint32_t header = linear(nul.segment, nul.offset);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.memory() + header + 10), 8),
