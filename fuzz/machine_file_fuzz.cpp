@@ -15,6 +15,7 @@
 #include "fuzz/support/fuzz_check.h"
 #include "host/eeprom_image.h"
 #include "host/machine_file.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim/simulated_pc.h"
 
 namespace {
@@ -57,17 +58,17 @@ int line_count(const std::string& text) {
 // clock, bus time, calendar, memory size, ports.
 void run_firmware(sim::SimulatedPc& pc) {
     sim::Machine& machine = pc.machine;
-    machine.nop_loop(1);
-    machine.run_division_passes(1, true);
-    machine.minimal_pause();
+    sim::FirmwareGate(machine).nop_loop(1);
+    sim::FirmwareGate(machine).run_division_passes(1, true);
+    sim::FirmwareGate(machine).minimal_pause();
     (void)machine.calendar_now();
     (void)machine.tick_count();
     sim::CpuRegisters regs;
     regs.ax = 0x0000;  // INT 12h: memory size
-    machine.interrupt(0x12, regs);
+    sim::FirmwareGate(machine).interrupt(0x12, regs);
     regs = sim::CpuRegisters{};
     regs.ax = 0x2A00;  // INT 21h AH=2Ah: date
-    machine.interrupt(0x21, regs);
+    sim::FirmwareGate(machine).interrupt(0x21, regs);
     for (const auto& port : pc.lpt) {
         if (port == nullptr) continue;
         (void)machine.in(static_cast<uint16_t>(port->base() + 1));

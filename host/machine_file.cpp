@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "host/text_compare.h"
 #include "host/toml_nesting.h"
 #include "sim/adaptor/adaptor_faults.h"
-#include "sim/network/network_software.h"
 #include "sim/simulated_pc.h"
 
 namespace host {
@@ -930,22 +930,20 @@ MachineFileResult parse_machine_file(const std::string& text, const std::string&
 }
 
 MachineFileResult load_builtin_machine(const std::string& name) {
-    // Each embedded file is read once; the fuzz targets and the tests ask
-    // for built-in machines over and over.
-    static const std::vector<MachineFileResult> machines = [] {
-        size_t count = 0;
-        const EmbeddedMachineFile* files = embedded_machine_files(count);
-        std::vector<MachineFileResult> read;
-        for (size_t i = 0; i < count; ++i) {
-            read.push_back(parse_machine_file(std::string(files[i].text, files[i].size),
-                                              embedded_source(files[i]), ".", files[i].name));
-        }
-        return read;
-    }();
+    // Each embedded file is read once, when it is first asked for: the fuzz
+    // targets and the tests ask for built-in machines over and over, and a
+    // run of the program for one, whose start should not wait for the
+    // parsing of all the others.
     size_t count = 0;
     const EmbeddedMachineFile* files = embedded_machine_files(count);
+    static std::vector<std::optional<MachineFileResult>> machines(count);
     for (size_t i = 0; i < count; ++i) {
-        if (name == files[i].name) return machines[i];
+        if (name != files[i].name) continue;
+        if (!machines[i]) {
+            machines[i] = parse_machine_file(std::string(files[i].text, files[i].size),
+                                             embedded_source(files[i]), ".", files[i].name);
+        }
+        return *machines[i];
     }
     MachineFileResult result;
     result.error = InputError{"--machine", 0, "no built-in machine named '" + name + "'"};

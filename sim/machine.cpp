@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
 #include "sim/devices/keyboard_buffer.h"
-#include "sim/hex_text.h"
 
 namespace sim {
 
@@ -19,11 +20,6 @@ constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicoseconds
 // Resident software goes below the program, above DOS's own structures.
 constexpr uint16_t kResidentAreaStart = 0x0300;
 constexpr uint16_t kResidentAreaEnd = 0x1000;
-// The DOS device chain starts at NUL inside the list of lists; its offset
-// moved between DOS 2, DOS 3.0 and the later versions.
-constexpr uint16_t kNulOffsetDos2 = 0x17;
-constexpr uint16_t kNulOffsetDos30 = 0x28;
-constexpr uint16_t kNulOffsetLater = 0x22;
 
 // Nothing answers on the bus: the data lines float high.
 class UnclaimedPort final : public PortDevice {
@@ -38,15 +34,21 @@ uint16_t crtc_port_for(VideoKind video) {
 
 }  // namespace
 
+template <typename T>
+Machine::ZeroedArray<T> Machine::zeroed_array(size_t count) {
+    void* block = std::calloc(count, sizeof(T));
+    if (block == nullptr) throw std::bad_alloc();
+    return ZeroedArray<T>(static_cast<T*>(block));
+}
+
 Machine::Machine(const MachineConfig& config)
     : config_(config),
-      memory_(new uint8_t[kMemoryBytes]()),
-      ports_(new PortDevice*[kPortCount]),
+      memory_(zeroed_array<uint8_t>(kMemoryBytes)),
+      ports_(zeroed_array<PortEntry>(kPortCount)),
       unclaimed_(new UnclaimedPort),
       pit_(clock_),
       system_port_(clock_, pit_),
       crtc_(clock_, crtc_port_for(config.pc.video)) {
-    std::fill(ports_.get(), ports_.get() + kPortCount, unclaimed_.get());
     bus_access_ps_ = config_.pc.bus_access_ps;
     const uint32_t hz = cpu_clock_hz(config_.pc);
     hz_ = hz == 0 ? 1 : hz;
@@ -55,8 +57,6 @@ Machine::Machine(const MachineConfig& config)
                              kPicosecondsPerSecond / hz_;
     next_resident_segment_ = kResidentAreaStart;
     memory_access_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).memory_access_cycles);
-    short_jump_cycles_ = cpu_timing(config_.pc.cpu).short_jump_cycles;
-    short_jump_cost_ = cycle_cost(short_jump_cycles_);
 
     attach_ports(kPitChannel0Port, 4, &pit_);
     attach_ports(kSystemControlPort, 1, &system_port_);
@@ -111,8 +111,13 @@ uint16_t Machine::read_word(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+void Machine::clear_memory() {
+    if (memory_written_) std::memset(memory_.get(), 0, kMemoryBytes);
+}
+
 void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
     poll_key_ = kNoPoll;
+    memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t address = linear_address(segment, offset);
     if (address < kRomStart) memory_[address] = value;
@@ -120,6 +125,7 @@ void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
 
 void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
     poll_key_ = kNoPoll;
+    memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t low = linear_address(segment, offset);
     const uint32_t high = linear_address(segment, static_cast<uint16_t>(offset + 1));
@@ -131,19 +137,26 @@ void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
 
 void Machine::attach_ports(uint16_t first_port, uint16_t count, PortDevice* device) {
     if (device == nullptr) return;
-    for (uint32_t port = first_port;
-         port < static_cast<uint32_t>(first_port) + count && port < kPortCount; ++port) {
-        ports_[port] = device;
-    }
+    const uint32_t end = std::min<uint32_t>(static_cast<uint32_t>(first_port) + count, kPortCount);
+    for (uint32_t port = first_port; port < end; ++port) ports_[port].device = device;
+    claims_.push_back(PortClaim{device, first_port, static_cast<uint16_t>(end - first_port)});
     if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) {
         devices_.push_back(device);
     }
 }
 
 void Machine::detach_ports(PortDevice* device) {
-    for (uint32_t port = 0; port < kPortCount; ++port) {
-        if (ports_[port] == device) ports_[port] = unclaimed_.get();
+    for (const PortClaim& claim : claims_) {
+        if (claim.device != device) continue;
+        const uint32_t end = static_cast<uint32_t>(claim.first_port) + claim.count;
+        for (uint32_t port = claim.first_port; port < end; ++port) {
+            if (ports_[port].device == device) ports_[port].device = nullptr;
+        }
     }
+    claims_.erase(
+        std::remove_if(claims_.begin(), claims_.end(),
+                       [device](const PortClaim& claim) { return claim.device == device; }),
+        claims_.end());
     devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
 }
 
@@ -155,7 +168,7 @@ uint64_t Machine::accesses_before_due() const {
 }
 
 void Machine::repeat_in(uint16_t port, uint32_t count) {
-    if (tracer_ != nullptr || !ports_[port]->reads_change_nothing(port)) {
+    if (tracer_ != nullptr || !device_at(port).reads_change_nothing(port)) {
         for (uint32_t i = 0; i < count; ++i) (void)in(port);
         return;
     }
@@ -181,14 +194,14 @@ void Machine::repeat_in(uint16_t port, uint32_t count) {
 uint8_t Machine::in_until(uint16_t port, uint8_t mask, bool until_set) {
     for (;;) {
         const uint64_t holds_until =
-            tracer_ == nullptr ? ports_[port]->quiet_read_holds_until(port) : 0;
+            tracer_ == nullptr ? device_at(port).quiet_read_holds_until(port) : 0;
         if (holds_until == 0) {
             const uint8_t value = in(port);
             if (((value & mask) != 0) == until_set) return value;
             continue;
         }
         poll_key_ = kNoPoll;
-        const uint8_t value = ports_[port]->read_port(port);
+        const uint8_t value = device_at(port).read_port(port);
         if (((value & mask) != 0) == until_set) {
             advance_ps(port_access_ps_);
             return value;
@@ -249,7 +262,7 @@ void Machine::timer_interrupt_request() {
 }
 
 void Machine::service_timer_tick() {
-    uint8_t* bda = memory_.get() + (static_cast<uint32_t>(kBdaSegment) << 4);
+    uint8_t* bda = memory() + (static_cast<uint32_t>(kBdaSegment) << 4);
     uint32_t ticks = static_cast<uint32_t>(bda[kBdaTickCount]) | (bda[kBdaTickCount + 1] << 8) |
                      (bda[kBdaTickCount + 2] << 16) |
                      (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
@@ -265,11 +278,6 @@ uint32_t Machine::tick_count() const {
     const uint8_t* bda = memory_.get() + (static_cast<uint32_t>(kBdaSegment) << 4);
     return static_cast<uint32_t>(bda[kBdaTickCount]) | (bda[kBdaTickCount + 1] << 8) |
            (bda[kBdaTickCount + 2] << 16) | (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
-}
-
-void Machine::firmware_interrupts_on() {
-    interrupts_enabled_ = true;
-    if (tick_pending_) take_pending_tick();
 }
 
 void Machine::take_pending_tick() {
@@ -356,91 +364,6 @@ CalendarInstant Machine::calendar_now() const {
     return calendar_after(config_.pc.power_on_time, clock_.now_ps());
 }
 
-// --- Processor probes and timed sequences ----------------------------------------------
-
-uint8_t Machine::probe_push_sp_decrements() {
-    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
-    // The 8086 family pushes SP after decrementing it; the 286 and later push
-    // the value it had before the instruction.
-    return config_.pc.cpu == CpuClass::I8088 || config_.pc.cpu == CpuClass::I80188 ? 1 : 0;
-}
-
-uint16_t Machine::probe_shift_left_by_32() {
-    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
-    // Only the 8086/8088 shift by the full count; from the 80186 on the count
-    // is taken modulo 32 and a shift by 32 is no shift.
-    return config_.pc.cpu == CpuClass::I8088 ? 0 : 1;
-}
-
-uint8_t Machine::probe_gdtr_sixth_byte() {
-    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
-    switch (config_.pc.cpu) {
-        case CpuClass::I8088:
-        case CpuClass::I80188:
-            record_fault(FaultKind::InvalidInstruction, "SGDT on a processor before the 286");
-            return 0;
-        case CpuClass::I286:
-            // The 286 has a 24-bit base; SGDT stores the unused byte as FFh.
-            return 0xFF;
-        default:
-            return 0x00;
-    }
-}
-
-uint8_t Machine::probe_alignment_flag_sticks() {
-    spend_cycles(cpu_timing(config_.pc.cpu).probe_cycles);
-    switch (config_.pc.cpu) {
-        case CpuClass::I386:
-            return 0;  // EFLAGS bit 18 does not exist on the 386
-        case CpuClass::I486:
-        case CpuClass::Pentium:
-            return 1;
-        default:
-            record_fault(FaultKind::InvalidInstruction,
-                         "32-bit flags on a processor before the 386");
-            return 0;
-    }
-}
-
-void Machine::run_division_passes(uint8_t passes, bool full) {
-    const CpuTiming& timing = cpu_timing(config_.pc.cpu);
-    // The pass counter is decremented before it is tested: 0 runs 256 passes.
-    const uint64_t pass_count = passes == 0 ? 256 : passes;
-    const uint64_t pairs = full ? 101 : 1;
-    poll_key_ = kNoPoll;
-    spend_cycles(timing.division_setup_cycles + pass_count * pairs * timing.division_pair_cycles +
-                 (pass_count - 1) * timing.pass_loop_cycles + timing.last_pass_loop_cycles);
-}
-
-void Machine::nop_loop(uint16_t passes) {
-    const CpuTiming& timing = cpu_timing(config_.pc.cpu);
-    poll_key_ = kNoPoll;
-    // JCXZ skips the loop when the count is 0.
-    if (passes == 0) {
-        spend_cycles(timing.nop_loop_skip_cycles);
-        return;
-    }
-    spend_cycles(timing.nop_loop_entry_cycles + (passes - 1) * uint64_t{timing.nop_pass_cycles} +
-                 timing.nop_last_pass_cycles);
-}
-
-void Machine::minimal_pause() {
-    poll_key_ = kNoPoll;
-    spend(short_jump_cost_);
-}
-
-void Machine::minimal_pauses(uint32_t count) {
-    // Each pause adds its whole picoseconds and at most one carried over.
-    const uint64_t now = clock_.now_ps();
-    const uint64_t most_ps = count * (short_jump_cost_.whole_ps + 1);
-    if (count > 0 && next_due_ps_ > now && most_ps < next_due_ps_ - now) {
-        poll_key_ = kNoPoll;
-        spend_cycles(static_cast<uint64_t>(count) * short_jump_cycles_);
-        return;
-    }
-    for (uint32_t i = 0; i < count; ++i) minimal_pause();
-}
-
 // --- Interrupts ------------------------------------------------------------------------
 
 FarPointer Machine::vector(uint8_t number) const {
@@ -458,7 +381,7 @@ FarPointer Machine::read_vector_for_program(uint8_t number) {
 }
 
 void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
-    uint8_t* entry = memory_.get() + number * 4u;
+    uint8_t* entry = memory() + number * 4u;
     entry[0] = static_cast<uint8_t>(offset & 0xFF);
     entry[1] = static_cast<uint8_t>(offset >> 8);
     entry[2] = static_cast<uint8_t>(segment & 0xFF);
@@ -489,62 +412,6 @@ uint16_t Machine::allocate_resident_paragraphs(uint16_t paragraphs) {
     return segment;
 }
 
-FarPointer Machine::list_of_lists() const {
-    return FarPointer{kDosSegment, kDosListOfLists};
-}
-
-FarPointer Machine::nul_device_header() const {
-    const uint16_t version =
-        static_cast<uint16_t>((config_.pc.dos_major << 8) | config_.pc.dos_minor);
-    uint16_t offset = kNulOffsetLater;
-    if (version < 0x0300) {
-        offset = kNulOffsetDos2;
-    } else if (version == 0x0300) {
-        offset = kNulOffsetDos30;
-    }
-    return FarPointer{kDosSegment, static_cast<uint16_t>(kDosListOfLists + offset)};
-}
-
-bool Machine::interrupt(uint8_t number, CpuRegisters& regs) {
-    if (tracer_ == nullptr) return dispatch_interrupt(number, regs);
-    tracer_->on_interrupt_call(clock_.now_ps(), number, regs);
-    const bool handled = dispatch_interrupt(number, regs);
-    // A key feeder may have changed the tracer while the call waited.
-    if (tracer_ != nullptr) tracer_->on_interrupt_return(clock_.now_ps(), number, regs);
-    return handled;
-}
-
-bool Machine::dispatch_interrupt(uint8_t number, CpuRegisters& regs) {
-    poll_key_ = kNoPoll;
-    spend_cycles(cpu_timing(config_.pc.cpu).service_call_cycles);
-    if (run_interrupt_hooks(number, regs)) return true;
-    const FarPointer handler = vector(number);
-    if (handler.segment == 0 && handler.offset == 0) {
-        record_fault(FaultKind::EmptyInterruptVector,
-                     "INT " + hex_text(number, 2) + "h through the empty vector 0000:0000");
-        return false;
-    }
-    return call_firmware(number, regs);
-}
-
-bool Machine::run_interrupt_hooks(uint8_t number, CpuRegisters& regs) {
-    const auto& chain = hooks_[number];
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if ((*it)->on_interrupt(*this, number, regs)) return true;
-    }
-    return false;
-}
-
-bool Machine::call_firmware(uint8_t number, CpuRegisters& regs) {
-    const FirmwareRoutine routine = firmware_routines_[number];
-    if (routine != nullptr) return routine(*this, regs);
-    record_fault(FaultKind::UnhandledService, "INT " + hex_text(number, 2) + "h (handler " +
-                                                  hex_text(vector(number).segment, 4) + ":" +
-                                                  hex_text(vector(number).offset, 4) +
-                                                  ") is not modelled");
-    return false;
-}
-
 void Machine::record_fault(FaultKind kind, std::string description) {
     Fault fault;
     fault.kind = kind;
@@ -563,39 +430,11 @@ bool Machine::type_key(KeyStroke key) {
         if (!standard_key_form(word, standard)) return true;
         word = standard;
     }
-    return keyboard_ring_put(memory_.get(), word);
+    return keyboard_ring_put(memory(), word);
 }
 
 bool Machine::keyboard_buffer_empty() const {
     return keyboard_ring_empty(memory_.get());
-}
-
-bool Machine::key_available(bool blocking, const char* service) {
-    if (!keyboard_buffer_empty()) return true;
-    if (!blocking) {
-        if (key_feeder_ != nullptr) key_feeder_->on_key_poll(*this, false);
-        return !keyboard_buffer_empty();
-    }
-    // The BIOS waits with interrupts enabled and restores the caller's flag
-    // on return.
-    const bool saved = interrupts_enabled_;
-    firmware_interrupts_on();
-    while (keyboard_buffer_empty()) {
-        if (key_feeder_ == nullptr) {
-            record_fault(FaultKind::KeyboardStarved,
-                         std::string(service) + " waits for a key and no keys are fed");
-            break;
-        }
-        const uint64_t before = clock_.now_ps();
-        key_feeder_->on_key_poll(*this, true);
-        if (keyboard_buffer_empty() && clock_.now_ps() == before) {
-            record_fault(FaultKind::KeyboardStarved,
-                         std::string(service) + " waits for a key and the feeder has none");
-            break;
-        }
-    }
-    interrupts_enabled_ = saved;
-    return !keyboard_buffer_empty();
 }
 
 // --- Video and process --------------------------------------------------------------------

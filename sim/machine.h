@@ -29,60 +29,28 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/cpu_registers.h"
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/calendar.h"
 #include "sim/devices/crt_controller.h"
 #include "sim/devices/pit_8254.h"
 #include "sim/devices/system_control_port.h"
+#include "sim/fault.h"
+#include "sim/interrupt_hook.h"
+#include "sim/key_feeder.h"
+#include "sim/key_stroke.h"
 #include "sim/machine_config.h"
 #include "sim/port_device.h"
+#include "sim/port_tracer.h"
+#include "sim/time_observer.h"
 #include "sim/virtual_clock.h"
 
 namespace sim {
-
-// The register record of a software interrupt, as the processor holds it.
-struct CpuRegisters {
-    uint16_t ax = 0;
-    uint16_t bx = 0;
-    uint16_t cx = 0;
-    uint16_t dx = 0;
-    uint16_t si = 0;
-    uint16_t di = 0;
-    uint16_t ds = 0;  // data segment of DS:DX buffers (INT 21h AH=09h, 25h, 40h)
-    uint16_t es = 0;
-    bool carry = false;
-};
-
-inline uint8_t reg_high(uint16_t word) {
-    return static_cast<uint8_t>(word >> 8);
-}
-inline uint8_t reg_low(uint16_t word) {
-    return static_cast<uint8_t>(word & 0xFF);
-}
-inline void set_reg_high(uint16_t& word, uint8_t value) {
-    word = static_cast<uint16_t>((word & 0x00FF) | (value << 8));
-}
-inline void set_reg_low(uint16_t& word, uint8_t value) {
-    word = static_cast<uint16_t>((word & 0xFF00) | value);
-}
-
-struct FarPointer {
-    uint16_t segment = 0;
-    uint16_t offset = 0;
-};
-
-// One key as the BIOS keyboard buffer of an enhanced (101/102-key) keyboard
-// stores it: scan code in the high byte, character in the low byte (Home is
-// 47E0h, keypad Enter E00Dh). The keyboard model turns it into what a
-// standard keyboard would have stored when the machine has no enhanced one.
-struct KeyStroke {
-    uint8_t scan = 0;
-    uint8_t character = 0;
-};
 
 class Machine;
 
@@ -90,75 +58,9 @@ class Machine;
 // the caller's registers, as the ROM BIOS or DOS code at the vector would,
 // and returns false (with a fault recorded) for a function it does not
 // provide or cannot complete. A plain function, so that anything that
-// reaches the routine's entry point can run it: the service call of the
-// system's PC layer today, a processor model executing the vector tomorrow.
+// reaches the routine's entry point can run it: the firmware gate
+// (sim/firmware/firmware_gate.h) runs it for both executors.
 using FirmwareRoutine = bool (*)(Machine& machine, CpuRegisters& regs);
-
-// Called when the program looks for a key and the keyboard buffer is empty.
-// `blocking` is true when the program waits for one (INT 16h AH=00h/10h,
-// INT 21h AH=08h). The feeder may type keys, let time pass, or end the run by
-// throwing (the host's choice; the machine itself never throws). A blocking
-// call that returns having neither typed a key nor moved the clock means no
-// key will ever come: the machine records a KeyboardStarved fault.
-class KeyFeeder {
-public:
-    virtual ~KeyFeeder() = default;
-    virtual void on_key_poll(Machine& machine, bool blocking) = 0;
-};
-
-// Called as virtual time passes, at most once per `interval_ps` of virtual
-// time; the terminal view paces virtual time to real time from here.
-class TimeObserver {
-public:
-    virtual ~TimeObserver() = default;
-    virtual void on_time(Machine& machine) = 0;
-};
-
-// Called when tracing is on: for every port access, and for the program's
-// other dealings with the processor and its firmware: each software
-// interrupt it calls (with the registers going in and coming out), each
-// change it makes to the interrupt flag, and each interrupt vector DOS reads
-// for it. A tracer that wants ports alone overrides on_port_access only.
-class PortTracer {
-public:
-    virtual ~PortTracer() = default;
-    virtual void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) = 0;
-    // A call as the program issues it, and as it comes back (also when it
-    // ends in a machine fault: the registers are then what the fault left).
-    virtual void on_interrupt_call(uint64_t /*time_ps*/, uint8_t /*number*/,
-                                   const CpuRegisters& /*regs*/) {}
-    virtual void on_interrupt_return(uint64_t /*time_ps*/, uint8_t /*number*/,
-                                     const CpuRegisters& /*regs*/) {}
-    // The flag now stands at `enabled`; the firmware's own changes inside a
-    // call (the BIOS waiting for a key with interrupts on) are not the
-    // program's and are not reported.
-    virtual void on_interrupt_flag(uint64_t /*time_ps*/, bool /*enabled*/) {}
-    virtual void on_vector_read(uint64_t /*time_ps*/, uint8_t /*number*/, FarPointer /*handler*/) {}
-};
-
-// Software that has taken over an interrupt vector (network software, a
-// resident driver). Hooks are consulted before the machine's own handler,
-// the most recently hooked first; a hook that returns false passes the call
-// on down the chain, as a resident program jumps to the previous handler.
-class InterruptHook {
-public:
-    virtual ~InterruptHook() = default;
-    virtual bool on_interrupt(Machine& machine, uint8_t number, CpuRegisters& regs) = 0;
-};
-
-enum class FaultKind : uint8_t {
-    EmptyInterruptVector,  // INT through 0000:0000 with no handler
-    UnhandledService,      // a BIOS/DOS function the model does not provide
-    InvalidInstruction,    // a processor probe the configured class cannot run
-    KeyboardStarved,       // a blocking key read that no key will ever satisfy
-    HungBusyWait,          // a memory poll that nothing can ever change
-};
-
-struct Fault {
-    FaultKind kind = FaultKind::EmptyInterruptVector;
-    uint64_t time_ps = 0;
-    std::string description;
-};
 
 class Machine : private PitObserver {
 public:
@@ -180,7 +82,15 @@ public:
     // terminal view, set-up of resident software); it costs no virtual time,
     // updates nothing and may write the ROM.
     const uint8_t* memory() const { return memory_.get(); }
-    uint8_t* memory() { return memory_.get(); }
+    uint8_t* memory() {
+        memory_written_ = true;
+        return memory_.get();
+    }
+    // Every byte back to zero, as at power-on. A machine's memory starts as
+    // zeroes; while nothing could have written it since (no write_byte or
+    // write_word, no writable view handed out) it is left alone, so that the
+    // host does not fault in all its pages.
+    void clear_memory();
     static uint32_t linear_address(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & kAddressMask;
     }
@@ -188,14 +98,14 @@ public:
     // --- Ports ---
     uint8_t in(uint16_t port) {
         poll_key_ = kNoPoll;
-        const uint8_t value = ports_[port]->read_port(port);
+        const uint8_t value = device_at(port).read_port(port);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
         advance_ps(port_access_ps_);
         return value;
     }
     void out(uint16_t port, uint8_t value) {
         poll_key_ = kNoPoll;
-        ports_[port]->write_port(port, value);
+        device_at(port).write_port(port, value);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
         advance_ps(port_access_ps_);
     }
@@ -233,29 +143,27 @@ public:
         if (tracer_ != nullptr) trace_interrupt_flag();
     }
     bool interrupts_enabled() const { return interrupts_enabled_; }
-    // Software interrupt: the hooks of resident software first, then the
-    // vector; returns false (and logs a fault) when the call would have run
-    // through an empty vector or into a routine no firmware installed.
-    bool interrupt(uint8_t number, CpuRegisters& regs);
+    // The flag as the firmware sets it inside a call (the BIOS waiting for
+    // a key with interrupts on), unreported: it is not the program's. On,
+    // it takes the tick the 8259 held.
+    void set_interrupts_in_firmware(bool enabled) {
+        interrupts_enabled_ = enabled;
+        if (enabled && tick_pending_) take_pending_tick();
+    }
     // Processor cycles at the machine's clock, cpu_clock_hz (timed sequences).
     void spend_cycles(uint64_t cycles);
-
-    // The processor probes of machine identification, answered for the
-    // configured class. A probe the class cannot execute (SGDT before the
-    // 286, 32-bit flags before the 386) records an InvalidInstruction fault.
-    uint8_t probe_push_sp_decrements();
-    uint16_t probe_shift_left_by_32();
-    uint8_t probe_gdtr_sixth_byte();
-    uint8_t probe_alignment_flag_sticks();
-    // The timed sequences: `passes` passes (0 = 256, an 8-bit counter) of
-    // 101 or 1 division pairs; `passes` passes (0 = 65536, CX) of five NOPs
-    // and LOOP; one short jump.
-    void run_division_passes(uint8_t passes, bool full);
-    void nop_loop(uint16_t passes);
-    void minimal_pause();
-    // `count` minimal pauses, the time of `count` calls of minimal_pause to
-    // the picosecond; in one step when no event falls due on the way.
-    void minimal_pauses(uint32_t count);
+    // A fixed clock count split once at the machine's clock: count x 1e12 =
+    // whole_ps x Hz + remainder_ps_hz. Spending it needs no division, and
+    // the time it adds equals spend_cycles(count) exactly.
+    struct CycleCost {
+        uint64_t whole_ps = 0;
+        uint64_t remainder_ps_hz = 0;
+    };
+    CycleCost cycle_cost(uint64_t cycles) const;
+    void spend(const CycleCost& cost);
+    // The processor has done something other than read memory (a timed
+    // sequence, a service call): a poll of a memory location is broken off.
+    void break_memory_poll() { poll_key_ = kNoPoll; }
 
     // --- Firmware routines, one per interrupt number ---
     // The firmware puts its routine for `number` here when it installs
@@ -264,10 +172,6 @@ public:
         firmware_routines_[number] = routine;
     }
     FirmwareRoutine firmware_routine(uint8_t number) const { return firmware_routines_[number]; }
-    // Runs the firmware routine installed for `number` as the processor
-    // would on reaching its entry point: no hooks, no look at the vector.
-    // Without one it records an UnhandledService fault and returns false.
-    bool call_firmware(uint8_t number, CpuRegisters& regs);
 
     // --- Interrupt vectors and resident software ---
     FarPointer vector(uint8_t number) const;
@@ -277,21 +181,18 @@ public:
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
     void hook_interrupt(uint8_t number, InterruptHook* hook);
     void unhook_interrupt(uint8_t number, InterruptHook* hook);
-    // The hooks of `number`, most recent first, as the resident code at the
-    // vector runs: true when one answered. A processor model runs them
-    // where the program's INT meets resident software.
+    // The hooks of `number` in the order hooked (the firmware gate runs
+    // them most recent first).
+    const std::vector<InterruptHook*>& interrupt_hooks(uint8_t number) const {
+        return hooks_[number];
+    }
     bool has_interrupt_hooks(uint8_t number) const { return !hooks_[number].empty(); }
     bool any_interrupt_hooks() const { return !hooked_interrupts_.empty(); }
     // The interrupts that have at least one hook, in the order first hooked.
     const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
-    bool run_interrupt_hooks(uint8_t number, CpuRegisters& regs);
     // A block of conventional memory below the program for resident
     // software (code, signatures, data); returns its segment, 0 when full.
     uint16_t allocate_resident_paragraphs(uint16_t paragraphs);
-    // DOS's list of lists (INT 21h AH=52h) and the NUL device header at the
-    // start of the device chain; drivers are linked in after NUL.
-    FarPointer list_of_lists() const;
-    FarPointer nul_device_header() const;
     // The program's own segment, 64 KB: where a block of the program's
     // memory lies while a service works on it through a far pointer.
     FarPointer program_area() const { return FarPointer{kProgramSegment, 0}; }
@@ -303,6 +204,8 @@ public:
     // Moves time forward to the next event any device has scheduled (used by
     // busy-wait skipping and by a blocking key read with nothing to deliver).
     void skip_to_next_event();
+    // When the next timer tick or time observer call falls due.
+    uint64_t next_due_ps() const { return next_due_ps_; }
     // Advances virtual time, running the timer ticks and the time observer
     // that fall due on the way.
     void advance_ps(uint64_t delta_ps) {
@@ -321,18 +224,13 @@ public:
     bool type_key(KeyStroke key);
     bool keyboard_buffer_empty() const;
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
+    KeyFeeder* key_feeder() const { return key_feeder_; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
     PortTracer* port_tracer() const { return tracer_; }
     void set_port_tracer(PortTracer* tracer) {
         tracer_ = tracer;
         traced_flag_ = interrupts_enabled_;
     }
-    // For the keyboard services: true when a key waits in the buffer. When it
-    // is empty the key feeder is asked (once, or until it delivers when
-    // `blocking`); a blocking wait with nothing to come records a
-    // KeyboardStarved fault naming `service` and returns false. The BIOS
-    // waits with interrupts enabled, so pending ticks are taken meanwhile.
-    bool key_available(bool blocking, const char* service);
     bool enhanced_keyboard() const { return config_.pc.keyboard == KeyboardKind::Enhanced; }
 
     // --- Speaker: true while the PIT channel 2 tone reaches the speaker ---
@@ -369,6 +267,36 @@ private:
     static constexpr uint64_t kNoPoll = UINT64_MAX;
     static constexpr uint32_t kPortCount = 0x10000;
 
+    // Memory and the port table start as zeroes from calloc, which for
+    // blocks this large maps fresh pages without writing them: the host
+    // faults in only the pages the PC touches (a few dozen of the 1 MB's
+    // 256 and of the port table's 128), not every page at start-up.
+    struct FreeBlock {
+        void operator()(void* block) const { std::free(block); }
+    };
+    template <typename T>
+    using ZeroedArray = std::unique_ptr<T[], FreeBlock>;
+    template <typename T>
+    static ZeroedArray<T> zeroed_array(size_t count);
+
+    // One entry of the port table: the device that claimed the port, or
+    // nullptr for a port no device claims, so that the table can start as
+    // zero pages.
+    struct PortEntry {
+        PortDevice* device;
+    };
+    PortDevice& device_at(uint16_t port) const {
+        PortDevice* device = ports_[port].device;
+        return device != nullptr ? *device : *unclaimed_;
+    }
+    // The ports a device claimed, so that detaching it looks at those
+    // instead of reading the whole table (and faulting in all its pages).
+    struct PortClaim {
+        PortDevice* device;
+        uint16_t first_port;
+        uint16_t count;
+    };
+
     void on_pit_changed(uint8_t channel) override;
     void run_due_events();
     // How many port accesses from now reach the next due event, the last of
@@ -377,31 +305,20 @@ private:
     void update_next_due();
     void timer_interrupt_request();
     void service_timer_tick();
-    // The hooks, then the vector's firmware routine.
-    bool dispatch_interrupt(uint8_t number, CpuRegisters& regs);
-    // Sets the flag as the firmware does inside a call, unreported.
-    void firmware_interrupts_on();
     // The timer tick the 8259 held while interrupts were off.
     void take_pending_tick();
     // Tells the tracer of a change of the flag since it last heard of it.
     void trace_interrupt_flag();
     uint64_t memory_read_key(uint32_t address, bool word);
-    // A fixed clock count split once at the machine's clock: count x 1e12 =
-    // whole_ps x Hz + remainder_ps_hz. Spending it needs no division, and
-    // the time it adds equals spend_cycles(count) exactly.
-    struct CycleCost {
-        uint64_t whole_ps = 0;
-        uint64_t remainder_ps_hz = 0;
-    };
-    CycleCost cycle_cost(uint64_t cycles) const;
-    void spend(const CycleCost& cost);
     void note_memory_value(uint64_t key, uint16_t value);
 
     MachineConfig config_;
-    std::unique_ptr<uint8_t[]> memory_;
+    ZeroedArray<uint8_t> memory_;
+    bool memory_written_ = false;  // set by every way a write can reach memory_
     VirtualClock clock_{};
-    std::unique_ptr<PortDevice*[]> ports_;
+    ZeroedArray<PortEntry> ports_;
     std::vector<PortDevice*> devices_;  // distinct attached devices
+    std::vector<PortClaim> claims_;     // in the order made
     // What answers the ports no device claims (they read FFh). Kept out of
     // this header, so that the compiler does not guess it as the target of
     // every port access and test for it on the way to the real device.
@@ -414,11 +331,8 @@ private:
     uint64_t port_access_ps_ = 0;   // bus cycle + port_instruction_cycles
     uint32_t hz_ = 1;               // processor clock
     uint64_t cycle_remainder_ = 0;  // ps x Hz carried between spend_cycles calls
-    // The sequences the system runs most: a memory move (every peek and
-    // poke) and the short jump of the minimal pause.
+    // The sequence the system runs most: a memory move (every peek and poke).
     CycleCost memory_access_cost_;
-    CycleCost short_jump_cost_;
-    uint32_t short_jump_cycles_ = 0;
     PortTracer* tracer_ = nullptr;
     KeyFeeder* key_feeder_ = nullptr;
     TimeObserver* time_observer_ = nullptr;

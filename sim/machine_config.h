@@ -171,6 +171,10 @@ struct AdaptorConfig {
     std::vector<AdaptorPlugEvent> plug_events;
 };
 
+// Vectors 60h and up are left to user software; the pieces that hook a
+// vector of their own take one of these.
+constexpr uint8_t kFirstUserVector = 0x60;
+
 struct NetworkConfig {
     bool netbios = false;
     bool ipx = false;

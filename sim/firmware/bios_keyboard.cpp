@@ -6,6 +6,8 @@
 // AH=01h/11h answer with the zero flag on a real BIOS. The register record
 // has no zero flag, so the model reports "no key" as carry set and AX = 0,
 // and a waiting key as carry clear with the key in AX.
+#include <string>
+
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/keyboard_buffer.h"
 #include "sim/firmware/services.h"
@@ -35,7 +37,7 @@ bool head_key(Machine& machine, bool standard, uint16_t& key) {
 bool read_key(Machine& machine, CpuRegisters& regs, bool standard, const char* service) {
     uint16_t key = 0;
     for (;;) {
-        if (!machine.key_available(true, service)) return false;
+        if (!bios_key_available(machine, true, service)) return false;
         if (head_key(machine, standard, key)) break;
     }
     keyboard_ring_drop(machine.memory());
@@ -46,13 +48,42 @@ bool read_key(Machine& machine, CpuRegisters& regs, bool standard, const char* s
 void check_key(Machine& machine, CpuRegisters& regs, bool standard) {
     uint16_t key = 0;
     bool found = head_key(machine, standard, key);
-    if (!found && machine.key_available(false, "INT 16h check"))
+    if (!found && bios_key_available(machine, false, "INT 16h check"))
         found = head_key(machine, standard, key);
     regs.ax = found ? key : 0;
     regs.carry = !found;
 }
 
 }  // namespace
+
+bool bios_key_available(Machine& machine, bool blocking, const char* service) {
+    if (!machine.keyboard_buffer_empty()) return true;
+    if (!blocking) {
+        if (machine.key_feeder() != nullptr) machine.key_feeder()->on_key_poll(machine, false);
+        return !machine.keyboard_buffer_empty();
+    }
+    // The BIOS waits with interrupts enabled and restores the caller's flag
+    // on return.
+    const bool saved = machine.interrupts_enabled();
+    machine.set_interrupts_in_firmware(true);
+    while (machine.keyboard_buffer_empty()) {
+        KeyFeeder* feeder = machine.key_feeder();
+        if (feeder == nullptr) {
+            machine.record_fault(FaultKind::KeyboardStarved,
+                                 std::string(service) + " waits for a key and no keys are fed");
+            break;
+        }
+        const uint64_t before = machine.now_ps();
+        feeder->on_key_poll(machine, true);
+        if (machine.keyboard_buffer_empty() && machine.now_ps() == before) {
+            machine.record_fault(FaultKind::KeyboardStarved,
+                                 std::string(service) + " waits for a key and the feeder has none");
+            break;
+        }
+    }
+    machine.set_interrupts_in_firmware(saved);
+    return !machine.keyboard_buffer_empty();
+}
 
 bool bios_keyboard_service(Machine& machine, CpuRegisters& regs) {
     const uint8_t function = reg_high(regs.ax);

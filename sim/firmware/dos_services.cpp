@@ -3,6 +3,7 @@
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/keyboard_buffer.h"
 #include "sim/firmware/dos_memory.h"
+#include "sim/firmware/dos_tables.h"
 #include "sim/firmware/services.h"
 
 namespace sim {
@@ -42,13 +43,14 @@ bool console_input(Machine& machine, CpuRegisters& regs, const char* service) {
         machine.set_dos_second_char(false, 0);
         return true;
     }
-    if (!machine.key_available(true, service)) return false;
+    if (!bios_key_available(machine, true, service)) return false;
     set_reg_low(regs.ax, take_console_character(machine));
     return true;
 }
 
 bool console_ready(Machine& machine) {
-    return machine.dos_second_char_pending() || machine.key_available(false, "INT 21h AH=0Bh");
+    return machine.dos_second_char_pending() ||
+           bios_key_available(machine, false, "INT 21h AH=0Bh");
 }
 
 void write_output(Machine& machine, uint16_t segment, uint16_t offset, uint16_t length) {
@@ -142,7 +144,7 @@ bool dos_service(Machine& machine, CpuRegisters& regs) {
             machine.end_process(reg_low(regs.ax));
             return true;
         case 0x52: {  // list of lists: ES:BX
-            const FarPointer lists = machine.list_of_lists();
+            const FarPointer lists = dos_list_of_lists();
             regs.es = lists.segment;
             regs.bx = lists.offset;
             return true;

@@ -6,6 +6,7 @@
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/calendar.h"
 #include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/dos_tables.h"
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/firmware/services.h"
 #include "sim/x86/firmware_entry.h"
@@ -211,7 +212,7 @@ void install_dos_structures(Machine& machine, MemoryWriter& dos) {
         {"COM3", kDeviceCharacter},     {"COM4", kDeviceCharacter},
     };
     constexpr size_t kCount = sizeof(kDevices) / sizeof(kDevices[0]);
-    const FarPointer nul = machine.nul_device_header();
+    const FarPointer nul = nul_device_header(machine.config());
     write_device(dos, nul.offset, kDosDeviceChain, kDeviceNulAttributes, "NUL");
     for (size_t i = 0; i < kCount; ++i) {
         const uint16_t offset = static_cast<uint16_t>(kDosDeviceChain + i * kDeviceHeaderBytes);
@@ -231,8 +232,8 @@ void program_timers(Pit8254& pit) {
 }
 
 void power_on_memory(Machine& machine) {
+    machine.clear_memory();
     uint8_t* memory = machine.memory();
-    std::memset(memory, 0, kMemoryBytes);
     MemoryWriter writer(memory);
     install_vectors(machine, writer);
     install_rom_tables(machine.config().pc, writer);

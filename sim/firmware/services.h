@@ -46,6 +46,14 @@ bool dos_service(Machine& machine, CpuRegisters& regs);               // INT 21h
 bool dos_network_service(Machine& machine, CpuRegisters& regs);       // INT 2Ah
 bool dos_multiplex_service(Machine& machine, CpuRegisters& regs);     // INT 2Fh
 
+// For the keyboard services (INT 16h, and DOS's console input on top of
+// it): true when a key waits in the buffer. When it is empty the machine's
+// key feeder is asked (once, or until it delivers when `blocking`); a
+// blocking wait with nothing to come records a KeyboardStarved fault
+// naming `service` and returns false. The BIOS waits with interrupts
+// enabled, so pending ticks are taken meanwhile.
+bool bios_key_available(Machine& machine, bool blocking, const char* service);
+
 // Records an UnhandledService fault for function AH of interrupt `number`.
 bool unhandled_function(Machine& machine, uint8_t number, const CpuRegisters& regs);
 

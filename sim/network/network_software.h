@@ -65,10 +65,6 @@ private:
     uint16_t adaptor_driver_segment_ = 0;
 };
 
-// Vectors 60h and up are left to user software; the pieces that hook a
-// vector of their own take one of these.
-constexpr uint8_t kFirstUserVector = 0x60;
-
 // Why `config` cannot be loaded (two pieces on one vector or one multiplex
 // number, a vector or multiplex number that belongs to DOS or to other
 // software), or an empty text.

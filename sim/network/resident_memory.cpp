@@ -1,4 +1,5 @@
 #include "sim/network/resident_memory.h"
+#include "sim/firmware/dos_tables.h"
 
 #include "sim/network/network_interrupts.h"
 
@@ -30,7 +31,7 @@ uint16_t get_word(const Machine& machine, uint16_t segment, uint16_t offset) {
 
 void link_device_after_nul(Machine& machine, uint16_t segment, uint16_t attributes,
                            const char (&name)[9]) {
-    const FarPointer nul = machine.nul_device_header();
+    const FarPointer nul = nul_device_header(machine.config());
     // The new header takes over NUL's link, and NUL points at the new header.
     put_word(machine, segment, kDeviceNext, get_word(machine, nul.segment, nul.offset));
     put_word(machine, segment, kDeviceNext + 2,

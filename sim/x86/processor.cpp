@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "sim/devices/bios_data_area.h"
-#include "sim/devices/cpu_timing.h"
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/firmware/services.h"
 #include "sim/hex_text.h"
@@ -49,6 +48,7 @@ const char* exception_name(uint8_t number) {
 
 Processor::Processor(Machine& machine)
     : machine_(machine),
+      gate_(machine),
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
       dispatch_(dispatch_table(machine.config().pc.cpu)),
@@ -280,12 +280,11 @@ void Processor::take_service_registers(const CpuRegisters& service) {
 void Processor::software_interrupt(uint8_t number) {
     charge(clocks_[kClockInt]);
     flush_clocks();
-    const FarPointer handler = machine_.vector(number);
-    if (guards_ && handler.segment == 0 && handler.offset == 0) {
-        raise_fault("INT " + hex_text(number, 2) + "h through the empty vector 0000:0000");
+    if (guards_ && !gate_.check_vector(number)) {
+        raise_fault(machine_.faults().back().description);
         return;
     }
-    enter_interrupt(handler, regs_.seg[kCS], regs_.ip);
+    enter_interrupt(machine_.vector(number), regs_.seg[kCS], regs_.ip);
 }
 
 void Processor::enter_interrupt(FarPointer handler, uint16_t return_segment,
@@ -364,10 +363,9 @@ void Processor::enter_hooked_vector() {
         if (handler.segment != segment || handler.offset != offset) continue;
         if (run_hooks(number)) {
             // The call costs what the machine charges a service.
-            const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
             const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
-            if (timing.service_call_cycles > int_and_iret)
-                charge(timing.service_call_cycles - int_and_iret);
+            if (gate_.service_call_cycles() > int_and_iret)
+                charge(gate_.service_call_cycles() - int_and_iret);
             const uint16_t return_offset = pop16();
             const uint16_t return_segment = pop16();
             const uint16_t pushed = pop16();
@@ -398,14 +396,7 @@ bool Processor::run_hooks(uint8_t number) {
     if (!machine_.has_interrupt_hooks(number)) return false;
     flush_clocks();
     CpuRegisters service = service_registers();
-    PortTracer* tracer = machine_.port_tracer();
-    if (tracer != nullptr) tracer->on_interrupt_call(machine_.now_ps(), number, service);
-    const bool answered = machine_.run_interrupt_hooks(number, service);
-    // Every call traced has its return, as the host build's calls do: a
-    // hook that passes the call on leaves the registers as they came.
-    tracer = machine_.port_tracer();
-    if (tracer != nullptr) tracer->on_interrupt_return(machine_.now_ps(), number, service);
-    if (!answered) return false;
+    if (!gate_.resident_hooks(number, service)) return false;
     take_service_registers(service);
     regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
     if (machine_.process_ended()) {
@@ -433,10 +424,9 @@ void Processor::execute_dosbox_callback() {
 // IRET after the entry restores. The whole call (INT, entry, IRET) costs
 // what the machine charges a firmware service.
 void Processor::execute_firmware_entry(uint8_t number) {
-    const CpuTiming& timing = cpu_timing(machine_.config().pc.cpu);
     const uint32_t int_and_iret = clocks_[kClockInt] + clocks_[kClockIret];
-    if (timing.service_call_cycles > int_and_iret)
-        charge(timing.service_call_cycles - int_and_iret);
+    if (gate_.service_call_cycles() > int_and_iret)
+        charge(gate_.service_call_cycles() - int_and_iret);
     flush_clocks();
     CpuRegisters service = service_registers();
     const uint16_t flags_at = static_cast<uint16_t>(regs_.word(kSP) + 4);
@@ -444,22 +434,12 @@ void Processor::execute_firmware_entry(uint8_t number) {
     service.carry = (pushed_flags & kFlagCF) != 0;
     const uint8_t function = reg_high(service.ax);
     const size_t faults = machine_.faults().size();
-    // Resident software that hooked the interrupt sits in front of the
-    // routine, whether the program came by INT or by a far call.
-    if (machine_.port_tracer() != nullptr) {
-        machine_.port_tracer()->on_interrupt_call(machine_.now_ps(), number, service);
-    }
-    const bool hooked =
-        machine_.has_interrupt_hooks(number) && machine_.run_interrupt_hooks(number, service);
-    const bool answered = hooked || machine_.call_firmware(number, service);
-    if (machine_.port_tracer() != nullptr) {
-        machine_.port_tracer()->on_interrupt_return(machine_.now_ps(), number, service);
-    }
-    if (!answered) {
+    if (!gate_.firmware_entry(number, service)) {
         // Reported at the program's INT instruction, whose return address
         // the entry finds on the stack.
         start_cs_ = read16(regs_.seg[kSS], static_cast<uint16_t>(regs_.word(kSP) + 2));
         start_ip_ = static_cast<uint16_t>(read16(regs_.seg[kSS], regs_.word(kSP)) - 2);
+        // cppcheck-suppress knownConditionTrueFalse ; the gate records its faults on the machine
         raise_fault(machine_.faults().size() > faults
                         ? machine_.faults().back().description
                         : "INT " + hex_text(number, 2) + "h not answered");

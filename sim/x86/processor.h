@@ -32,6 +32,7 @@
 #include <string>
 
 #include "sim/devices/bios_data_area.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
 #include "sim/x86/opcode_rows.h"
 #include "sim/x86/processor_class.h"
@@ -242,6 +243,8 @@ private:
     static constexpr uint32_t kLowestCode = 0x500;
 
     Machine& machine_;
+    // Interrupt dispatch, the same path the host build's service calls take.
+    FirmwareGate gate_;
     uint8_t* mem_;
     const ProcessorClass& class_;
     const uint8_t* dispatch_;  // the class's row of each opcode

@@ -2,16 +2,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/pc_constants.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
-#include "sim/x86/clock_counts.h"
 
 namespace sim_pc {
 
 namespace {
 
 sim::Machine* current = nullptr;
+// The attached machine's gate to its firmware and processor.
+std::unique_ptr<sim::FirmwareGate> current_gate;
 HeapCounters heap{};
 
 // Each block carries its size in front, so that release can give the
@@ -64,6 +67,11 @@ inline sim::Machine& machine() {
     return *current;
 }
 
+inline sim::FirmwareGate& gate() {
+    if (__builtin_expect(current == nullptr, 0)) no_machine_attached();
+    return *current_gate;
+}
+
 // Turns a fault the machine logged since `faults_before` into the exception
 // that stops the run.
 void check_faults(size_t faults_before) {
@@ -76,6 +84,7 @@ void check_faults(size_t faults_before) {
 void attach_machine(sim::Machine* machine) {
     free_live_blocks();
     current = machine;
+    current_gate.reset(machine == nullptr ? nullptr : new sim::FirmwareGate(*machine));
     heap = HeapCounters{};
     heap.budget_bytes = machine == nullptr ? 0 : machine->config().pc.program_heap_bytes;
 }
@@ -94,6 +103,7 @@ const std::string& program_output() {
 
 }  // namespace sim_pc
 
+using sim_pc::gate;
 using sim_pc::machine;
 
 uint8_t inb(uint16_t port) {
@@ -163,7 +173,7 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
 namespace {
 
 void run_interrupt(uint8_t number, Regs& regs) {
-    sim::Machine& m = machine();
+    const sim::Machine& m = machine();
     sim::CpuRegisters cpu;
     cpu.ax = regs.ax;
     cpu.bx = regs.bx;
@@ -175,7 +185,7 @@ void run_interrupt(uint8_t number, Regs& regs) {
     cpu.es = regs.es;
     cpu.carry = regs.carry != 0;
     const size_t faults = m.faults().size();
-    const bool handled = m.interrupt(number, cpu);
+    const bool handled = gate().interrupt(number, cpu);
     sim_pc::check_faults(faults);
     if (!handled) throw sim_pc::MachineFaulted{"INT call failed without a fault record"};
     regs.ax = cpu.ax;
@@ -277,83 +287,47 @@ void read_clock(ClockReading& now) {
 namespace {
 template <typename Probe>
 auto run_probe(Probe probe) {
-    sim::Machine& m = machine();
+    const sim::Machine& m = machine();
     const size_t faults = m.faults().size();
-    const auto value = probe(m);
+    const auto value = probe(gate());
     sim_pc::check_faults(faults);
     return value;
 }
 }  // namespace
 
 uint8_t probe_push_sp_decrements() {
-    return run_probe([](sim::Machine& m) { return m.probe_push_sp_decrements(); });
+    return run_probe([](sim::FirmwareGate& g) { return g.probe_push_sp_decrements(); });
 }
 
 uint16_t probe_shift_left_by_32() {
-    return run_probe([](sim::Machine& m) { return m.probe_shift_left_by_32(); });
+    return run_probe([](sim::FirmwareGate& g) { return g.probe_shift_left_by_32(); });
 }
 
 uint8_t probe_gdtr_sixth_byte() {
-    return run_probe([](sim::Machine& m) { return m.probe_gdtr_sixth_byte(); });
+    return run_probe([](sim::FirmwareGate& g) { return g.probe_gdtr_sixth_byte(); });
 }
 
 uint8_t probe_alignment_flag_sticks() {
-    return run_probe([](sim::Machine& m) { return m.probe_alignment_flag_sticks(); });
+    return run_probe([](sim::FirmwareGate& g) { return g.probe_alignment_flag_sticks(); });
 }
 
 void run_division_passes(uint8_t passes, uint8_t full) {
-    machine().run_division_passes(passes, full != 0);
+    gate().run_division_passes(passes, full != 0);
 }
 
 void nop_loop(uint16_t passes) {
-    machine().nop_loop(passes);
+    gate().nop_loop(passes);
 }
 
 void minimal_pause() {
-    machine().minimal_pause();
+    gate().minimal_pause();
 }
 
 void minimal_pauses(uint8_t count) {
-    machine().minimal_pauses(count);
+    gate().minimal_pauses(count);
 }
 
-namespace {
-
-// One latched count of PIT channel 0 as KORVEDIA.COM reads it in the
-// calibration window: XOR AL,AL; OUT 43h,AL; IN AL,40h; MOV AH,AL;
-// IN AL,40h; XCHG AL,AH. Each instruction is charged where it stands, from
-// the clock table the simulated processor charges too.
-uint16_t latched_count(sim::Machine& m, sim::CpuClass cpu) {
-    using namespace sim::x86;
-    m.spend_cycles(clock_count(cpu, kClockAluRegReg));
-    m.out(kPitCommandPort, kPitLatchChannel0);
-    const uint8_t low = m.in(kPitChannel0Port);
-    m.spend_cycles(clock_count(cpu, kClockMovRegReg));
-    const uint8_t high = m.in(kPitChannel0Port);
-    m.spend_cycles(clock_count(cpu, kClockXchg));
-    return make_word(high, low);
-}
-
-}  // namespace
-
-// The same instructions as KORVEDIA.COM's window (platform/dos_pc.cpp):
-// the first count kept by MOV BX,AX, each delay read followed by DEC CL and
-// a JNZ taken back to the next read or falling through after the last, the
-// second count taken from the first by SUB BX,AX.
+// The same instructions as KORVEDIA.COM's window (platform/dos_pc.cpp).
 uint16_t pit_counts_across_delay_reads(uint8_t reads) {
-    using namespace sim::x86;
-    sim::Machine& m = machine();
-    const sim::CpuClass cpu = m.config().pc.cpu;
-    const uint16_t t0 = latched_count(m, cpu);
-    m.spend_cycles(clock_count(cpu, kClockMovRegReg));
-    uint8_t left = reads;
-    do {
-        (void)m.in(kSystemControlPort);
-        --left;
-        m.spend_cycles(clock_count(cpu, kClockIncDecReg) +
-                       clock_count(cpu, left != 0 ? kClockJccTaken : kClockJccNotTaken));
-    } while (left != 0);
-    const uint16_t t1 = latched_count(m, cpu);
-    m.spend_cycles(clock_count(cpu, kClockAluRegReg));
-    return static_cast<uint16_t>(t0 - t1);
+    return gate().pit_counts_across_delay_reads(reads);
 }

@@ -9,6 +9,7 @@
 
 #include "host/key_script.h"
 #include "host/run_stop.h"
+#include "sim/firmware/firmware_gate.h"
 
 namespace host {
 namespace {
@@ -29,7 +30,7 @@ protected:
     uint16_t take_key() {
         sim::CpuRegisters regs;
         regs.ax = 0x1000;
-        EXPECT_TRUE(pc_->machine.interrupt(0x16, regs));
+        EXPECT_TRUE(sim::FirmwareGate(pc_->machine).interrupt(0x16, regs));
         return regs.ax;
     }
 
@@ -88,7 +89,7 @@ TEST_F(ScriptFeederTest, AKeyTheKeyboardLacksIsPassedOver) {
     feeder_->on_key_poll(pc_->machine, true);
     sim::CpuRegisters regs;
     regs.ax = 0x0000;
-    ASSERT_TRUE(pc_->machine.interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(pc_->machine).interrupt(0x16, regs));
     EXPECT_EQ(regs.ax, 0x3B00);
 }
 

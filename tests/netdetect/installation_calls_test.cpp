@@ -9,6 +9,7 @@
 #include "netdetect/network_info.h"
 #include "netdetect/network_probes.h"
 #include "netdetect_fixture.h"
+#include "sim/firmware/dos_tables.h"
 #include "sim/network/network_software.h"
 
 namespace {
@@ -203,7 +204,7 @@ uint64_t chain_walk_ps(const NetworkConfig& network, bool cut_chain_behind_drive
     NetworkBench bench(machine_with(network));
     if (cut_chain_behind_drivers) {
         // The last driver header before CON now ends the chain.
-        sim::FarPointer header = bench.machine().nul_device_header();
+        sim::FarPointer header = sim::nul_device_header(bench.machine().config());
         uint8_t* memory = bench.machine().memory();
         auto word = [&](sim::FarPointer at, uint16_t offset) {
             const uint32_t a =

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -23,19 +24,19 @@ MachineConfig keyboard(sim::KeyboardKind kind) {
 
 uint16_t int16(Machine& m, uint16_t ax) {
     CpuRegisters regs = regs_ax(ax);
-    EXPECT_TRUE(m.interrupt(0x16, regs));
+    EXPECT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
     return regs.ax;
 }
 
 uint8_t dos_read(Machine& m) {
     CpuRegisters regs = regs_ax(0x0800);
-    EXPECT_TRUE(m.interrupt(0x21, regs));
+    EXPECT_TRUE(sim::FirmwareGate(m).interrupt(0x21, regs));
     return static_cast<uint8_t>(regs.ax & 0xFF);
 }
 
 bool dos_ready(Machine& m) {
     CpuRegisters regs = regs_ax(0x0B00);
-    EXPECT_TRUE(m.interrupt(0x21, regs));
+    EXPECT_TRUE(sim::FirmwareGate(m).interrupt(0x21, regs));
     return (regs.ax & 0xFF) == 0xFF;
 }
 
@@ -121,12 +122,12 @@ TEST(KeyboardCheck, NoKeyIsCarryWithZeroAndCheckDoesNotRemove) {
     Machine m{MachineConfig{}};
     sim::install_firmware(m);
     CpuRegisters regs = regs_ax(0x1100);
-    ASSERT_TRUE(m.interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
     EXPECT_TRUE(regs.carry);
     EXPECT_EQ(regs.ax, 0);
     m.type_key(KeyStroke{0x3B, 0x00});
     regs = regs_ax(0x0100);
-    ASSERT_TRUE(m.interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
     EXPECT_FALSE(regs.carry);
     EXPECT_EQ(regs.ax, 0x3B00);
     EXPECT_FALSE(m.keyboard_buffer_empty());
@@ -137,7 +138,7 @@ TEST(KeyboardCheck, StandardCheckDiscardsKeysItCannotReturn) {
     sim::install_firmware(m);
     m.type_key(KeyStroke{0x57, 0x00});  // F11
     CpuRegisters regs = regs_ax(0x0100);
-    ASSERT_TRUE(m.interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
     EXPECT_TRUE(regs.carry);
     EXPECT_TRUE(m.keyboard_buffer_empty());
 }
@@ -147,7 +148,7 @@ TEST(KeyboardStore, FunctionFiveStoresAsGiven) {
     sim::install_firmware(m);
     CpuRegisters regs = regs_ax(0x0500);
     regs.cx = 0x47E0;
-    ASSERT_TRUE(m.interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
     EXPECT_EQ(regs.ax & 0xFF, 0);
     EXPECT_EQ(int16(m, 0x1000), 0x47E0);
 }
@@ -179,7 +180,7 @@ TEST(DosConsole, PendingSecondCharacterIsReportedButNotSeenByTheBios) {
     EXPECT_TRUE(m.keyboard_buffer_empty());
     EXPECT_TRUE(dos_ready(m));
     CpuRegisters regs = regs_ax(0x1100);
-    m.interrupt(0x16, regs);
+    sim::FirmwareGate(m).interrupt(0x16, regs);
     EXPECT_TRUE(regs.carry) << "the BIOS buffer is empty";
     EXPECT_EQ(dos_read(m), 0x44);
     EXPECT_FALSE(dos_ready(m));
@@ -227,7 +228,7 @@ TEST(KeyFeeding, BlockingReadWithNothingToComeFaultsInsteadOfHanging) {
         RecordingFeeder feeder({});
         if (with_feeder) m.set_key_feeder(&feeder);
         CpuRegisters regs = regs_ax(0x0800);
-        EXPECT_FALSE(m.interrupt(0x21, regs));
+        EXPECT_FALSE(sim::FirmwareGate(m).interrupt(0x21, regs));
         ASSERT_EQ(m.faults().size(), 1u);
         EXPECT_EQ(m.faults()[0].kind, sim::FaultKind::KeyboardStarved);
     }

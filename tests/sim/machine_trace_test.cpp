@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
 
 namespace {
@@ -58,10 +59,10 @@ TEST(MachineTrace, CallsFlagChangesAndVectorReadsInTheirPlace) {
     m.interrupts_on();
     CpuRegisters get_vector;
     get_vector.ax = 0x3569;
-    ASSERT_TRUE(m.interrupt(0x21, get_vector));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x21, get_vector));
     CpuRegisters status;
     status.ax = 0x0200;  // printer status: the BIOS reads LPT1's status register
-    ASSERT_TRUE(m.interrupt(0x17, status));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x17, status));
     m.set_port_tracer(nullptr);
 
     // A bare board has no port at 0378h: the status reads the floating bus.
@@ -93,7 +94,7 @@ TEST(MachineTrace, TheBiosKeyWaitIsNotAFlagChangeOfTheProgram) {
     m.set_port_tracer(&log);
     CpuRegisters read_key;
     read_key.ax = 0x1000;
-    ASSERT_TRUE(m.interrupt(0x16, read_key));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, read_key));
     m.set_port_tracer(nullptr);
     m.set_key_feeder(nullptr);
     EXPECT_FALSE(m.interrupts_enabled());

@@ -2,6 +2,8 @@
 // checks where the description puts it, leaves everything else to the
 // handler before it, and sits in memory as the checks expect to find it.
 #include "sim/network/network_software.h"
+#include "sim/firmware/dos_tables.h"
+#include "sim/firmware/firmware_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,7 @@ uint16_t word_at(Machine& machine, uint16_t segment, uint16_t offset) {
 // to the header whose next offset is FFFFh.
 std::vector<std::string> device_chain(Machine& machine) {
     std::vector<std::string> names;
-    FarPointer header = machine.nul_device_header();
+    FarPointer header = sim::nul_device_header(machine.config());
     for (int guard = 0; guard < 64; ++guard) {
         const uint16_t attributes = word_at(machine, header.segment, header.offset + 4);
         std::string name = bytes_at(machine, {header.segment, uint16_t(header.offset + 10)}, 8);
@@ -108,7 +110,7 @@ TEST_P(InstallationCheckTest, AnswersAsTheSoftwareDoes) {
     regs.ax = check.ax_in;
     regs.bx = check.bx_in;
     regs.carry = check.carry_in;
-    ASSERT_TRUE(machine.interrupt(check.number, regs));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(check.number, regs));
     EXPECT_EQ(regs.ax, check.ax_out);
     EXPECT_EQ(regs.carry, check.carry_out);
     EXPECT_TRUE(machine.faults().empty());
@@ -177,12 +179,12 @@ TEST(NetworkSoftwareTest, IpxAndLslPointAtTheirEntryAndSignature) {
 
     CpuRegisters ipx;
     ipx.ax = 0x7A00;
-    ASSERT_TRUE(machine.interrupt(0x2F, ipx));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, ipx));
     EXPECT_EQ(machine.memory()[Machine::linear_address(ipx.es, ipx.di)], 0xCB);  // far return
 
     CpuRegisters lsl;
     lsl.ax = 0xD000;
-    ASSERT_TRUE(machine.interrupt(0x2F, lsl));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, lsl));
     EXPECT_EQ(bytes_at(machine, {lsl.es, lsl.si}, 8), "LINKSUP$");
 }
 
@@ -211,7 +213,7 @@ TEST(NetworkSoftwareTest, NetwareShellGivesItsStationNumber) {
 
     CpuRegisters station;
     station.ax = 0xDC00;
-    ASSERT_TRUE(machine.interrupt(0x21, station));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x21, station));
     EXPECT_EQ(station.cx, 0x3130);  // "01": CL first digit, CH second
     EXPECT_EQ(station.ax & 0xFF, 1);
 }
@@ -229,7 +231,7 @@ TEST(NetworkSoftwareTest, NetbiosRejectsTheUnknownCommandInTheNcb) {
     CpuRegisters regs;
     regs.es = ncb_segment;
     regs.bx = ncb_offset;
-    ASSERT_TRUE(machine.interrupt(0x5C, regs));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x5C, regs));
     EXPECT_EQ(machine.memory()[Machine::linear_address(ncb_segment, ncb_offset + 1)], 0x03);
     EXPECT_EQ(machine.memory()[Machine::linear_address(ncb_segment, ncb_offset)], 0x7F);
 }
@@ -243,7 +245,7 @@ TEST(NetworkSoftwareTest, NetbiosReturnCodeIsTheDescribedOne) {
     CpuRegisters regs;
     regs.es = 0x2000;
     regs.bx = 0x0040;
-    ASSERT_TRUE(machine.interrupt(0x5C, regs));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x5C, regs));
     EXPECT_EQ(machine.memory()[Machine::linear_address(0x2000, 0x0041)], 0xFB);
     EXPECT_EQ(regs.ax & 0xFF, 0xFB);
 }
@@ -257,7 +259,7 @@ TEST(NetworkSoftwareTest, PacketDriverInfoNamesTheDriverAndTheOtherProgramsGiveN
     NetworkSoftware software(machine, network);
     CpuRegisters info;
     info.ax = 0x01FF;
-    ASSERT_TRUE(machine.interrupt(0x69, info));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x69, info));
     EXPECT_EQ(info.cx >> 8, 1);  // class: DIX Ethernet
     EXPECT_EQ(bytes_at(machine, FarPointer{info.ds, info.si}, 8), std::string("TVK4200\0", 8));
 
@@ -265,7 +267,7 @@ TEST(NetworkSoftwareTest, PacketDriverInfoNamesTheDriverAndTheOtherProgramsGiveN
     check.ax = 0xC000;
     check.es = 0x1234;
     check.si = 0x5678;
-    ASSERT_TRUE(machine.interrupt(0x2F, check));
+    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, check));
     EXPECT_EQ(check.ax, 0xC0FF);
     EXPECT_EQ(check.es, 0x1234);
     EXPECT_EQ(check.si, 0x5678);
@@ -387,12 +389,12 @@ TEST(NetworkSoftwareTest, UnloadingGivesTheInterruptsBack) {
         NetworkSoftware software(machine, network);
         CpuRegisters regs;
         regs.ax = 0x7A00;
-        ASSERT_TRUE(machine.interrupt(0x2F, regs));
+        ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, regs));
         EXPECT_EQ(regs.ax, 0x7AFF);
     }
     CpuRegisters regs;
     regs.ax = 0x7A00;
-    machine.interrupt(0x2F, regs);
+    sim::FirmwareGate(machine).interrupt(0x2F, regs);
     EXPECT_NE(regs.ax & 0xFF, 0xFF);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -60,6 +61,18 @@ TEST(PortSpace, DevicesClaimRangesAndGiveThemBack) {
     m.detach_ports(&first);
     EXPECT_EQ(m.in(0x378), 0xFF);
     EXPECT_EQ(m.in(0x37A), 0x02) << "the other device keeps its port";
+
+    // Two claims of one device, one of them cut at the end of the port
+    // space, are both given back by one detach.
+    m.attach_ports(0x2F8, 2, &first);
+    m.attach_ports(0xFFFE, 4, &first);
+    EXPECT_EQ(m.in(0x2F9), 0x41);
+    EXPECT_EQ(m.in(0xFFFF), 0x43);
+    m.detach_ports(&first);
+    for (uint16_t port : {0x2F8, 0x2F9, 0xFFFE, 0xFFFF}) {
+        EXPECT_EQ(m.in(port), 0xFF) << std::hex << port;
+    }
+    EXPECT_EQ(m.in(0x37A), 0x02);
 }
 
 TEST(PortSpace, EveryAccessCostsABusCycleAndItsInstruction) {
@@ -120,12 +133,12 @@ TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
         regs.dx = static_cast<uint16_t>(random());
         const uint8_t functions[] = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0E, 0x0F};
         regs.ax = static_cast<uint16_t>((functions[random() % 10] << 8) | (regs.ax & 0xFF));
-        m.interrupt(0x10, regs);
+        sim::FirmwareGate(m).interrupt(0x10, regs);
         if (i % 100 == 0) m.memory()[0x41A + random() % 4] = static_cast<uint8_t>(random());
         m.type_key(sim::KeyStroke{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
         sim::CpuRegisters check;
         check.ax = 0x0100;
-        m.interrupt(0x16, check);
+        sim::FirmwareGate(m).interrupt(0x16, check);
     }
     // Put the timer back as the BIOS has it; the tick runs again.
     m.interrupts_on();

@@ -1,7 +1,10 @@
 // The memory a program finds at start: vectors, BIOS data area, ROM tables.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "sim/devices/bios_data_area.h"
+#include "sim/firmware/dos_tables.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 
@@ -33,6 +36,39 @@ TEST(PowerOnState, ColourMachineFillsTheVideoFieldsOfTheBiosDataArea) {
     // The screen is blank: spaces in light gray on black at B800h.
     EXPECT_EQ(m.memory()[0xB8000], ' ');
     EXPECT_EQ(m.memory()[0xB8001], 0x07);
+}
+
+// Power-on leaves memory as on a machine nothing has written, whichever way
+// a write reached it before (each way on a machine of its own, since the
+// machine clears only memory that something may have written).
+TEST(PowerOnState, ClearsWhatWasWrittenBeforeItRan) {
+    Machine fresh{MachineConfig{}};
+    sim::install_firmware(fresh);
+    using Write = void (*)(Machine&);
+    const struct {
+        const char* way;
+        Write write;
+    } kWrites[] = {
+        {"write_byte", [](Machine& m) { m.write_byte(0x2000, 0x0010, 0x5A); }},
+        {"write_word", [](Machine& m) { m.write_word(0xEFFF, 0x000E, 0xA55A); }},
+        {"memory()", [](Machine& m) { m.memory()[0x9FFFF] = 0x77; }},
+        {"type_key",
+         [](Machine& m) {
+             m.type_key(sim::KeyStroke{0x1E, 'a'});
+         }},
+        {"set_vector", [](Machine& m) { m.set_vector(0x60, 0x1234, 0x5678); }},
+    };
+    for (const auto& write : kWrites) {
+        Machine used{MachineConfig{}};
+        write.write(used);
+        sim::install_firmware(used);
+        EXPECT_EQ(std::memcmp(fresh.memory(), used.memory(), sim::kMemoryBytes), 0) << write.way;
+    }
+    // Run twice, power-on gives the same memory as once.
+    sim::install_firmware(fresh);
+    Machine once{MachineConfig{}};
+    sim::install_firmware(once);
+    EXPECT_EQ(std::memcmp(fresh.memory(), once.memory(), sim::kMemoryBytes), 0);
 }
 
 TEST(PowerOnState, MonoMachineWithStandardKeyboard) {
@@ -154,8 +190,8 @@ TEST(PowerOnState, DeviceChainStartsAtNulAndEnds) {
         config.pc.dos_minor = minor;
         Machine m{config};
         sim::install_firmware(m);
-        const sim::FarPointer lists = m.list_of_lists();
-        const sim::FarPointer nul = m.nul_device_header();
+        const sim::FarPointer lists = sim::dos_list_of_lists();
+        const sim::FarPointer nul = sim::nul_device_header(m.config());
         EXPECT_EQ(nul.offset - lists.offset, minor == 0 ? 0x28 : 0x22);
         uint32_t header = linear(nul.segment, nul.offset);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.memory() + header + 10), 8),

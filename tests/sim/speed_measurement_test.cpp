@@ -5,6 +5,7 @@
 
 #include "sim/devices/cpu_timing.h"
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim_fixture.h"
 #include "timed_machines.h"
 
@@ -16,9 +17,10 @@ using sim::MachineConfig;
 
 // The class from the probes, in the order the identification runs them.
 uint8_t identify_cpu(Machine& m) {
-    if (m.probe_push_sp_decrements() != 0) return static_cast<uint8_t>(m.probe_shift_left_by_32());
-    if (m.probe_gdtr_sixth_byte() == 0xFF) return 2;
-    return m.probe_alignment_flag_sticks() != 0 ? 4 : 3;
+    if (sim::FirmwareGate(m).probe_push_sp_decrements() != 0)
+        return static_cast<uint8_t>(sim::FirmwareGate(m).probe_shift_left_by_32());
+    if (sim::FirmwareGate(m).probe_gdtr_sixth_byte() == 0xFF) return 2;
+    return sim::FirmwareGate(m).probe_alignment_flag_sticks() != 0 ? 4 : 3;
 }
 
 // One timed run: channel 2 in mode 2 from 65536, gate opened just before the
@@ -26,26 +28,26 @@ uint8_t identify_cpu(Machine& m) {
 // but the two that start the timed stretch.
 uint16_t time_division_passes(Machine& m, bool full, uint8_t passes) {
     m.out(0x61, m.in(0x61) & 0xFC);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     m.out(0x43, 0xB4);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     m.out(0x42, 0x00);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     m.out(0x42, 0x00);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     const uint8_t saved = m.in(0x61);
     m.interrupts_off();
     m.out(0x61, saved | 0x01);
-    m.run_division_passes(passes, full);
+    sim::FirmwareGate(m).run_division_passes(passes, full);
     m.out(0x61, saved);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     m.interrupts_on();
     const uint8_t low = m.in(0x42);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     const uint8_t high = m.in(0x42);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     m.out(0x61, m.in(0x61) & 0xFD);
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     return static_cast<uint16_t>(0 - ((high << 8) | low));
 }
 
@@ -113,12 +115,12 @@ TEST(SpeedMeasurementTicks, TickDueDuringTheTimedRunIsTakenAfterIt) {
 TEST(ProcessorProbes, ProbesBeyondTheClassAreFaults) {
     Machine xt{machine_test::config_with(CpuClass::I8088, 5)};
     sim::install_firmware(xt);
-    xt.probe_gdtr_sixth_byte();
+    sim::FirmwareGate(xt).probe_gdtr_sixth_byte();
     ASSERT_EQ(xt.faults().size(), 1u);
     EXPECT_EQ(xt.faults()[0].kind, sim::FaultKind::InvalidInstruction);
     Machine at{machine_test::config_with(CpuClass::I286, 8)};
     sim::install_firmware(at);
-    at.probe_alignment_flag_sticks();
+    sim::FirmwareGate(at).probe_alignment_flag_sticks();
     ASSERT_EQ(at.faults().size(), 1u);
 }
 
@@ -126,16 +128,16 @@ TEST(ProcessorTiming, NopLoopAndJumpCostTheirClocks) {
     Machine m{machine_test::config_with(CpuClass::I386, 33)};
     sim::install_firmware(m);
     const uint64_t start = m.now_ps();
-    m.nop_loop(80);
+    sim::FirmwareGate(m).nop_loop(80);
     // JCXZ (3 clocks), then 80 passes of 26 clocks at 33 MHz (the 386's
     // LOOP costs 11 clocks taken or not): 63 us.
     EXPECT_NEAR((m.now_ps() - start) / 1e6, (3 + 80 * 26) / 33.0, 0.01);
     const uint64_t before_empty = m.now_ps();
-    m.nop_loop(0);
+    sim::FirmwareGate(m).nop_loop(0);
     // JCXZ taken over the loop.
     EXPECT_NEAR((m.now_ps() - before_empty) / 1e6, 7 / 33.0, 0.01);
     const uint64_t before_jump = m.now_ps();
-    m.minimal_pause();
+    sim::FirmwareGate(m).minimal_pause();
     EXPECT_GT(m.now_ps(), before_jump);
     EXPECT_LT(m.now_ps() - before_jump, 1000000u) << "a jump is far shorter than a bus cycle";
 }
@@ -162,12 +164,12 @@ TEST(ProcessorTiming, ShortSequencesAddUpToTheExactTimeOfTheirClocks) {
         const sim::CpuTiming& timing = sim::cpu_timing(c.cpu);
         uint64_t clocks = 0;
         for (uint16_t i = 0; i < 5000; ++i) {
-            m.minimal_pause();
+            sim::FirmwareGate(m).minimal_pause();
             (void)m.read_byte(0x1000, i);
             m.write_word(0x2000, static_cast<uint16_t>(2 * i), i);
             clocks += timing.short_jump_cycles + 2 * timing.memory_access_cycles;
             if (i % 1000 == 500) {
-                m.nop_loop(3);
+                sim::FirmwareGate(m).nop_loop(3);
                 clocks += timing.nop_loop_entry_cycles + 2 * timing.nop_pass_cycles +
                           timing.nop_last_pass_cycles;
             }

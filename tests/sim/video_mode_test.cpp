@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -36,13 +37,13 @@ TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
         m.memory()[c.memory] = 0x41;
         m.memory()[c.memory + 1] = 0x4E;
         CpuRegisters regs = regs_ax(0x0501);  // page 1, cursor away from home
-        ASSERT_TRUE(m.interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
         regs = regs_ax(0x0200);
         regs.dx = 0x0A0A;
-        ASSERT_TRUE(m.interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
 
         regs = regs_ax(c.mode);
-        ASSERT_TRUE(m.interrupt(0x10, regs)) << int(c.mode);
+        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs)) << int(c.mode);
         EXPECT_EQ(bda_byte(m, 0x49), c.mode);
         EXPECT_EQ(bda_word(m, 0x4A), c.columns) << int(c.mode);
         EXPECT_EQ(bda_word(m, 0x4C), c.page_bytes) << int(c.mode);
@@ -53,7 +54,7 @@ TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
         EXPECT_EQ(bda_word(m, 0x50), 0) << "cursor of page 0 home";
         EXPECT_EQ(m.memory()[c.memory] | (m.memory()[c.memory + 1] << 8), c.cleared) << int(c.mode);
         regs = regs_ax(0x0F00);
-        ASSERT_TRUE(m.interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
         EXPECT_EQ(regs.ax, (c.columns << 8) | c.mode);
     }
 }
@@ -63,7 +64,7 @@ TEST(VideoModeSet, BitSevenKeepsTheMemory) {
     sim::install_firmware(m);
     m.memory()[0xB8000] = 'K';
     CpuRegisters regs = regs_ax(0x0081);
-    ASSERT_TRUE(m.interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
     EXPECT_EQ(bda_byte(m, 0x49), 0x01) << "bit 7 is no part of the mode";
     EXPECT_EQ(m.memory()[0xB8000], 'K');
 }
@@ -84,7 +85,7 @@ TEST(VideoModeSet, AModeTheDisplayLacksChangesNothing) {
         const uint32_t screen = c.video == sim::VideoKind::Mono ? 0xB0000 : 0xB8000;
         m.memory()[screen] = 'K';
         CpuRegisters regs = regs_ax(c.mode);
-        ASSERT_TRUE(m.interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
         EXPECT_EQ(bda_byte(m, 0x49), c.stays);
         EXPECT_EQ(m.memory()[screen], 'K');
         EXPECT_TRUE(m.faults().empty());
@@ -98,7 +99,7 @@ TEST(VideoModeSet, MonoDisplaySetsMode7WithItsCursor) {
     sim::install_firmware(m);
     m.memory()[0xB0000] = 'K';
     CpuRegisters regs = regs_ax(0x0007);
-    ASSERT_TRUE(m.interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
     EXPECT_EQ(m.memory()[0xB0000], ' ');
     EXPECT_EQ(bda_word(m, 0x60), 0x0B0C);
     EXPECT_EQ(bda_word(m, 0x85), 14);
@@ -115,13 +116,13 @@ TEST(RomFonts, FontHeightSetsTheRowsOfAColourTextMode) {
         Machine m{MachineConfig{}};
         sim::install_firmware(m);
         CpuRegisters regs = regs_ax(c.ax);
-        ASSERT_TRUE(m.interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
         EXPECT_EQ(bda_byte(m, 0x84), c.rows_minus_one) << std::hex << c.ax;
         EXPECT_EQ(bda_word(m, 0x85), c.height);
         EXPECT_EQ(bda_word(m, 0x4C), (c.rows_minus_one + 1) * 160);
         // A mode set puts the 25 rows back.
         regs = regs_ax(0x0003);
-        ASSERT_TRUE(m.interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
         EXPECT_EQ(bda_byte(m, 0x84), 24);
     }
 }
@@ -130,9 +131,9 @@ TEST(RomFonts, GraphicsModesAndTheMonoDisplayKeepTheirRows) {
     Machine graphics{MachineConfig{}};
     sim::install_firmware(graphics);
     CpuRegisters regs = regs_ax(0x0013);
-    ASSERT_TRUE(graphics.interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(graphics).interrupt(0x10, regs));
     regs = regs_ax(0x1112);
-    ASSERT_TRUE(graphics.interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(graphics).interrupt(0x10, regs));
     EXPECT_EQ(bda_byte(graphics, 0x84), 24);
 
     MachineConfig mono_config;
@@ -140,11 +141,11 @@ TEST(RomFonts, GraphicsModesAndTheMonoDisplayKeepTheirRows) {
     Machine mono{mono_config};
     sim::install_firmware(mono);
     regs = regs_ax(0x1112);
-    ASSERT_TRUE(mono.interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(mono).interrupt(0x10, regs));
     EXPECT_EQ(bda_byte(mono, 0x84), 24);
 
     regs = regs_ax(0x1130);  // font information: not modelled
-    EXPECT_FALSE(graphics.interrupt(0x10, regs));
+    EXPECT_FALSE(sim::FirmwareGate(graphics).interrupt(0x10, regs));
 }
 
 TEST(StartMode, TheMachineStartsInTheModeAndRowsItsDescriptionGives) {

@@ -15,6 +15,7 @@
 #include "sim/devices/crt_controller.h"
 #include "sim/devices/system_control_port.h"
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
 #include "sim_fixture.h"
 #include "timed_machines.h"
@@ -101,9 +102,9 @@ Outcome run_loop(const TimedMachine& timed, uint64_t start_ps, bool interrupts_o
         }
         case Loop::MinimalPauses:
             if (one_call) {
-                m.minimal_pauses(run.count);
+                sim::FirmwareGate(m).minimal_pauses(run.count);
             } else {
-                for (uint32_t i = 0; i < run.count; ++i) m.minimal_pause();
+                for (uint32_t i = 0; i < run.count; ++i) sim::FirmwareGate(m).minimal_pause();
             }
             break;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/devices/cpu_timing.h"
+#include "sim/firmware/firmware_gate.h"
 #include "x86/processor_runner.h"
 
 namespace {
@@ -200,21 +201,21 @@ TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
     const std::vector<uint8_t> five_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55, 0x55, 0xB1, 5};
     const Sequence sequences[] = {
         {"full division passes", three_passes, full_passes,
-         [](sim::Machine& m) { m.run_division_passes(3, true); }},
+         [](sim::Machine& m) { sim::FirmwareGate(m).run_division_passes(3, true); }},
         // XOR DX,DX; MOV AX,BX; DIV SI; DEC CL; JZ done; JMP SHORT back.
         {"short division passes",
          five_passes,
          {0x31, 0xD2, 0x89, 0xD8, 0xF7, 0xF6, 0xFE, 0xC9, 0x74, 0x02, 0xEB, 0xF6},
-         [](sim::Machine& m) { m.run_division_passes(5, false); }},
+         [](sim::Machine& m) { sim::FirmwareGate(m).run_division_passes(5, false); }},
         // CLI; MOV CX,80, then JCXZ done; five NOPs; LOOP back.
         {"no-operation loop",
          {0xFA, 0xB9, 80, 0x00},
          {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
-         [](sim::Machine& m) { m.nop_loop(80); }},
+         [](sim::Machine& m) { sim::FirmwareGate(m).nop_loop(80); }},
         {"empty no-operation loop",
          {0xFA, 0xB9, 0x00, 0x00},
          {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
-         [](sim::Machine& m) { m.nop_loop(0); }},
+         [](sim::Machine& m) { sim::FirmwareGate(m).nop_loop(0); }},
     };
     const sim::CpuClass classes[] = {sim::CpuClass::I8088, sim::CpuClass::I80188,
                                      sim::CpuClass::I286, sim::CpuClass::I386, sim::CpuClass::I486};
