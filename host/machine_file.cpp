@@ -19,7 +19,7 @@
 #include "host/input_file.h"
 #include "host/run_time_limit.h"
 #include "host/text_compare.h"
-#include "host/toml_nesting.h"
+#include "host/toml_prescan.h"
 #include "sim/adaptor/adaptor_faults.h"
 #include "sim/simulated_pc.h"
 
@@ -880,8 +880,8 @@ MachineFileResult parse_over(const sim::MachineConfig& base, const std::string& 
     MachineFileResult result;
     result.config = base;
     result.config.name = name;
-    if (const auto nesting = toml_nesting_problem(text)) {
-        result.error = InputError{source, nesting->line, nesting->problem};
+    if (const auto prescan = toml_prescan_problem(text)) {
+        result.error = InputError{source, prescan->line, prescan->problem};
         return result;
     }
     toml::table root;

@@ -14,7 +14,7 @@
 
 #include "host/key_script.h"
 #include "host/machine_file.h"
-#include "host/toml_nesting.h"
+#include "host/toml_prescan.h"
 #include "program_test_support.h"
 
 namespace host {
@@ -158,7 +158,7 @@ TEST(TomlNesting, KeysOfManyPartsAndDeepValuesAreRefusedBeforeParsing) {
         {"a = \"\"\"x\ny\"\"\"\n" + parts16 + ".a = 1\n", 3, keys},
     };
     for (const Case& c : cases) {
-        const auto problem = toml_nesting_problem(c.text);
+        const auto problem = toml_prescan_problem(c.text);
         if (c.line == 0) {
             EXPECT_FALSE(problem) << c.text << " -> " << problem->problem;
             continue;

@@ -30,6 +30,40 @@ TEST(MachineFile, AnEmptyFileIsTheDefaultMachine) {
     EXPECT_EQ(config.adaptor.serial, 115203u);
 }
 
+// UTF-8 where TOML allows it, in quoted texts and comments, is read as it
+// is, characters in the TOML parser's holes among it; so is a byte order
+// mark at the start, and a blank the parser knows after a line-joining
+// backslash.
+TEST(MachineFile, NonAsciiTextInStringsAndCommentsIsRead) {
+    struct Case {
+        std::string text;
+        std::string description;
+    };
+    const std::vector<Case> cases = {
+        {"description = \"caf\xC3\xA9 \xE3\x80\x81 \xEF\xBB\xBE\" # \xC3\xA9\n",
+         "caf\xC3\xA9 \xE3\x80\x81 \xEF\xBB\xBE"},
+        {"# r\xC3\xA9sum\xC3\xA9\ndescription = '\xD2\x99'\n", "\xD2\x99"},
+        {"\xEF\xBB\xBF"
+         "description = \"x\"\n",
+         "x"},
+        {"description = \"\"\"\n\xC3\xA9\\u00e9\n\"\"\"\n", "\xC3\xA9\xC3\xA9\n"},
+        {"description = '''a\\\n\xC3\xA9'''\n", "a\\\n\xC3\xA9"},
+        {"description = \"\"\"a\\\n \xC2\xA0"
+         "b\xC3\xA9\"\"\"\n",
+         "ab\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        const MachineFileResult result = parse(c.text);
+        ASSERT_FALSE(result.error) << c.text << ": " << describe(*result.error);
+        EXPECT_EQ(result.description, c.description) << c.text;
+    }
+    // A quoted key may hold them too; it is then a key no machine file has.
+    const MachineFileResult key = parse("description = \"k\"\n\"\xC3\xA9\" = 1\n");
+    ASSERT_TRUE(key.error);
+    EXPECT_EQ(key.error->line, 2);
+    EXPECT_NE(key.error->problem.find("unknown key"), std::string::npos) << key.error->problem;
+}
+
 TEST(MachineFile, EveryKeyOfTheSchemaIsRead) {
     const MachineFileResult result = parse(R"(
 name = "bench"

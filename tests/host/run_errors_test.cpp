@@ -118,6 +118,40 @@ TEST_F(RunErrorsTest, BadInputsGetOneClearLineAndStatusTwo) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(image), {}), std::string(100, '\xAA'));
 }
 
+// Non-ASCII characters where the TOML parser asks whether they are blanks,
+// among them ones its table of blanks has no answer for (U+00E9, U+0499,
+// U+3001, U+FB30, U+FEFE): refused before it sees them, on their line.
+TEST_F(RunErrorsTest, NonAsciiCharactersOutsideTextsAreRefusedOnTheirLine) {
+    const std::string outside = " may stand only inside a quoted text or a comment";
+    const std::string after_backslash = " cannot follow a backslash in a multi-line text";
+    struct Case {
+        std::string text;
+        std::string problem;  // after "FILE:"
+    };
+    const std::vector<Case> cases = {
+        {"[pc]\ncpu = \"386\"\xC3\xA9\n", "2: the character U+00E9" + outside},
+        {"\xC3\xA9 = 1\n", "1: the character U+00E9" + outside},
+        {"[pc]\nmhz = 33\xD2\x99\n", "2: the character U+0499" + outside},
+        {"[pc]\nmhz = 33\xE3\x80\x81\n", "2: the character U+3001" + outside},
+        {"[pc]\nmhz = 33\xEF\xBB\xBE\n", "2: the character U+FEFE" + outside},
+        // Outside the holes too: TOML takes no non-ASCII character there.
+        {"[pc]\nmhz = 33 \xE4\xB8\x80\n", "2: the character U+4E00" + outside},
+        {"[pc\xC2\xA0]\n", "1: the character U+00A0" + outside},
+        {"description = \"\"\"\\\xC3\xA9\"\"\"\n", "1: the character U+00E9" + after_backslash},
+        {"description = \"\"\"a \\\n  \xC3\xA9\"\"\"\n",
+         "2: the character U+00E9" + after_backslash},
+        // A blank the parser knows (U+00A0), then one it does not.
+        {"description = \"\"\"a\\\r\n\n\xC2\xA0\xEF\xAC\xB0\"\"\"\n",
+         "3: the character U+FB30" + after_backslash},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string file = "non-ascii-" + std::to_string(i) + ".toml";
+        write(file, cases[i].text);
+        const ProgramResult result = run({"--machine", path(file), "--keys", "Esc"});
+        expect_refused(result, "korvedia: " + path(file) + ":" + cases[i].problem + "\n");
+    }
+}
+
 TEST_F(RunErrorsTest, HelpVersionAndTheMachineListEndWithZero) {
     const ProgramResult help = run({"--help"});
     EXPECT_EQ(help.exit_status, 0);
