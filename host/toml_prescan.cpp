@@ -26,7 +26,7 @@ constexpr CodePointRange kParserBlanks[] = {
 // on. The blanks in them (U+00A0, U+3000, U+FEFF) it does classify.
 constexpr CodePointRange kParserHoles[] = {
     {0x00A1, 0x0499},
-    {0x2C8E, 0x3087},
+    {0x2C5E, 0x3057},
     {0xFB26, 0xFEFE},
 };
 

@@ -51,6 +51,8 @@ TEST(MachineFile, NonAsciiTextInStringsAndCommentsIsRead) {
         {"description = \"\"\"a\\\n \xC2\xA0"
          "b\xC3\xA9\"\"\"\n",
          "ab\xC3\xA9"},
+        // Just outside a hole the parser says "not a blank" after a backslash.
+        {"description = \"\"\"a\\\n\xE2\xB1\x9D\xE3\x81\x98\"\"\"\n", "a\xE2\xB1\x9D\xE3\x81\x98"},
     };
     for (const Case& c : cases) {
         const MachineFileResult result = parse(c.text);

@@ -140,6 +140,11 @@ TEST_F(RunErrorsTest, NonAsciiCharactersOutsideTextsAreRefusedOnTheirLine) {
         {"description = \"\"\"\\\xC3\xA9\"\"\"\n", "1: the character U+00E9" + after_backslash},
         {"description = \"\"\"a \\\n  \xC3\xA9\"\"\"\n",
          "2: the character U+00E9" + after_backslash},
+        // The first character of a hole, and the last.
+        {"description = \"\"\"a\\\n\xE2\xB1\x9E\"\"\"\n",
+         "2: the character U+2C5E" + after_backslash},
+        {"description = \"\"\"a\\\n\xE3\x81\x97\"\"\"\n",
+         "2: the character U+3057" + after_backslash},
         // A blank the parser knows (U+00A0), then one it does not.
         {"description = \"\"\"a\\\r\n\n\xC2\xA0\xEF\xAC\xB0\"\"\"\n",
          "3: the character U+FB30" + after_backslash},
