@@ -6,9 +6,9 @@
 //   would overflow it; a machine file needs no more than a few levels of
 //   either.
 // - non-ASCII characters where the parser asks whether they are blanks:
-//   its table of blanks has holes (most of U+00A1-U+0499, U+2C5E-U+3057
-//   and U+FB26-U+FEFE), and for a character in one its code runs on into
-//   a point it marks unreachable, which is undefined behaviour. It asks
+//   its table of blanks has holes (U+00A1-U+0499, U+2C5E-U+3057 but
+//   U+3000, and U+FB26-U+FEFE), and for a character in one its code runs
+//   on into a point it marks unreachable, undefined behaviour. It asks
 //   outside quoted texts and comments, where TOML allows no non-ASCII
 //   character anyway, and in a """multi-line text""" right after a
 //   backslash and the blanks and line ends that follow one.
