@@ -14,10 +14,6 @@ namespace sim::x86 {
 
 namespace {
 
-// Clocks are handed to the machine's clock in batches of at least this
-// many, and always before anything that can see the time (a port access,
-// an interrupt, a change of the interrupt flag, a halt).
-constexpr uint64_t kClockBatch = 64;
 // The longest instruction the 386 and 486 accept, and the 286's; behind
 // four prefixes every instruction of the 286 fits its limit.
 constexpr unsigned kMaxInstructionBytes = 15;
@@ -123,7 +119,9 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
 StopReason Processor::run(uint64_t limit) {
     stopped_ = false;
     stop_reason_ = StopReason::InstructionLimit;
-    for (uint64_t done = 0; done < limit && !stopped_; ++done) {
+    run_end_ = limit > UINT64_MAX - instructions_ ? UINT64_MAX : instructions_ + limit;
+    const uint64_t end = run_end_;
+    while (instructions_ < end && !stopped_) {
         step();
         if (pending_clocks_ >= kClockBatch) flush_clocks();
     }
