@@ -767,7 +767,7 @@ void Processor::return_far(uint16_t release) {
         regs_.set_word(kAX, static_cast<uint16_t>(low | (high << 8)));
     } else {
         regs_.set_byte(kAL, machine_.in(port));
-        if (port_loops_at_once_ && machine_.port_tracer() == nullptr) run_port_loop(op, port);
+        after_byte_in(op, port);
     }
 }
 

@@ -27,11 +27,9 @@ namespace {
 constexpr uint8_t kInAlImmediate = 0xE4;
 constexpr uint8_t kInAlDx = 0xEC;
 // DEC CL (FE /1, register CL) and JNZ back over IN AL,imm8 and itself.
-constexpr uint8_t kGroupFE = 0xFE;
 constexpr uint8_t kDecClModrm = 0xC9;
 constexpr int8_t kBackOverDelayPass = -6;
-// TEST AL,AH in either encoding (84 /r), and JNZ or JZ back over IN AL,DX.
-constexpr uint8_t kTestRm8Reg8 = 0x84;
+// TEST AL,AH in either encoding, and JNZ or JZ back over IN AL,DX.
 constexpr uint8_t kTestAhAlModrm = 0xC4;
 constexpr uint8_t kTestAlAhModrm = 0xE0;
 constexpr int8_t kBackOverPollPass = -5;
@@ -42,6 +40,13 @@ constexpr uint64_t kInstructionsPerPass = 3;
 
 }  // namespace
 
+void Processor::count_passes(uint32_t passes) {
+    instructions_ += kInstructionsPerPass * passes;
+    outside_events_ += passes;
+    recount_ = true;
+    stopped_ = true;
+}
+
 void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
     if ((regs_.flags & kFlagTF) != 0 || opcode_counts_ != nullptr) return;
     // A prefixed IN is not the loop's: its jump would land on the prefix.
@@ -51,8 +56,8 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
     const uint8_t jump = code_byte(2);
     const int8_t back = static_cast<int8_t>(code_byte(3));
     const uint64_t room = (run_end_ - instructions_) / kInstructionsPerPass;
-    if (opcode == kInAlImmediate && first == kGroupFE && second == kDecClModrm && jump == kJnz &&
-        back == kBackOverDelayPass) {
+    if (opcode == kInAlImmediate && first == kDelayPassNext && second == kDecClModrm &&
+        jump == kJnz && back == kBackOverDelayPass) {
         // CL counts the reads: those after this one end with CL at 1.
         const uint8_t count = regs_.byte(kCL);
         const uint32_t passes =
@@ -66,11 +71,10 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
         regs_.set_byte(kCL, left);
         // The flags of the last pass's DEC, which took CL to `left`.
         alu_dec<uint8_t>(regs_.flags, static_cast<uint8_t>(left + 1));
-        instructions_ += kInstructionsPerPass * reads.passes;
-        outside_events_ += reads.passes;
+        count_passes(reads.passes);
         return;
     }
-    if (opcode == kInAlDx && first == kTestRm8Reg8 &&
+    if (opcode == kInAlDx && first == kPollPassNext &&
         (second == kTestAhAlModrm || second == kTestAlAhModrm) && (jump == kJnz || jump == kJz) &&
         back == kBackOverPollPass) {
         // JNZ loops while a bit of AH reads 1, JZ until one does; with AH 0
@@ -89,8 +93,7 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
         regs_.set_byte(kAL, reads.last);
         // The flags of the last pass's TEST, made of the read before.
         alu_logic<uint8_t>(regs_.flags, static_cast<uint8_t>(reads.before_last & mask));
-        instructions_ += kInstructionsPerPass * reads.passes;
-        outside_events_ += reads.passes;
+        count_passes(reads.passes);
     }
 }
 

@@ -119,11 +119,20 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
 StopReason Processor::run(uint64_t limit) {
     stopped_ = false;
     stop_reason_ = StopReason::InstructionLimit;
-    run_end_ = limit > UINT64_MAX - instructions_ ? UINT64_MAX : instructions_ + limit;
-    const uint64_t end = run_end_;
-    while (instructions_ < end && !stopped_) {
-        step();
-        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    const uint64_t start = instructions_;
+    run_end_ = limit > UINT64_MAX - start ? UINT64_MAX : start + limit;
+    // The count of steps lives in a register; a port loop run in one step
+    // (several instructions) stops the inner loop to have it counted again.
+    uint64_t done = 0;
+    for (;;) {
+        for (; done < limit && !stopped_; ++done) {
+            step();
+            if (pending_clocks_ >= kClockBatch) flush_clocks();
+        }
+        if (!recount_) break;
+        recount_ = false;
+        stopped_ = false;
+        done = instructions_ - start;
     }
     flush_clocks();
     return stopped_ ? stop_reason_ : StopReason::InstructionLimit;

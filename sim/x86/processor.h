@@ -142,6 +142,18 @@ private:
     // port_loops.cpp: the delay reads of port 61h and the retrace polls,
     // met at their IN, run to their last pass in one step.
     void run_port_loop(uint8_t opcode, uint16_t port);
+    // The opcodes after the loops' IN (DEC r/m8, TEST r/m8,r8): any other
+    // byte there rules the loops out at once, in line.
+    static constexpr uint8_t kDelayPassNext = 0xFE;
+    static constexpr uint8_t kPollPassNext = 0x84;
+    void after_byte_in(uint8_t opcode, uint16_t port) {
+        const uint8_t next = code_byte(0);
+        if ((next == kDelayPassNext || next == kPollPassNext) && port_loops_at_once_ &&
+            machine_.port_tracer() == nullptr) {
+            run_port_loop(opcode, port);
+        }
+    }
+    void count_passes(uint32_t passes);
     uint8_t code_byte(uint16_t ahead) const {
         return mem_[linear(regs_.seg[kCS], static_cast<uint16_t>(regs_.ip + ahead))];
     }
@@ -291,6 +303,7 @@ private:
     ProcessorFault fault_;
     uint64_t instructions_ = 0;
     uint64_t run_end_ = 0;  // the instruction count the current run stops at
+    bool recount_ = false;  // stopped_ set to have run() count the steps again
     bool port_loops_at_once_ = true;
     uint64_t pending_clocks_ = 0;
     uint64_t* opcode_counts_ = nullptr;
