@@ -215,6 +215,61 @@ uint8_t Machine::in_until(uint16_t port, uint8_t mask, bool until_set) {
     }
 }
 
+Machine::PacedReads Machine::paced_reads(uint16_t port, const CycleCost& between,
+                                         uint32_t max_passes, uint8_t mask, bool until_set,
+                                         uint8_t value) {
+    PacedReads reads{0, value, value};
+    while (reads.passes < max_passes) {
+        if (tracer_ == nullptr &&
+            passes_in_one_step(port, between, max_passes, mask, until_set, reads) > 0) {
+            continue;
+        }
+        spend(between);
+        reads.before_last = reads.last;
+        reads.last = in(port);
+        ++reads.passes;
+        if (mask != 0 && ((reads.last & mask) != 0) == until_set) break;
+    }
+    return reads;
+}
+
+// The passes of paced_reads that can be charged at once: every read among
+// them gives a value known now (for a counted loop, one that matters to
+// nobody: the last pass is left to read for real) and the clock stays short
+// of the next due event throughout. A pass lasts at most the port access,
+// the whole picoseconds of `between` and one carried picosecond.
+uint32_t Machine::passes_in_one_step(uint16_t port, const CycleCost& between, uint32_t max_passes,
+                                     uint8_t mask, bool until_set, PacedReads& reads) {
+    PortDevice& device = device_at(port);
+    uint64_t end_ps = next_due_ps_;
+    uint32_t left = max_passes - reads.passes;
+    uint8_t held = reads.last;
+    if (mask == 0) {
+        if (!device.reads_change_nothing(port)) return 0;
+        --left;
+    } else {
+        const uint64_t holds_until = device.quiet_read_holds_until(port);
+        if (holds_until == 0) return 0;
+        held = device.read_port(port);
+        if (((held & mask) != 0) == until_set) return 0;
+        end_ps = std::min(end_ps, holds_until);
+    }
+    const uint64_t now = clock_.now_ps();
+    if (end_ps <= now) return 0;
+    const uint64_t pass_ps = between.whole_ps + 1 + port_access_ps_;
+    const uint32_t passes =
+        static_cast<uint32_t>(std::min<uint64_t>(left, (end_ps - 1 - now) / pass_ps));
+    if (passes == 0) return 0;
+    poll_key_ = kNoPoll;
+    const uint64_t remainders = passes * between.remainder_ps_hz + cycle_remainder_;
+    cycle_remainder_ = remainders % hz_;
+    clock_.advance_ps(passes * (between.whole_ps + port_access_ps_) + remainders / hz_);
+    reads.before_last = passes > 1 ? held : reads.last;
+    reads.last = held;
+    reads.passes += passes;
+    return passes;
+}
+
 // --- Time -------------------------------------------------------------------------
 
 void Machine::update_next_due() {

@@ -161,6 +161,22 @@ public:
     };
     CycleCost cycle_cost(uint64_t cycles) const;
     void spend(const CycleCost& cost);
+    // The wait loops above as the interpreter meets them in a program's code:
+    // each pass spends `between` (the clocks of the loop's other
+    // instructions) and then reads `port`, for `max_passes` passes or until
+    // a read's bits of `mask` are not all clear (`until_set`) or all clear;
+    // a `mask` of 0 never stops the loop early. `value` is the read just
+    // before the loop. The reads, the virtual times and the events run on
+    // the way are those of spend() and in() pass by pass; without a tracer,
+    // the passes whose reads the device's hints answer and before which
+    // nothing falls due are charged in one clock step.
+    struct PacedReads {
+        uint32_t passes;
+        uint8_t last;         // the value of the last read
+        uint8_t before_last;  // of the read before it (a loop that stops on a value)
+    };
+    PacedReads paced_reads(uint16_t port, const CycleCost& between, uint32_t max_passes,
+                           uint8_t mask, bool until_set, uint8_t value);
     // The processor has done something other than read memory (a timed
     // sequence, a service call): a poll of a memory location is broken off.
     void break_memory_poll() { poll_key_ = kNoPoll; }
@@ -302,6 +318,8 @@ private:
     // How many port accesses from now reach the next due event, the last of
     // them the one whose clock step gets there (at least 1).
     uint64_t accesses_before_due() const;
+    uint32_t passes_in_one_step(uint16_t port, const CycleCost& between, uint32_t max_passes,
+                                uint8_t mask, bool until_set, PacedReads& reads);
     void update_next_due();
     void timer_interrupt_request();
     void service_timer_tick();

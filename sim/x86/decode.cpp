@@ -767,6 +767,7 @@ void Processor::return_far(uint16_t release) {
         regs_.set_word(kAX, static_cast<uint16_t>(low | (high << 8)));
     } else {
         regs_.set_byte(kAL, machine_.in(port));
+        after_byte_in(op, port);
     }
 }
 

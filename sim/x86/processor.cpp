@@ -14,10 +14,6 @@ namespace sim::x86 {
 
 namespace {
 
-// Clocks are handed to the machine's clock in batches of at least this
-// many, and always before anything that can see the time (a port access,
-// an interrupt, a change of the interrupt flag, a halt).
-constexpr uint64_t kClockBatch = 64;
 // The longest instruction the 386 and 486 accept, and the 286's; behind
 // four prefixes every instruction of the 286 fits its limit.
 constexpr unsigned kMaxInstructionBytes = 15;
@@ -123,9 +119,20 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
 StopReason Processor::run(uint64_t limit) {
     stopped_ = false;
     stop_reason_ = StopReason::InstructionLimit;
-    for (uint64_t done = 0; done < limit && !stopped_; ++done) {
-        step();
-        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    const uint64_t start = instructions_;
+    run_end_ = limit > UINT64_MAX - start ? UINT64_MAX : start + limit;
+    // The count of steps lives in a register; a port loop run in one step
+    // (several instructions) stops the inner loop to have it counted again.
+    uint64_t done = 0;
+    for (;;) {
+        for (; done < limit && !stopped_; ++done) {
+            step();
+            if (pending_clocks_ >= kClockBatch) flush_clocks();
+        }
+        if (!recount_) break;
+        recount_ = false;
+        stopped_ = false;
+        done = instructions_ - start;
     }
     flush_clocks();
     return stopped_ ? stop_reason_ : StopReason::InstructionLimit;

@@ -76,6 +76,9 @@ public:
     // When set, counts each executed instruction under its first opcode
     // byte (prefixes apart), 256 counters.
     void count_opcodes(uint64_t* counters) { opcode_counts_ = counters; }
+    // On (the default), the system's short port wait loops run in one step
+    // through the machine (port_loops.cpp); off, instruction by instruction.
+    void run_port_loops_at_once(bool at_once) { port_loops_at_once_ = at_once; }
 
 private:
     // A word operand at offset FFFFh on the 286 and later: the instruction
@@ -135,6 +138,25 @@ private:
     void watch_tick_read(uint32_t address, bool word);
     uint16_t tick_area_value(uint32_t address, bool word) const;
     bool same_state_as_tick_poll() const;
+
+    // port_loops.cpp: the delay reads of port 61h and the retrace polls,
+    // met at their IN, run to their last pass in one step.
+    void run_port_loop(uint8_t opcode, uint16_t port);
+    // The opcodes after the loops' IN (DEC r/m8, TEST r/m8,r8): any other
+    // byte there rules the loops out at once, in line.
+    static constexpr uint8_t kDelayPassNext = 0xFE;
+    static constexpr uint8_t kPollPassNext = 0x84;
+    void after_byte_in(uint8_t opcode, uint16_t port) {
+        const uint8_t next = code_byte(0);
+        if ((next == kDelayPassNext || next == kPollPassNext) && port_loops_at_once_ &&
+            machine_.port_tracer() == nullptr) {
+            run_port_loop(opcode, port);
+        }
+    }
+    void count_passes(uint32_t passes);
+    uint8_t code_byte(uint16_t ahead) const {
+        return mem_[linear(regs_.seg[kCS], static_cast<uint16_t>(regs_.ip + ahead))];
+    }
 
     // Operand fetch and addressing.
     uint8_t fetch8() {
@@ -238,6 +260,10 @@ private:
     CpuRegisters service_registers() const;
     void take_service_registers(const CpuRegisters& service);
 
+    // Clocks are handed to the machine's clock in batches of at least this
+    // many, and always before anything that can see the time (a port access,
+    // an interrupt, a change of the interrupt flag, a halt).
+    static constexpr uint64_t kClockBatch = 64;
     static constexpr uint32_t kMegabyte = 0x100000;
     // The interrupt vector table and the BIOS data area: no code runs there.
     static constexpr uint32_t kLowestCode = 0x500;
@@ -276,6 +302,9 @@ private:
     StopReason stop_reason_ = StopReason::InstructionLimit;
     ProcessorFault fault_;
     uint64_t instructions_ = 0;
+    uint64_t run_end_ = 0;  // the instruction count the current run stops at
+    bool recount_ = false;  // stopped_ set to have run() count the steps again
+    bool port_loops_at_once_ = true;
     uint64_t pending_clocks_ = 0;
     uint64_t* opcode_counts_ = nullptr;
 
