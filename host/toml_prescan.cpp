@@ -1,6 +1,7 @@
 #include "host/toml_prescan.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "host/utf8.h"
 
@@ -59,6 +60,21 @@ bool is_bare_key_character(char c) {
            c == '-';
 }
 
+// Where the parser stands, as far as the scan needs to know: a quote opens a
+// text only where the parser takes a key or a value, and a bare value (a
+// number, a date, true) runs on to the next blank, comma, bracket or comment
+// with quotes and all, every character of it asked whether it is a blank.
+enum class Expecting {
+    KeyPart,     // a key or the next part of a dotted key
+    AfterKey,    // a dot, '=' or a table header's ']'
+    Value,       // after '=' or in an array
+    BareValue,   // inside a number, date or other unquoted value
+    AfterValue,  // a comma, a closing bracket, a comment or the line's end
+};
+
+// What the scan is inside of: an array, an inline table or a [table] name.
+enum class Container { Array, InlineTable, TableHeader, ArrayTableHeader };
+
 class PrescanScan {
 public:
     explicit PrescanScan(const std::string& text) : text_(text) {}
@@ -68,54 +84,186 @@ public:
             pos_ = sizeof kByteOrderMark - 1;
         while (pos_ < text_.size() && !problem_) {
             const char c = text_[pos_];
-            if (c == '#') {
-                skip_comment();
-            } else if (c == '"' || c == '\'') {
-                if (starts_with_three(c)) {
-                    // A multi-line string is a value, never part of a key.
-                    dots_ = 0;
-                    skip_multi_line_string(c);
-                } else {
-                    skip_string(c);  // a quoted key part keeps the key going
-                }
-            } else if (c == '[' || c == '{') {
-                dots_ = 0;
-                if (++depth_ > kMaxTomlNesting) {
-                    fail("arrays and inline tables nest more than " +
-                         std::to_string(kMaxTomlNesting) + " deep");
-                }
-                ++pos_;
-            } else if (c == ']' || c == '}') {
-                dots_ = 0;
-                if (depth_ > 0) --depth_;
-                ++pos_;
-            } else if (c == '.') {
-                if (++dots_ >= kMaxTomlKeyParts) {
-                    fail("a key has more than " + std::to_string(kMaxTomlKeyParts) +
-                         " dotted parts");
-                }
-                ++pos_;
-            } else if (static_cast<unsigned char>(c) >= 0x80) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
                 // TOML takes non-ASCII characters only inside quoted texts
                 // and comments, and the parser may not classify them here.
                 if (const auto code_point = next_utf8(text_, pos_)) {
                     fail("the character " + code_point_name(*code_point) +
                          " may stand only inside a quoted text or a comment");
-                } else {
-                    break;  // not UTF-8: the parser stops here with its own error
                 }
-            } else {
-                if (c == '\n') ++line_;
-                // Key characters and the blanks between parts keep a key going;
-                // anything else (=, a comma, a line end) ends it.
-                if (!is_bare_key_character(c) && c != ' ' && c != '\t') dots_ = 0;
-                ++pos_;
+                break;  // not UTF-8: the parser stops here with its own error
             }
+            const size_t at = pos_;
+            switch (expecting_) {
+                case Expecting::KeyPart:
+                    key_part(c);
+                    break;
+                case Expecting::AfterKey:
+                    after_key(c);
+                    break;
+                case Expecting::Value:
+                    value(c);
+                    break;
+                case Expecting::BareValue:
+                    bare_value(c);
+                    break;
+                case Expecting::AfterValue:
+                    after_value(c);
+                    break;
+            }
+            if (c == '\n' && pos_ > at) ++line_;
         }
         return problem_;
     }
 
 private:
+    static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+    // The characters that end a bare value for the parser.
+    static bool ends_bare_value(char c) {
+        return is_blank(c) || (c >= '\n' && c <= '\r') || c == ']' || c == '}' || c == ',' ||
+               c == '#';
+    }
+
+    bool inside(Container container) const {
+        return !containers_.empty() && containers_.back() == container;
+    }
+
+    bool inside_table_header() const {
+        return inside(Container::TableHeader) || inside(Container::ArrayTableHeader);
+    }
+
+    void open(Container container) {
+        containers_.push_back(container);
+        if (static_cast<int>(containers_.size()) > kMaxTomlNesting) {
+            fail("arrays and inline tables nest more than " + std::to_string(kMaxTomlNesting) +
+                 " deep");
+        }
+    }
+
+    void begin_key() {
+        expecting_ = Expecting::KeyPart;
+        dots_ = 0;
+    }
+
+    void key_part(char c) {
+        if (c == '"' || c == '\'') {
+            skip_any_string(c);  // a multi-line one the parser refuses here
+            expecting_ = Expecting::AfterKey;
+        } else if (is_bare_key_character(c)) {
+            while (pos_ < text_.size() && is_bare_key_character(text_[pos_])) ++pos_;
+            expecting_ = Expecting::AfterKey;
+        } else if (c == '[' && containers_.empty()) {
+            ++pos_;
+            Container header = Container::TableHeader;
+            if (pos_ < text_.size() && text_[pos_] == '[') {
+                ++pos_;
+                header = Container::ArrayTableHeader;
+            }
+            open(header);
+            begin_key();
+        } else if (c == '}' && inside(Container::InlineTable)) {
+            close();
+        } else if (is_blank(c) || c == '\n' || c == '\r') {
+            ++pos_;
+        } else if (c == '#') {
+            skip_comment();
+        } else {
+            expecting_ = Expecting::AfterValue;  // the parser stops here
+        }
+    }
+
+    void after_key(char c) {
+        if (c == '.') {
+            if (++dots_ >= kMaxTomlKeyParts)
+                fail("a key has more than " + std::to_string(kMaxTomlKeyParts) + " dotted parts");
+            ++pos_;
+            expecting_ = Expecting::KeyPart;
+        } else if (c == '=' && !inside_table_header()) {
+            ++pos_;
+            expecting_ = Expecting::Value;
+        } else if (c == ']' && inside_table_header()) {
+            ++pos_;
+            if (inside(Container::ArrayTableHeader) && pos_ < text_.size() && text_[pos_] == ']')
+                ++pos_;
+            containers_.pop_back();
+            expecting_ = Expecting::AfterValue;
+        } else if (is_blank(c)) {
+            ++pos_;
+        } else {
+            expecting_ = Expecting::AfterValue;  // the parser stops here
+        }
+    }
+
+    void value(char c) {
+        if (c == '"' || c == '\'') {
+            skip_any_string(c);
+            expecting_ = Expecting::AfterValue;
+        } else if (c == '[') {
+            ++pos_;
+            open(Container::Array);
+        } else if (c == '{') {
+            ++pos_;
+            open(Container::InlineTable);
+            begin_key();
+        } else if (c == ']' && inside(Container::Array)) {
+            close();  // an empty array, or a comma before its end
+        } else if (is_blank(c) || c == '\n' || c == '\r') {
+            ++pos_;
+        } else if (c == '#') {
+            skip_comment();
+        } else if (ends_bare_value(c)) {
+            expecting_ = Expecting::AfterValue;  // the parser stops here
+        } else {
+            expecting_ = Expecting::BareValue;
+        }
+    }
+
+    void bare_value(char c) {
+        if (ends_bare_value(c)) {
+            expecting_ = Expecting::AfterValue;
+        } else {
+            ++pos_;
+        }
+    }
+
+    // What follows a value, a [table] name or anything the parser stops at.
+    // A quote here opens no text: the parser either stops there or (after a
+    // date followed by a blank) reads it as part of the date.
+    void after_value(char c) {
+        if (c == '\n' && containers_.empty()) {
+            ++pos_;
+            begin_key();
+        } else if (c == ',' && inside(Container::Array)) {
+            ++pos_;
+            expecting_ = Expecting::Value;
+        } else if (c == ',' && inside(Container::InlineTable)) {
+            ++pos_;
+            begin_key();
+        } else if ((c == ']' && inside(Container::Array)) ||
+                   (c == '}' && inside(Container::InlineTable))) {
+            close();
+        } else if (c == '#') {
+            skip_comment();
+        } else {
+            ++pos_;
+        }
+    }
+
+    void close() {
+        ++pos_;
+        containers_.pop_back();
+        expecting_ = Expecting::AfterValue;
+    }
+
+    void skip_any_string(char quote) {
+        if (starts_with_three(quote)) {
+            skip_multi_line_string(quote);
+        } else {
+            skip_string(quote);
+        }
+    }
+
     bool starts_with_three(char quote) const {
         return pos_ + 2 < text_.size() && text_[pos_ + 1] == quote && text_[pos_ + 2] == quote;
     }
@@ -204,8 +352,9 @@ private:
     const std::string& text_;
     size_t pos_ = 0;
     int line_ = 1;
-    int depth_ = 0;
     int dots_ = 0;  // dots since the current key began
+    Expecting expecting_ = Expecting::KeyPart;
+    std::vector<Container> containers_;
     std::optional<TomlPrescanProblem> problem_;
 };
 

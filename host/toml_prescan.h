@@ -11,7 +11,10 @@
 //   on into a point it marks unreachable, undefined behaviour. It asks
 //   outside quoted texts and comments, where TOML allows no non-ASCII
 //   character anyway, and in a """multi-line text""" right after a
-//   backslash and the blanks and line ends that follow one.
+//   backslash and the blanks and line ends that follow one. A quote opens
+//   a text only where the parser takes a key or a value: inside a bare
+//   value (33"...", 1.'...') it reads the quote and what follows as part
+//   of the number.
 #pragma once
 
 #include <optional>
@@ -30,7 +33,7 @@ struct TomlPrescanProblem {
 // The first place where `text` goes past either bound or has a character
 // the parser cannot classify, or nothing. Strings and comments are skipped
 // as the parser reads them, so brackets and dots inside them count for
-// nothing. Bytes that are not UTF-8 are left to the parser, which stops
+// nothing, and only the dots of keys count as parts. Bytes that are not UTF-8 are left to the parser, which stops
 // there with its own error.
 std::optional<TomlPrescanProblem> toml_prescan_problem(const std::string& text);
 

@@ -156,6 +156,8 @@ TEST(TomlNesting, KeysOfManyPartsAndDeepValuesAreRefusedBeforeParsing) {
          "8.5]\n",
          0, ""},
         {"a = \"\"\"x\ny\"\"\"\n" + parts16 + ".a = 1\n", 3, keys},
+        {"[[a]]\nb = [ # " + std::string(40, '[') + "\n  1, [2],\n]\n" + parts16 + ".a = 1\n", 5,
+         keys},
     };
     for (const Case& c : cases) {
         const auto problem = toml_prescan_problem(c.text);
@@ -166,6 +168,24 @@ TEST(TomlNesting, KeysOfManyPartsAndDeepValuesAreRefusedBeforeParsing) {
         ASSERT_TRUE(problem) << c.text;
         EXPECT_EQ(problem->line, c.line) << c.text;
         EXPECT_EQ(problem->problem, c.problem) << c.text;
+    }
+}
+
+// Where the parser reads a quote as the start of a text, any character may
+// follow it: in keys, table names, values, arrays and inline tables.
+TEST(TomlNonAscii, TextsOfKeysAndValuesMayHoldAnyCharacter) {
+    const std::string e = "\xC3\xA9";  // U+00E9, one the parser cannot classify as a blank
+    const std::vector<std::string> texts = {
+        "name = \"" + e + "\" # " + e + "\n",
+        "a = [\"" + e + "\", '" + e + "', \"\"\"" + e + "\"\"\",  + e + ]\n",
+        "x = { \"" + e + "\" = '" + e + "', b = [ '" + e + "' ] }\n",
+        "\"" + e + "\".'" + e + "' = 1\n",
+        "[\"" + e + "\" . '" + e + "']\n[[ '" + e + "' ]]\n",
+        "a = [\n  1, # " + e + "\n  '" + e + "',\n]\n",
+    };
+    for (const std::string& text : texts) {
+        const auto problem = toml_prescan_problem(text);
+        EXPECT_FALSE(problem) << text << " -> " << problem->problem;
     }
 }
 

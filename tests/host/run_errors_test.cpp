@@ -137,6 +137,14 @@ TEST_F(RunErrorsTest, NonAsciiCharactersOutsideTextsAreRefusedOnTheirLine) {
         // Outside the holes too: TOML takes no non-ASCII character there.
         {"[pc]\nmhz = 33 \xE4\xB8\x80\n", "2: the character U+4E00" + outside},
         {"[pc\xC2\xA0]\n", "1: the character U+00A0" + outside},
+        // A quote inside a number or a date opens no text: the parser reads
+        // on through it as part of the value.
+        {"[pc]\nmhz = 33\"\xC3\xA9\"\n", "2: the character U+00E9" + outside},
+        {"[pc]\nmhz = 33'\xC3\xA9'\n", "2: the character U+00E9" + outside},
+        {"[pc]\nmhz = 3.'\xC3\xA9'\n", "2: the character U+00E9" + outside},
+        {"[pc]\nmhz = 3=\"\xC3\xA9\"\n", "2: the character U+00E9" + outside},
+        {"[pc]\nmhz = [3[\"\xC3\xA9\"]]\n", "2: the character U+00E9" + outside},
+        {"[pc]\nmhz = 1979-05-27 \"\xC3\xA9\"\n", "2: the character U+00E9" + outside},
         {"description = \"\"\"\\\xC3\xA9\"\"\"\n", "1: the character U+00E9" + after_backslash},
         {"description = \"\"\"a \\\n  \xC3\xA9\"\"\"\n",
          "2: the character U+00E9" + after_backslash},
