@@ -7,12 +7,12 @@
 // class's dispatch table, built once from its opcode map
 // (ProcessorClass::opcode_runs_as), gives every opcode its row, so that an
 // opcode the class does not define or the 8086's alias of another is
-// decided by the table, not by the row. execute() is one switch over the
-// row numbers whose every case jumps on to its row, kept out of line: so
-// the switch needs no stack frame, and each row saves only the registers
-// it uses (in line in the switch, every instruction paid for the frame the
-// largest row needs; 6 % slower on the instruction mix, 5 % on the
-// register loop).
+// decided by the table, not by the row. The table holds each opcode's row
+// function itself, kept out of line: execute() is one indirect call, and
+// each row saves only the registers it uses (in line in one switch, every
+// instruction paid for the frame the largest row needs; 6 % slower on the
+// instruction mix, 5 % on the register loop; a switch over row numbers
+// whose cases jump on to the rows costs a table load and a jump more).
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
@@ -92,12 +92,7 @@ bool Processor::lock_allowed(uint8_t op) const {
     return false;
 }
 
-void Processor::decode_modrm() {
-    const uint8_t modrm = fetch8();
-    mod_ = modrm >> 6;
-    reg_ = (modrm >> 3) & 7;
-    rm_ = modrm & 7;
-    if (mod_ == 3) return;
+void Processor::decode_address() {
     const AddressForm& form = kAddressForms[rm_];
     uint16_t address = 0;
     bool stack = form.stack;
@@ -1032,6 +1027,7 @@ void Processor::fill_opcode_rows(uint8_t* rows) {
     rows[0xEA] = kRow_jmp_far;
     rows[0xEB] = kRow_jmp_short;
     rows[0xF1] = kRow_icebp;
+    for (unsigned op : {0x26u, 0x2Eu, 0x36u, 0x3Eu, 0xF0u, 0xF2u, 0xF3u}) rows[op] = kRow_prefix;
     rows[0xF4] = kRow_hlt;
     rows[0xF5] = kRow_cmc;
     rows[0xF6] = kRow_group_f6;
@@ -1046,13 +1042,18 @@ void Processor::fill_opcode_rows(uint8_t* rows) {
     rows[0xFF] = kRow_group_ff;
 }
 
-// One dispatch table per class: each opcode's row as the class's opcode
-// map has it.
-const uint8_t* Processor::dispatch_table(CpuClass cpu) {
+// One dispatch table per class: for each opcode, the function of its row as
+// the class's opcode map has it.
+const Processor::RowFunction* Processor::dispatch_table(CpuClass cpu) {
     struct ClassDispatch {
-        uint8_t table[kProcessorClassCount][256] = {};
+        RowFunction table[kProcessorClassCount][256] = {};
 
         ClassDispatch() {
+            static const RowFunction kRowFunctions[] = {
+#define KORVEDIA_X86_ROW_FUNCTION(name) &Processor::run_row<&Processor::op_##name>,
+                KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_ROW_FUNCTION)
+#undef KORVEDIA_X86_ROW_FUNCTION
+            };
             uint8_t rows[256];
             fill_opcode_rows(rows);
             for (unsigned c = 0; c < kProcessorClassCount; ++c) {
@@ -1067,7 +1068,9 @@ const uint8_t* Processor::dispatch_table(CpuClass cpu) {
                     } else if (runs_as < 256) {
                         row = rows[runs_as];
                     }
-                    table[c][op] = row;
+                    // F1h is a prefix (LOCK) on the 8086 and 8088 only.
+                    if (op == 0xF1 && !processor.has_80186_instructions) row = kRow_prefix;
+                    table[c][op] = kRowFunctions[row];
                 }
             }
         }
@@ -1075,22 +1078,6 @@ const uint8_t* Processor::dispatch_table(CpuClass cpu) {
     static const ClassDispatch dispatch;
     const auto index = static_cast<unsigned>(cpu);
     return dispatch.table[index < kProcessorClassCount ? index : 0];
-}
-
-// One switch over the row numbers: the compiler keeps the rows' functions
-// in one body behind one jump table, as fast as a switch over the opcode.
-void Processor::execute(uint8_t opcode) {
-    switch (dispatch_[opcode]) {
-#define KORVEDIA_X86_ROW_CASE(name) \
-    case kRow_##name:               \
-        op_##name(opcode);          \
-        return;
-        KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_ROW_CASE)
-#undef KORVEDIA_X86_ROW_CASE
-        default:
-            undefined_opcode();
-            return;
-    }
 }
 
 void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {

@@ -142,9 +142,6 @@ void Processor::step() {
     start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
     start_sp_ = regs_.word(kSP);
-    segment_override_ = -1;
-    repeat_ = 0;
-    locked_ = false;
     ++instructions_;
     // The trap flag as the instruction starts: set, the processor takes
     // INT 1 after it, unless the instruction itself entered an interrupt
@@ -157,6 +154,7 @@ void Processor::step() {
         // The instruction did not happen: only SP can have moved before
         // the access that overran.
         regs_.set_word(kSP, start_sp_);
+        clear_prefixes();
         exception_or_shutdown(overrun.number, true);
         return;
     }
@@ -183,18 +181,32 @@ unsigned Processor::instruction_length_at(uint8_t opcode) const {
     return instruction_length(code);
 }
 
-// Most instructions have no prefix: one test of the opcode's high bits
-// sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F), with no
-// LOCK to check and no length to limit. The rest go the long way, kept out
-// of line so that this path needs no stack frame.
+// Most instructions have no prefix: the dispatch table sends them on, with
+// no LOCK to check and no length to limit. A prefix byte's row
+// (op_prefix) goes the long way, kept out of line so that this path needs
+// no stack frame.
 void Processor::decode_and_execute() {
     const uint8_t opcode = fetch8();
-    if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
-        if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
-        execute(opcode);
-        return;
-    }
-    decode_prefixed(opcode);
+    if (opcode_counts_ != nullptr) count_unprefixed(opcode);
+    execute(opcode);
+}
+
+// A prefixed instruction is counted under its opcode by decode_prefixed.
+void Processor::count_unprefixed(uint8_t opcode) {
+    if (dispatch_[opcode] != &run_row<&Processor::op_prefix>) ++opcode_counts_[opcode];
+}
+
+// Between instructions no prefix is in force; only a prefixed instruction
+// sets one, and it is cleared when that instruction ends.
+[[gnu::noinline]] void Processor::op_prefix(uint8_t first) {
+    decode_prefixed(first);
+    clear_prefixes();
+}
+
+void Processor::clear_prefixes() {
+    segment_override_ = -1;
+    repeat_ = 0;
+    locked_ = false;
 }
 
 void Processor::decode_prefixed(uint8_t first) {

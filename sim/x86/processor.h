@@ -89,7 +89,9 @@ private:
 
     void step();
     void decode_and_execute();
-    [[gnu::noinline]] void decode_prefixed(uint8_t first);
+    void count_unprefixed(uint8_t opcode);
+    void decode_prefixed(uint8_t first);
+    void clear_prefixes();
     unsigned instruction_length_at(uint8_t opcode) const;
     void enter_interrupt(FarPointer handler, uint16_t return_segment, uint16_t return_offset);
     void exception(uint8_t number, bool restart);
@@ -107,8 +109,16 @@ private:
     // function of its row or group, which the class's dispatch table names
     // (the class's opcode map: undefined opcodes and the 8086's aliases are
     // decided there, once).
-    void execute(uint8_t opcode);
-    static const uint8_t* dispatch_table(CpuClass cpu);
+    // A row's function called as a plain function: the tables hold these,
+    // each a jump to its row (a member-function pointer costs a test of its
+    // virtual bit at every call).
+    using RowFunction = void (*)(Processor&, uint8_t);
+    template <void (Processor::*Row)(uint8_t)>
+    static void run_row(Processor& processor, uint8_t opcode) {
+        (processor.*Row)(opcode);
+    }
+    void execute(uint8_t opcode) { dispatch_[opcode](*this, opcode); }
+    static const RowFunction* dispatch_table(CpuClass cpu);
     static void fill_opcode_rows(uint8_t* rows);
 #define KORVEDIA_X86_DECLARE_ROW(name) void op_##name(uint8_t opcode);
     KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_DECLARE_ROW)
@@ -168,7 +178,16 @@ private:
         const uint16_t low = fetch8();
         return static_cast<uint16_t>(low | (fetch8() << 8));
     }
-    void decode_modrm();
+    // The ModRM byte: a register operand decoded in line, a memory operand's
+    // address out of line (decode.cpp).
+    void decode_modrm() {
+        const uint8_t modrm = fetch8();
+        mod_ = modrm >> 6;
+        reg_ = (modrm >> 3) & 7;
+        rm_ = modrm & 7;
+        if (mod_ != 3) decode_address();
+    }
+    void decode_address();
     bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
@@ -273,7 +292,7 @@ private:
     FirmwareGate gate_;
     uint8_t* mem_;
     const ProcessorClass& class_;
-    const uint8_t* dispatch_;  // the class's row of each opcode
+    const RowFunction* dispatch_;  // the class's row of each opcode
     const uint8_t* clocks_;
     Registers regs_;
     uint32_t ram_top_;      // linear address past the conventional RAM
@@ -282,7 +301,8 @@ private:
     bool guards_;           // the PC's guards (off on a processor bench)
     bool limit_faults_;     // the class's segment_limit_faults, at hand
 
-    // The instruction being executed.
+    // The instruction being executed (the prefixes as they are between
+    // instructions: none).
     uint16_t start_ip_ = 0;
     int8_t segment_override_ = -1;
     uint8_t repeat_ = 0;   // 0, F2h or F3h
