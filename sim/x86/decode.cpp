@@ -18,6 +18,7 @@
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
 #include "sim/x86/processor.h"
+#include "sim/x86/register_forms.h"
 
 namespace sim::x86 {
 
