@@ -472,8 +472,9 @@ bool Processor::refuses_reg_field() {
 }
 
 // NOP, and WAIT: no coprocessor to wait for.
-[[gnu::noinline]] void Processor::op_nop(uint8_t) {
+[[gnu::noinline]] void Processor::op_nop(uint8_t op) {
     charge(clocks_[kClockNop]);
+    after_nop(op);
 }
 
 [[gnu::noinline]] void Processor::op_xchg_ax_reg16(uint8_t op) {
@@ -800,6 +801,7 @@ void Processor::return_far(uint16_t release) {
     const int8_t displacement = static_cast<int8_t>(fetch8());
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockJmpShort]);
+    after_short_jump(displacement);
 }
 
 // --- HLT, the flag instructions and groups F6h, FEh, FFh ---

@@ -77,7 +77,8 @@ public:
     // byte (prefixes apart), 256 counters.
     void count_opcodes(uint64_t* counters) { opcode_counts_ = counters; }
     // On (the default), the system's short port wait loops run in one step
-    // through the machine (port_loops.cpp); off, instruction by instruction.
+    // through the machine (port_loops.cpp), and its NOP and pause loops in
+    // one step too (pause_loops.cpp); off, instruction by instruction.
     void run_port_loops_at_once(bool at_once) { port_loops_at_once_ = at_once; }
 
 private:
@@ -164,6 +165,22 @@ private:
         }
     }
     void count_passes(uint32_t passes);
+
+    // pause_loops.cpp: the calibration's NOP loop and the minimal pauses,
+    // met at a pass's first instruction (a NOP with LOOP five bytes on, a
+    // JMP $+2), run to their last pass in one step.
+    static constexpr uint8_t kLoopAfterNops = 0xE2;
+    void after_nop(uint8_t opcode) {
+        if (opcode == 0x90 && code_byte(4) == kLoopAfterNops) run_nop_loop();
+    }
+    void after_short_jump(int8_t displacement) {
+        if (displacement == 0) run_pause_loop();
+    }
+    bool straight_loop_allowed() const;
+    uint64_t run_straight_passes(const uint32_t* clocks, unsigned length, uint32_t exit_clocks,
+                                 uint64_t passes);
+    void run_nop_loop();
+    void run_pause_loop();
     uint8_t code_byte(uint16_t ahead) const {
         return mem_[linear(regs_.seg[kCS], static_cast<uint16_t>(regs_.ip + ahead))];
     }
