@@ -36,38 +36,30 @@ constexpr AddressForm kAddressForms[8] = {
     {-1, kSI, false},  {-1, kDI, false},  {kBP, -1, true},  {kBX, -1, false},
 };
 
-// The condition of Jcc (70h-7Fh) number `code`, from FLAGS.
-bool condition(uint8_t code, uint32_t f) {
-    const bool cf = f & kFlagCF, zf = f & kFlagZF, sf = f & kFlagSF, of = f & kFlagOF,
-               pf = f & kFlagPF;
-    bool result = false;
-    switch (code >> 1) {
-        case 0:
-            result = of;
-            break;
-        case 1:
-            result = cf;
-            break;
-        case 2:
-            result = zf;
-            break;
-        case 3:
-            result = cf || zf;
-            break;
-        case 4:
-            result = sf;
-            break;
-        case 5:
-            result = pf;
-            break;
-        case 6:
-            result = sf != of;
-            break;
-        default:
-            result = zf || sf != of;
-            break;
+// The condition of Jcc (70h-7Fh) number `code`, from FLAGS: the five flags
+// the conditions read (CF, PF, ZF, SF, OF) make an index into a bit mask
+// of each condition, so that one row serves the sixteen without a jump on
+// the code.
+struct ConditionTable {
+    uint32_t taken[16];
+    ConditionTable() : taken() {
+        for (unsigned index = 0; index < 32; ++index) {
+            const bool cf = index & 1, pf = index & 2, zf = index & 4, sf = index & 8,
+                       of = index & 16;
+            const bool pairs[8] = {of, cf, zf, cf || zf, sf, pf, sf != of, zf || sf != of};
+            for (unsigned code = 0; code < 16; ++code) {
+                if (pairs[code >> 1] != ((code & 1) != 0)) taken[code] |= 1u << index;
+            }
+        }
     }
-    return (code & 1) ? !result : result;
+};
+
+const ConditionTable kConditions;
+
+bool condition(uint8_t code, uint32_t f) {
+    const uint32_t index = (f & kFlagCF) | ((f & kFlagPF) >> 1) | ((f & (kFlagZF | kFlagSF)) >> 4) |
+                           ((f & kFlagOF) >> 7);
+    return (kConditions.taken[code] >> index) & 1;
 }
 
 }  // namespace

@@ -205,12 +205,14 @@ private:
         if (mod_ != 3) decode_address();
     }
     void decode_address();
-    // register_forms.h: the register-to-register ALU and MOV forms in line.
+    // register_forms.h: the register-to-register ALU and MOV forms and INC
+    // and DEC of a byte register in line.
     static constexpr uint8_t kModrmRegisterForm = 0xC0;  // mod 3 and up
     template <typename T>
     bool alu_register_form(uint8_t opcode, bool to_reg);
     template <typename T>
     bool mov_register_form(bool to_reg);
+    bool inc_dec_register_form();
     bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;

@@ -1,4 +1,5 @@
-// The register forms (ModRM mod 3) of the ALU and MOV rows, run ahead of
+// The register forms (ModRM mod 3) of the ALU and MOV rows and of INC and
+// DEC of a byte, run ahead of
 // the general decode: the dispatch table's entries for these rows
 // (run_row) try the register form first and call the row for any other.
 // A register-to-register instruction needs no address, no memory access
@@ -63,6 +64,21 @@ inline __attribute__((always_inline)) bool Processor::mov_register_form(bool to_
     return true;
 }
 
+// FEh /0 and /1 with a byte register: INC and DEC (the firmware's entries,
+// FE F8 and FE 38, are /7 and a memory form: the row's).
+inline __attribute__((always_inline)) bool Processor::inc_dec_register_form() {
+    const uint8_t modrm = code_byte(0);
+    const unsigned reg = (modrm >> 3) & 7;
+    if (modrm < kModrmRegisterForm || reg > 1) return false;
+    ++regs_.ip;
+    const unsigned rm = modrm & 7;
+    const uint8_t value = regs_.byte(rm);
+    regs_.set_byte(
+        rm, reg == 0 ? alu_inc<uint8_t>(regs_.flags, value) : alu_dec<uint8_t>(regs_.flags, value));
+    charge(clocks_[kClockIncDecReg]);
+    return true;
+}
+
 #define KORVEDIA_X86_REGISTER_FORM_ROW(row, form)                                                 \
     template <>                                                                                   \
     inline void Processor::run_row<&Processor::op_##row>(Processor & processor, uint8_t opcode) { \
@@ -76,6 +92,7 @@ KORVEDIA_X86_REGISTER_FORM_ROW(mov_rm8_reg8, mov_register_form<uint8_t>(false))
 KORVEDIA_X86_REGISTER_FORM_ROW(mov_rm16_reg16, mov_register_form<uint16_t>(false))
 KORVEDIA_X86_REGISTER_FORM_ROW(mov_reg8_rm8, mov_register_form<uint8_t>(true))
 KORVEDIA_X86_REGISTER_FORM_ROW(mov_reg16_rm16, mov_register_form<uint16_t>(true))
+KORVEDIA_X86_REGISTER_FORM_ROW(group_fe, inc_dec_register_form())
 #undef KORVEDIA_X86_REGISTER_FORM_ROW
 
 }  // namespace sim::x86
