@@ -53,24 +53,25 @@ uint64_t Processor::run_straight_passes(const uint32_t* clocks, unsigned length,
                                         uint32_t exit_clocks, uint64_t passes) {
     const uint64_t room = run_end_ - instructions_;
     const uint64_t all = (length - 1) + length * (passes - 1);
-    uint64_t run = passes;
+    uint64_t passes_run = passes;
     if (all > room) {
         if (room < length - 1) return 0;
-        run = 1 + (room - (length - 1)) / length;  // whole passes: fewer than all
+        passes_run = 1 + (room - (length - 1)) / length;  // whole passes: fewer than all
     }
-    const bool to_the_end = run == passes;
-    for (uint64_t pass = 0; pass < run; ++pass) {
+    const bool to_the_end = passes_run == passes;
+    for (uint64_t pass = 0; pass < passes_run; ++pass) {
         for (unsigned i = pass == 0 ? 1 : 0; i < length; ++i) {
             // The run loop's batch check after the instruction before.
             if (pending_clocks_ >= kClockBatch) flush_clocks();
-            charge(i == length - 1 && to_the_end && pass == run - 1 ? exit_clocks : clocks[i]);
+            charge(i == length - 1 && to_the_end && pass == passes_run - 1 ? exit_clocks
+                                                                           : clocks[i]);
         }
     }
-    instructions_ += (length - 1) + length * (run - 1);
+    instructions_ += (length - 1) + length * (passes_run - 1);
     // The run loop counts its steps again.
     recount_ = true;
     stopped_ = true;
-    return run;
+    return passes_run;
 }
 
 void Processor::run_nop_loop() {
@@ -88,11 +89,11 @@ void Processor::run_nop_loop() {
     uint32_t clocks[kNopPassLength];
     for (unsigned i = 0; i < kNopsPerPass; ++i) clocks[i] = clocks_[kClockNop];
     clocks[kNopsPerPass] = clocks_[kClockLoopTaken];
-    const uint64_t run =
+    const uint64_t passes_run =
         run_straight_passes(clocks, kNopPassLength, clocks_[kClockLoopNotTaken], passes);
-    if (run == 0) return;
-    regs_.set_word(kCX, static_cast<uint16_t>(count - run));
-    regs_.ip = run == passes ? static_cast<uint16_t>(start + kNopPassLength + 1) : start;
+    if (passes_run == 0) return;
+    regs_.set_word(kCX, static_cast<uint16_t>(count - passes_run));
+    regs_.ip = passes_run == passes ? static_cast<uint16_t>(start + kNopPassLength + 1) : start;
 }
 
 void Processor::run_pause_loop() {
@@ -107,14 +108,14 @@ void Processor::run_pause_loop() {
     const uint64_t passes = count == 0 ? 0x100 : count;
     const uint32_t clocks[kPausePassLength] = {clocks_[kClockJmpShort], clocks_[kClockIncDecReg],
                                                clocks_[kClockJccTaken]};
-    const uint64_t run =
+    const uint64_t passes_run =
         run_straight_passes(clocks, kPausePassLength, clocks_[kClockJccNotTaken], passes);
-    if (run == 0) return;
-    const uint8_t left = static_cast<uint8_t>(count - run);
+    if (passes_run == 0) return;
+    const uint8_t left = static_cast<uint8_t>(count - passes_run);
     regs_.set_byte(kCL, left);
     // The flags of the last pass's DEC, which took CL to `left`.
     alu_dec<uint8_t>(regs_.flags, static_cast<uint8_t>(left + 1));
-    regs_.ip = run == passes ? static_cast<uint16_t>(start + kPauseLoopBytes) : start;
+    regs_.ip = passes_run == passes ? static_cast<uint16_t>(start + kPauseLoopBytes) : start;
 }
 
 }  // namespace sim::x86
