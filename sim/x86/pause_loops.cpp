@@ -19,22 +19,18 @@
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/processor.h"
+#include "sim/x86/wait_loop_encodings.h"
 
 namespace sim::x86 {
 
 namespace {
 
-constexpr uint8_t kNopOpcode = 0x90;
-constexpr uint8_t kLoopOpcode = 0xE2;
 // LOOP back over the five NOPs and itself.
 constexpr int8_t kBackOverNopPass = -7;
 constexpr unsigned kNopsPerPass = 5;
 constexpr unsigned kNopPassLength = kNopsPerPass + 1;
 // JMP $+2 (EB 00), DEC CL (FE C9), JNZ back over the three.
 constexpr uint8_t kJmpShortOpcode = 0xEB;
-constexpr uint8_t kDecCl = 0xFE;
-constexpr uint8_t kDecClModrm = 0xC9;
-constexpr uint8_t kJnz = 0x75;
 constexpr int8_t kBackOverPausePass = -6;
 constexpr unsigned kPausePassLength = 3;
 constexpr unsigned kPauseLoopBytes = 6;
@@ -80,7 +76,7 @@ void Processor::run_nop_loop() {
     for (unsigned i = 0; i < kNopsPerPass; ++i) {
         if (mem_[linear(start_cs_, static_cast<uint16_t>(start + i))] != kNopOpcode) return;
     }
-    if (code_byte(kNopsPerPass - 1) != kLoopOpcode ||
+    if (code_byte(kNopsPerPass - 1) != kLoopAfterNops ||
         static_cast<int8_t>(code_byte(kNopsPerPass)) != kBackOverNopPass) {
         return;
     }
@@ -99,7 +95,7 @@ void Processor::run_nop_loop() {
 void Processor::run_pause_loop() {
     const uint16_t start = start_ip_;
     if (start > 0xFFFF - kPauseLoopBytes || !straight_loop_allowed()) return;
-    if (mem_[linear(start_cs_, start)] != kJmpShortOpcode || code_byte(0) != kDecCl ||
+    if (mem_[linear(start_cs_, start)] != kJmpShortOpcode || code_byte(0) != kDelayPassNext ||
         code_byte(1) != kDecClModrm || code_byte(2) != kJnz ||
         static_cast<int8_t>(code_byte(3)) != kBackOverPausePass) {
         return;

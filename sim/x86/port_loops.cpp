@@ -19,6 +19,7 @@
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/processor.h"
+#include "sim/x86/wait_loop_encodings.h"
 
 namespace sim::x86 {
 
@@ -26,15 +27,12 @@ namespace {
 
 constexpr uint8_t kInAlImmediate = 0xE4;
 constexpr uint8_t kInAlDx = 0xEC;
-// DEC CL (FE /1, register CL) and JNZ back over IN AL,imm8 and itself.
-constexpr uint8_t kDecClModrm = 0xC9;
+// DEC CL and JNZ back over IN AL,imm8 and themselves.
 constexpr int8_t kBackOverDelayPass = -6;
 // TEST AL,AH in either encoding, and JNZ or JZ back over IN AL,DX.
 constexpr uint8_t kTestAhAlModrm = 0xC4;
 constexpr uint8_t kTestAlAhModrm = 0xE0;
 constexpr int8_t kBackOverPollPass = -5;
-constexpr uint8_t kJz = 0x74;
-constexpr uint8_t kJnz = 0x75;
 // IN, the counting or testing instruction and the jump.
 constexpr uint64_t kInstructionsPerPass = 3;
 

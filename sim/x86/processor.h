@@ -169,9 +169,10 @@ private:
     // pause_loops.cpp: the calibration's NOP loop and the minimal pauses,
     // met at a pass's first instruction (a NOP with LOOP five bytes on, a
     // JMP $+2), run to their last pass in one step.
+    static constexpr uint8_t kNopOpcode = 0x90;
     static constexpr uint8_t kLoopAfterNops = 0xE2;
     void after_nop(uint8_t opcode) {
-        if (opcode == 0x90 && code_byte(4) == kLoopAfterNops) run_nop_loop();
+        if (opcode == kNopOpcode && code_byte(4) == kLoopAfterNops) run_nop_loop();
     }
     void after_short_jump(int8_t displacement) {
         if (displacement == 0) run_pause_loop();
