@@ -774,6 +774,7 @@ void Processor::return_far(uint16_t release) {
     push16(regs_.ip);
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockCallNear]);
+    after_near_call();
 }
 
 [[gnu::noinline]] void Processor::op_jmp_near(uint8_t) {

@@ -41,6 +41,22 @@ bool Processor::straight_loop_allowed() const {
     return (regs_.flags & kFlagTF) == 0 && opcode_counts_ == nullptr && port_loops_at_once_;
 }
 
+bool Processor::steps_allowed(uint64_t steps) const {
+    return straight_loop_allowed() && run_end_ - instructions_ >= steps;
+}
+
+void Processor::begin_step() {
+    // The run loop's batch check after the instruction before.
+    if (pending_clocks_ >= kClockBatch) flush_clocks();
+}
+
+void Processor::count_steps(uint64_t steps) {
+    instructions_ += steps;
+    // The run loop counts its steps again.
+    recount_ = true;
+    stopped_ = true;
+}
+
 // `clocks` are the clocks of a pass's instructions, the first one (just run)
 // included and the last the back jump taken; `exit_clocks` that jump not
 // taken. `passes` is the count of passes left, this one included. Returns
@@ -57,16 +73,12 @@ uint64_t Processor::run_straight_passes(const uint32_t* clocks, unsigned length,
     const bool to_the_end = passes_run == passes;
     for (uint64_t pass = 0; pass < passes_run; ++pass) {
         for (unsigned i = pass == 0 ? 1 : 0; i < length; ++i) {
-            // The run loop's batch check after the instruction before.
-            if (pending_clocks_ >= kClockBatch) flush_clocks();
+            begin_step();
             charge(i == length - 1 && to_the_end && pass == passes_run - 1 ? exit_clocks
                                                                            : clocks[i]);
         }
     }
-    instructions_ += (length - 1) + length * (passes_run - 1);
-    // The run loop counts its steps again.
-    recount_ = true;
-    stopped_ = true;
+    count_steps((length - 1) + length * (passes_run - 1));
     return passes_run;
 }
 

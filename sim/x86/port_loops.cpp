@@ -61,15 +61,18 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
         const uint32_t passes =
             static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint8_t>(count - 1), room));
         const uint32_t between = clocks_[kClockIncDecReg] + clocks_[kClockJccTaken];
-        if (passes == 0 || between >= kClockBatch) return;
-        const Machine::PacedReads reads = machine_.paced_reads(port, machine_.cycle_cost(between),
-                                                               passes, 0, true, regs_.byte(kAL));
-        const uint8_t left = static_cast<uint8_t>(count - reads.passes);
-        regs_.set_byte(kAL, reads.last);
-        regs_.set_byte(kCL, left);
-        // The flags of the last pass's DEC, which took CL to `left`.
-        alu_dec<uint8_t>(regs_.flags, static_cast<uint8_t>(left + 1));
-        count_passes(reads.passes);
+        if (passes > 0 && between < kClockBatch) {
+            const Machine::PacedReads reads = machine_.paced_reads(
+                port, machine_.cycle_cost(between), passes, 0, true, regs_.byte(kAL));
+            const uint8_t left = static_cast<uint8_t>(count - reads.passes);
+            regs_.set_byte(kAL, reads.last);
+            regs_.set_byte(kCL, left);
+            // The flags of the last pass's DEC, which took CL to `left`.
+            alu_dec<uint8_t>(regs_.flags, static_cast<uint8_t>(left + 1));
+            count_passes(reads.passes);
+        }
+        // Past the last read, inside the delay-read routine: on to its caller.
+        leave_delay_routine();
         return;
     }
     if (opcode == kInAlDx && first == kPollPassNext &&

@@ -178,6 +178,22 @@ private:
         if (displacement == 0) run_pause_loop();
     }
     bool straight_loop_allowed() const;
+    // Steps run in one go: `steps` fit the run's limit; before each, the
+    // run loop's batch check; after them, the run loop's count.
+    bool steps_allowed(uint64_t steps) const;
+    void begin_step();
+    void count_steps(uint64_t steps);
+    // delay_routine.cpp: the delay-read routine's call and return around
+    // its reads, met at the CALL (PUSH CX and MOV CL,AL at the target) and
+    // after the last read.
+    static constexpr uint8_t kPushCx = 0x51;
+    static constexpr uint8_t kMovRm8Reg8 = 0x88;
+    void after_near_call() {
+        if (code_byte(0) == kPushCx && code_byte(1) == kMovRm8Reg8) enter_delay_routine();
+    }
+    bool delay_routine_at(uint16_t offset) const;
+    void enter_delay_routine();
+    void leave_delay_routine();
     uint64_t run_straight_passes(const uint32_t* clocks, unsigned length, uint32_t exit_clocks,
                                  uint64_t passes);
     void run_nop_loop();
