@@ -1,7 +1,6 @@
 #include "host/machine_file.h"
 
 #include <sys/stat.h>
-#include <toml++/toml.h>
 
 #include <cctype>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "host/input_file.h"
 #include "host/run_time_limit.h"
 #include "host/text_compare.h"
+#include "host/toml_library.h"
 #include "host/toml_prescan.h"
 #include "sim/adaptor/adaptor_faults.h"
 #include "sim/simulated_pc.h"

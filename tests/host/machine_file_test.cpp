@@ -304,8 +304,13 @@ TEST(MachineFile, MistakesNameTheLineAndTheProblem) {
         {"[network]\nnetware = true\n", 2, "unknown key 'netware' in [network]"},
         {"[network]\nipx = \"yes\"\n", 2, "network.ipx must be true or false"},
         {"[network]\nlsl_multiplex = 0x10\n", 2, "network.lsl_multiplex must be 0x80 to 0xFF"},
-        {"[pc]\ncpu = 386\ncpu = 486\n", 3, ""},                       // TOML: a key defined twice
-        {"[pc\n", 1, ""},                                              // TOML syntax
+        {"[pc]\ncpu = 386\ncpu = 486\n", 3, ""},  // TOML: a key defined twice
+        {"[pc\n", 1, ""},                         // TOML syntax
+        // Syntax the TOML library asserts cannot reach where it does (a
+        // debug build aborted on each): its own error instead.
+        {"[pc]\n[[\\]]\n", 2, "Error while parsing key"},
+        {"[pc]\nmhz = [}\n", 2, "Error while parsing value"},
+        {"[pc]\ndate = 1979-05-27T:\n", 2, "Error while parsing time"},
         {"[adaptor]\nlpt = 2\n", 2, "the adaptor is on lpt entry 2"},  // no second port
     };
     for (const Case& c : cases) {
