@@ -14,10 +14,10 @@ namespace sim::x86 {
 
 namespace {
 
-// The longest instruction the 386 and 486 accept, and the 286's; behind
-// four prefixes every instruction of the 286 fits its limit.
+// The longest instruction the 386 and 486 accept; behind four prefixes
+// every instruction fits the 286's limit (ProcessorClass::
+// instruction_length_limit).
 constexpr unsigned kMaxInstructionBytes = 15;
-constexpr unsigned k286MaxInstructionBytes = 10;
 constexpr unsigned k286PrefixesWithinLimit = 4;
 // The opcode and enough bytes after it to decode its length.
 constexpr unsigned kLengthWindow = 6;
@@ -212,13 +212,13 @@ void Processor::decode_prefixed(uint8_t first) {
             if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
             // The 286 refuses an instruction longer than 10 bytes, which
             // only a run of prefixes can make.
-            if (length > k286PrefixesWithinLimit && class_.cpu == CpuClass::I286 &&
-                length - 1 + instruction_length_at(opcode) > k286MaxInstructionBytes) {
+            if (length > k286PrefixesWithinLimit && class_.instruction_length_limit != 0 &&
+                length - 1 + instruction_length_at(opcode) > class_.instruction_length_limit) {
                 segment_overrun(false);
             }
             // The 386 and later refuse LOCK before an instruction that
             // cannot lock its memory operand.
-            if (locked_ && class_.has_80386_instructions && !lock_allowed(opcode)) {
+            if (locked_ && class_.checks_lock_target && !lock_allowed(opcode)) {
                 undefined_opcode();
                 return;
             }
@@ -238,8 +238,8 @@ void Processor::decode_prefixed(uint8_t first) {
             case 0x3E:
                 segment_override_ = kDS;
                 continue;
-            case 0xF1:  // the 8086 and 8088 decode it as LOCK
-                if (class_.has_80186_instructions) break;
+            case 0xF1:
+                if (!class_.f1_is_lock) break;
                 [[fallthrough]];
             case 0xF0:
                 locked_ = true;  // LOCK: one bus master, nothing to lock
@@ -339,7 +339,7 @@ void Processor::divide_error() {
 // 8086 and 8088 every byte decodes to something; the forms left here are
 // those the model does not know.
 void Processor::undefined_opcode() {
-    if (!class_.has_80186_instructions) {
+    if (!class_.undefined_opcode_traps) {
         unknown_opcode();
         return;
     }
