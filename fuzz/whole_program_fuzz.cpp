@@ -742,7 +742,7 @@ void run(const Scenario& scenario, std::vector<fuzz::Screen>* wait_screens = nul
     machine.set_key_feeder(&feeder);
     machine.set_time_observer(&feeder, kTimeCheckIntervalPs);
     if (feeder.needs_port_tracer()) machine.set_port_tracer(&feeder);
-    const sim_pc::AttachedMachine attached(&machine);
+    const sim_pc::AttachedMachine attached(pc.get());
 
     std::vector<const char*> argv{"KORVEDIA"};
     for (const std::string& argument : scenario.arguments) argv.push_back(argument.c_str());

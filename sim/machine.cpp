@@ -17,9 +17,6 @@ namespace {
 // the clock rate in Hz (under 2^32), still fit 64 bits: about 1.8e7 clocks,
 // more than any timed sequence of the system takes in one go.
 constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerSecond;
-// Resident software goes below the program, above DOS's own structures.
-constexpr uint16_t kResidentAreaStart = 0x0300;
-constexpr uint16_t kResidentAreaEnd = 0x1000;
 
 // Nothing answers on the bus: the data lines float high.
 class UnclaimedPort final : public PortDevice {
@@ -55,7 +52,6 @@ Machine::Machine(const MachineConfig& config)
     port_access_ps_ =
         bus_access_ps_ + static_cast<uint64_t>(cpu_timing(config_.pc.cpu).port_instruction_cycles) *
                              kPicosecondsPerSecond / hz_;
-    next_resident_segment_ = kResidentAreaStart;
     memory_access_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).memory_access_cycles);
 
     attach_ports(kPitChannel0Port, 4, &pit_);
@@ -460,13 +456,6 @@ void Machine::unhook_interrupt(uint8_t number, InterruptHook* hook) {
     }
 }
 
-uint16_t Machine::allocate_resident_paragraphs(uint16_t paragraphs) {
-    if (paragraphs == 0 || paragraphs > kResidentAreaEnd - next_resident_segment_) return 0;
-    const uint16_t segment = next_resident_segment_;
-    next_resident_segment_ = static_cast<uint16_t>(next_resident_segment_ + paragraphs);
-    return segment;
-}
-
 void Machine::record_fault(FaultKind kind, std::string description) {
     Fault fault;
     fault.kind = kind;
@@ -492,15 +481,10 @@ bool Machine::keyboard_buffer_empty() const {
     return keyboard_ring_empty(memory_.get());
 }
 
-// --- Video and process --------------------------------------------------------------------
+// --- Video --------------------------------------------------------------------
 
 uint16_t Machine::video_segment() const {
     return config_.pc.video == VideoKind::Mono ? kVideoSegmentMono : kVideoSegmentColour;
-}
-
-void Machine::end_process(uint8_t exit_code) {
-    process_ended_ = true;
-    exit_code_ = exit_code;
 }
 
 }  // namespace sim

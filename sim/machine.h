@@ -53,14 +53,16 @@
 namespace sim {
 
 class Machine;
+struct DosProcess;
 
 // A firmware routine: answers the software interrupt it is installed for from
 // the caller's registers, as the ROM BIOS or DOS code at the vector would,
 // and returns false (with a fault recorded) for a function it does not
 // provide or cannot complete. A plain function, so that anything that
 // reaches the routine's entry point can run it: the firmware gate
-// (sim/firmware/firmware_gate.h) runs it for both executors.
-using FirmwareRoutine = bool (*)(Machine& machine, CpuRegisters& regs);
+// (sim/firmware/firmware_gate.h) runs it for both executors, with the DOS
+// process (sim/firmware/dos_process.h) that lives beside the board.
+using FirmwareRoutine = bool (*)(Machine& machine, DosProcess& dos, CpuRegisters& regs);
 
 class Machine : private PitObserver {
 public:
@@ -206,12 +208,6 @@ public:
     bool any_interrupt_hooks() const { return !hooked_interrupts_.empty(); }
     // The interrupts that have at least one hook, in the order first hooked.
     const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
-    // A block of conventional memory below the program for resident
-    // software (code, signatures, data); returns its segment, 0 when full.
-    uint16_t allocate_resident_paragraphs(uint16_t paragraphs);
-    // The program's own segment, 64 KB: where a block of the program's
-    // memory lies while a service works on it through a far pointer.
-    FarPointer program_area() const { return FarPointer{kProgramSegment, 0}; }
 
     // --- Time ---
     VirtualClock& clock() { return clock_; }
@@ -257,22 +253,6 @@ public:
     Pit8254& pit() { return pit_; }
     CrtController& crtc() { return crtc_; }
     uint16_t video_segment() const;
-
-    // --- DOS process ---
-    // What the program wrote to standard output and standard error (INT 21h
-    // AH=02h, 09h, 40h, and the PC services' write_stdout), in order.
-    std::string& standard_output() { return standard_output_; }
-    void end_process(uint8_t exit_code);
-    bool process_ended() const { return process_ended_; }
-    uint8_t exit_code() const { return exit_code_; }
-    // DOS console input keeps the scan code of an extended key for the next
-    // character read (the two-character rule).
-    bool dos_second_char_pending() const { return dos_second_pending_; }
-    void set_dos_second_char(bool pending, uint8_t value) {
-        dos_second_pending_ = pending;
-        dos_second_char_ = value;
-    }
-    uint8_t dos_second_char() const { return dos_second_char_; }
 
     // --- Faults ---
     const std::vector<Fault>& faults() const { return faults_; }
@@ -370,13 +350,6 @@ private:
     std::array<std::vector<InterruptHook*>, 256> hooks_{};
     std::vector<uint8_t> hooked_interrupts_;
     std::array<FirmwareRoutine, 256> firmware_routines_{};
-    uint16_t next_resident_segment_ = 0;
-
-    std::string standard_output_;
-    bool process_ended_ = false;
-    uint8_t exit_code_ = 0;
-    bool dos_second_pending_ = false;
-    uint8_t dos_second_char_ = 0;
 
     std::vector<Fault> faults_;
 };

@@ -62,7 +62,7 @@ RunResult run_system(sim::SimulatedPc& pc, const std::vector<std::string>& argum
     std::vector<const char*> argv{"KORVEDIA"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
     RunResult result;
-    const sim_pc::AttachedMachine attached(&machine);
+    const sim_pc::AttachedMachine attached(&pc);
     try {
         korvedia_main(static_cast<int>(argv.size()), argv.data());
         result.end = RunEnd::MachineFaulted;

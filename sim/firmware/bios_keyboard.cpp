@@ -85,7 +85,7 @@ bool bios_key_available(Machine& machine, bool blocking, const char* service) {
     return !machine.keyboard_buffer_empty();
 }
 
-bool bios_keyboard_service(Machine& machine, CpuRegisters& regs) {
+bool bios_keyboard_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     const uint8_t function = reg_high(regs.ax);
     const bool enhanced = machine.enhanced_keyboard();
     uint8_t* bda = machine.memory() + (static_cast<uint32_t>(kBdaSegment) << 4);

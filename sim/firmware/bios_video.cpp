@@ -257,7 +257,7 @@ uint8_t rom_font_height(uint8_t function) {
 
 }  // namespace
 
-bool bios_video_service(Machine& machine, CpuRegisters& regs) {
+bool bios_video_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     VideoBios bios{machine};
     const uint8_t function = reg_high(regs.ax);
     const uint8_t page = reg_high(regs.bx);

@@ -42,9 +42,9 @@ const char* exception_name(uint8_t number) {
 
 }  // namespace
 
-Processor::Processor(Machine& machine)
+Processor::Processor(Machine& machine, DosProcess& dos)
     : machine_(machine),
-      gate_(machine),
+      gate_(machine, dos),
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
       dispatch_(dispatch_table(machine.config().pc.cpu)),
@@ -406,7 +406,7 @@ bool Processor::run_hooks(uint8_t number) {
     if (!gate_.resident_hooks(number, service)) return false;
     take_service_registers(service);
     regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
-    if (machine_.process_ended()) {
+    if (gate_.dos().ended) {
         stopped_ = true;
         stop_reason_ = StopReason::ProcessEnded;
     }
@@ -464,7 +464,7 @@ void Processor::execute_firmware_entry(uint8_t number) {
             static_cast<uint16_t>((pushed_flags & ~kFlagCF) | (service.carry ? kFlagCF : 0));
     }
     write16(regs_.seg[kSS], flags_at, pushed_flags);
-    if (machine_.process_ended()) {
+    if (gate_.dos().ended) {
         stopped_ = true;
         stop_reason_ = StopReason::ProcessEnded;
     }

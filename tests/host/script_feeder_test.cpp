@@ -30,7 +30,7 @@ protected:
     uint16_t take_key() {
         sim::CpuRegisters regs;
         regs.ax = 0x1000;
-        EXPECT_TRUE(sim::FirmwareGate(pc_->machine).interrupt(0x16, regs));
+        EXPECT_TRUE(sim::FirmwareGate(pc_->machine, pc_->dos).interrupt(0x16, regs));
         return regs.ax;
     }
 
@@ -89,7 +89,7 @@ TEST_F(ScriptFeederTest, AKeyTheKeyboardLacksIsPassedOver) {
     feeder_->on_key_poll(pc_->machine, true);
     sim::CpuRegisters regs;
     regs.ax = 0x0000;
-    ASSERT_TRUE(sim::FirmwareGate(pc_->machine).interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(pc_->machine, pc_->dos).interrupt(0x16, regs));
     EXPECT_EQ(regs.ax, 0x3B00);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/sim_pc.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
+#include "sim/simulated_pc.h"
 #include "support/system_harness.h"
 
 namespace {
@@ -72,9 +73,9 @@ EditRun edit(const char* prefill, std::vector<sim::KeyStroke> keys,
              sim::KeyboardKind keyboard = sim::KeyboardKind::Enhanced) {
     sim::MachineConfig config;
     config.pc.keyboard = keyboard;
-    sim::Machine machine(config);
-    sim::install_firmware(machine);
-    const sim_pc::AttachedMachine attached(&machine);
+    sim::SimulatedPc pc(config);
+    sim::Machine& machine = pc.machine;
+    const sim_pc::AttachedMachine attached(&pc);
     black_and_white = 0;
     init_keyboard();
     capture_video_state();

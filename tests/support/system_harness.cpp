@@ -85,7 +85,7 @@ RunResult SystemRun::run(const std::vector<std::string>& arguments,
                          const std::vector<Step>& steps) {
     ScriptFeeder feeder(steps);
     pc_->machine.set_key_feeder(&feeder);
-    sim_pc::attach_machine(&pc_->machine);
+    sim_pc::attach_machine(pc_.get());
     std::vector<const char*> argv{"KORVEDIA"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
     RunResult result;
