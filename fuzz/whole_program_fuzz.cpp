@@ -66,6 +66,7 @@
 #include "shell/korvedia_main.h"
 #include "shell/menu_state.h"
 #include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/simulated_pc.h"
 
 // The cable watch runs on every port access: coverage there tells the
@@ -490,7 +491,7 @@ public:
                 case StepKind::Key:
                     break;
             }
-            machine.type_key(step.key);
+            sim::type_key(machine, step.key);
             uint16_t stored = 0;
             // A key this keyboard does not have stores nothing.
             if (!sim::keyboard_ring_peek(machine.memory(), stored)) continue;

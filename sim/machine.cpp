@@ -7,7 +7,6 @@
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
-#include "sim/devices/keyboard_buffer.h"
 
 namespace sim {
 
@@ -462,29 +461,6 @@ void Machine::record_fault(FaultKind kind, std::string description) {
     fault.time_ps = clock_.now_ps();
     fault.description = std::move(description);
     faults_.push_back(std::move(fault));
-}
-
-// --- Keyboard ----------------------------------------------------------------------------
-
-bool Machine::type_key(KeyStroke key) {
-    uint16_t word = static_cast<uint16_t>((key.scan << 8) | key.character);
-    if (!enhanced_keyboard()) {
-        uint16_t standard = 0;
-        // The 84-key keyboard has no such key: nothing reaches the buffer.
-        if (!standard_key_form(word, standard)) return true;
-        word = standard;
-    }
-    return keyboard_ring_put(memory(), word);
-}
-
-bool Machine::keyboard_buffer_empty() const {
-    return keyboard_ring_empty(memory_.get());
-}
-
-// --- Video --------------------------------------------------------------------
-
-uint16_t Machine::video_segment() const {
-    return config_.pc.video == VideoKind::Mono ? kVideoSegmentMono : kVideoSegmentColour;
 }
 
 }  // namespace sim

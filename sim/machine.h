@@ -229,12 +229,7 @@ public:
     uint32_t tick_count() const;  // the BIOS tick count at 0040:006C
     bool timer_tick_pending() const { return tick_pending_; }
 
-    // --- Keyboard ---
-    // Puts a key into the BIOS keyboard buffer as this machine's keyboard
-    // BIOS would; false when the buffer is full. On a standard keyboard a
-    // key it does not have (F11, F12) is accepted and stores nothing.
-    bool type_key(KeyStroke key);
-    bool keyboard_buffer_empty() const;
+    // --- Keyboard (the keyboard BIOS types into the ring: sim/firmware/bios_keyboard.h) ---
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
     KeyFeeder* key_feeder() const { return key_feeder_; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
@@ -243,16 +238,12 @@ public:
         tracer_ = tracer;
         traced_flag_ = interrupts_enabled_;
     }
-    bool enhanced_keyboard() const { return config_.pc.keyboard == KeyboardKind::Enhanced; }
-
-    // --- Speaker: true while the PIT channel 2 tone reaches the speaker ---
-    bool speaker_sounding() const { return system_port_.speaker_sounding(); }
-    uint64_t beep_count() const { return system_port_.beep_count(); }  // rising edges
 
     // --- Built-in devices ---
     Pit8254& pit() { return pit_; }
     CrtController& crtc() { return crtc_; }
-    uint16_t video_segment() const;
+    // Port 61h, and through it the speaker and its beeps.
+    const SystemControlPort& system_port() const { return system_port_; }
 
     // --- Faults ---
     const std::vector<Fault>& faults() const { return faults_; }

@@ -4,6 +4,7 @@
 
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
+#include "sim/firmware/bios_keyboard.h"
 
 namespace fuzz {
 
@@ -28,7 +29,7 @@ public:
             action(pc_);
         }
         if (steps_.empty()) throw KeysRanOut{};
-        machine.type_key(steps_.front().key);
+        sim::type_key(machine, steps_.front().key);
         steps_.pop_front();
     }
 

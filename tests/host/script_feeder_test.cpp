@@ -9,6 +9,7 @@
 
 #include "host/key_script.h"
 #include "host/run_stop.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware_gate.h"
 
 namespace host {
@@ -62,7 +63,7 @@ TEST_F(ScriptFeederTest, AWaitLetsTheTicksPassBeforeTheNextKey) {
     sim::Machine& machine = pc_->machine;
     const uint32_t start = machine.tick_count();
     int looks = 0;
-    while (machine.keyboard_buffer_empty()) {
+    while (sim::keyboard_buffer_empty(machine)) {
         feeder_->on_key_poll(machine, true);
         ASSERT_LT(++looks, 100);
     }

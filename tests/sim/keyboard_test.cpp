@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
 #include "sim/simulated_pc.h"
@@ -74,22 +75,22 @@ TEST_P(KeyForms, EachBiosFunctionReturnsItsForm) {
     {
         sim::SimulatedPc pc{keyboard(sim::KeyboardKind::Enhanced)};
         Machine& m = pc.machine;
-        ASSERT_TRUE(m.type_key(key.typed));
+        ASSERT_TRUE(sim::type_key(m, key.typed));
         EXPECT_EQ(int16(pc, 0x1100), key.enhanced_10h) << "check leaves the key";
         EXPECT_EQ(int16(pc, 0x1000), key.enhanced_10h);
     }
     {
         sim::SimulatedPc pc{keyboard(sim::KeyboardKind::Enhanced)};
         Machine& m = pc.machine;
-        m.type_key(key.typed);
-        m.type_key(marker);
+        sim::type_key(m, key.typed);
+        sim::type_key(m, marker);
         EXPECT_EQ(int16(pc, 0x0000), key.enhanced_00h != 0 ? key.enhanced_00h : 0x3920);
     }
     {
         sim::SimulatedPc pc{keyboard(sim::KeyboardKind::Standard)};
         Machine& m = pc.machine;
-        EXPECT_TRUE(m.type_key(key.typed));
-        m.type_key(marker);
+        EXPECT_TRUE(sim::type_key(m, key.typed));
+        sim::type_key(m, marker);
         EXPECT_EQ(int16(pc, 0x0000), key.standard_00h != 0 ? key.standard_00h : 0x3920);
     }
 }
@@ -108,16 +109,16 @@ TEST(KeyboardRing, HoldsFifteenKeysInOrderAndWraps) {
     Machine& m = pc.machine;
     for (int round = 0; round < 3; ++round) {
         for (uint8_t i = 0; i < 15; ++i) {
-            EXPECT_TRUE(m.type_key(
-                KeyStroke{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('a' + i)}));
+            EXPECT_TRUE(sim::type_key(
+                m, KeyStroke{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('a' + i)}));
         }
-        EXPECT_FALSE(m.type_key(KeyStroke{0x39, ' '}))
+        EXPECT_FALSE(sim::type_key(m, KeyStroke{0x39, ' '}))
             << "the sixteenth slot would make the ring look empty";
         for (uint8_t i = 0; i < 15; ++i) {
             EXPECT_EQ(int16(pc, 0x1000), ((0x10 + i) << 8) | ('a' + i));
         }
-        EXPECT_TRUE(m.keyboard_buffer_empty());
-        m.type_key(KeyStroke{0x1C, 0x0D});  // moves the ring on by one
+        EXPECT_TRUE(sim::keyboard_buffer_empty(m));
+        sim::type_key(m, KeyStroke{0x1C, 0x0D});  // moves the ring on by one
         int16(pc, 0x1000);
     }
 }
@@ -129,22 +130,22 @@ TEST(KeyboardCheck, NoKeyIsCarryWithZeroAndCheckDoesNotRemove) {
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     EXPECT_TRUE(regs.carry);
     EXPECT_EQ(regs.ax, 0);
-    m.type_key(KeyStroke{0x3B, 0x00});
+    sim::type_key(m, KeyStroke{0x3B, 0x00});
     regs = regs_ax(0x0100);
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     EXPECT_FALSE(regs.carry);
     EXPECT_EQ(regs.ax, 0x3B00);
-    EXPECT_FALSE(m.keyboard_buffer_empty());
+    EXPECT_FALSE(sim::keyboard_buffer_empty(m));
 }
 
 TEST(KeyboardCheck, StandardCheckDiscardsKeysItCannotReturn) {
     sim::SimulatedPc pc{MachineConfig{}};
     Machine& m = pc.machine;
-    m.type_key(KeyStroke{0x57, 0x00});  // F11
+    sim::type_key(m, KeyStroke{0x57, 0x00});  // F11
     CpuRegisters regs = regs_ax(0x0100);
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     EXPECT_TRUE(regs.carry);
-    EXPECT_TRUE(m.keyboard_buffer_empty());
+    EXPECT_TRUE(sim::keyboard_buffer_empty(m));
 }
 
 TEST(KeyboardStore, FunctionFiveStoresAsGiven) {
@@ -160,12 +161,12 @@ TEST(KeyboardStore, FunctionFiveStoresAsGiven) {
 TEST(DosConsole, KeysWithoutACharacterArriveAsTwoCharacters) {
     sim::SimulatedPc pc{MachineConfig{}};
     Machine& m = pc.machine;
-    m.type_key(KeyStroke{0x3B, 0x00});  // F1
-    m.type_key(KeyStroke{0x48, 0xE0});  // Up of the cursor block
-    m.type_key(KeyStroke{0xE0, 0x0D});  // keypad Enter
-    m.type_key(KeyStroke{0x1E, 'a'});
+    sim::type_key(m, KeyStroke{0x3B, 0x00});  // F1
+    sim::type_key(m, KeyStroke{0x48, 0xE0});  // Up of the cursor block
+    sim::type_key(m, KeyStroke{0xE0, 0x0D});  // keypad Enter
+    sim::type_key(m, KeyStroke{0x1E, 'a'});
     EXPECT_EQ(dos_read(pc), 0x00);
-    EXPECT_TRUE(m.keyboard_buffer_empty() == false);
+    EXPECT_TRUE(sim::keyboard_buffer_empty(m) == false);
     EXPECT_EQ(dos_read(pc), 0x3B);
     EXPECT_EQ(dos_read(pc), 0x00);
     // The second character is pending in DOS, not in the BIOS buffer.
@@ -179,9 +180,9 @@ TEST(DosConsole, KeysWithoutACharacterArriveAsTwoCharacters) {
 TEST(DosConsole, PendingSecondCharacterIsReportedButNotSeenByTheBios) {
     sim::SimulatedPc pc{MachineConfig{}};
     Machine& m = pc.machine;
-    m.type_key(KeyStroke{0x44, 0x00});  // F10
+    sim::type_key(m, KeyStroke{0x44, 0x00});  // F10
     EXPECT_EQ(dos_read(pc), 0x00);
-    EXPECT_TRUE(m.keyboard_buffer_empty());
+    EXPECT_TRUE(sim::keyboard_buffer_empty(m));
     EXPECT_TRUE(dos_ready(pc));
     CpuRegisters regs = regs_ax(0x1100);
     sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs);
@@ -198,7 +199,7 @@ public:
         polls.push_back(blocking);
         if (next_ < keys_.size()) {
             machine.advance_ps(delay_ps_);  // the user takes a while
-            machine.type_key(keys_[next_++]);
+            sim::type_key(machine, keys_[next_++]);
         }
     }
     std::vector<bool> polls;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
@@ -87,7 +88,7 @@ TEST(MachineTrace, TheBiosKeyWaitIsNotAFlagChangeOfTheProgram) {
     sim::SimulatedPc pc{MachineConfig{}};
     Machine& m = pc.machine;
     struct TypeOne : sim::KeyFeeder {
-        void on_key_poll(Machine& machine, bool) override { machine.type_key({0x1C, 0x0D}); }
+        void on_key_poll(Machine& machine, bool) override { sim::type_key(machine, {0x1C, 0x0D}); }
     } feeder;
     m.set_key_feeder(&feeder);
     EventLog log;

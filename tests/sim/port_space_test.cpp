@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
 #include "sim/simulated_pc.h"
@@ -136,7 +137,8 @@ TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
         regs.ax = static_cast<uint16_t>((functions[random() % 10] << 8) | (regs.ax & 0xFF));
         sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs);
         if (i % 100 == 0) m.memory()[0x41A + random() % 4] = static_cast<uint8_t>(random());
-        m.type_key(sim::KeyStroke{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
+        sim::type_key(
+            m, sim::KeyStroke{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
         sim::CpuRegisters check;
         check.ax = 0x0100;
         sim::FirmwareGate(m, pc.dos).interrupt(0x16, check);

@@ -6,6 +6,7 @@
 
 #include "platform/pc.h"
 #include "platform/sim_pc.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 #include "sim/simulated_pc.h"
@@ -88,7 +89,7 @@ TEST_F(SimPcServices, KeyCheckConventionAndVersion) {
     call_interrupt(0x16, regs);
     EXPECT_EQ(regs.carry, 1);
     EXPECT_EQ(regs.ax, 0);
-    machine.type_key(sim::KeyStroke{0x1C, 0x0D});
+    sim::type_key(machine, sim::KeyStroke{0x1C, 0x0D});
     regs.ax = 0x1100;
     call_interrupt(0x16, regs);
     EXPECT_EQ(regs.carry, 0);

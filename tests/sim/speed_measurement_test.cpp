@@ -82,7 +82,7 @@ TEST_P(SpeedMeasurement, GivesTheConfiguredClassAndClock) {
     // The measurement leaves channel 2 stopped, its gate closed, no tone.
     EXPECT_EQ(m.in(0x61) & 0x03, 0);
     EXPECT_EQ(m.pit().mode(2), 2);
-    EXPECT_FALSE(m.speaker_sounding());
+    EXPECT_FALSE(m.system_port().speaker_sounding());
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, SpeedMeasurement,

@@ -4,6 +4,7 @@
 
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
+#include "sim/firmware/bios_keyboard.h"
 
 namespace test_support {
 
@@ -29,7 +30,7 @@ public:
             what(machine);
         }
         if (steps_.empty()) throw KeysRanOut{};
-        machine.type_key(steps_.front().key);
+        sim::type_key(machine, steps_.front().key);
         steps_.pop_front();
     }
 
