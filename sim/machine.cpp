@@ -424,12 +424,6 @@ FarPointer Machine::vector(uint8_t number) const {
     return pointer;
 }
 
-FarPointer Machine::read_vector_for_program(uint8_t number) {
-    const FarPointer handler = vector(number);
-    if (tracer_ != nullptr) tracer_->on_vector_read(clock_.now_ps(), number, handler);
-    return handler;
-}
-
 void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     uint8_t* entry = memory() + number * 4u;
     entry[0] = static_cast<uint8_t>(offset & 0xFF);

@@ -193,9 +193,6 @@ public:
 
     // --- Interrupt vectors and resident software ---
     FarPointer vector(uint8_t number) const;
-    // The vector as DOS's get-vector service reads it for the program:
-    // reported to the tracer, unlike the machine's own look at it.
-    FarPointer read_vector_for_program(uint8_t number);
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
     void hook_interrupt(uint8_t number, InterruptHook* hook);
     void unhook_interrupt(uint8_t number, InterruptHook* hook);
@@ -204,8 +201,6 @@ public:
     const std::vector<InterruptHook*>& interrupt_hooks(uint8_t number) const {
         return hooks_[number];
     }
-    bool has_interrupt_hooks(uint8_t number) const { return !hooks_[number].empty(); }
-    bool any_interrupt_hooks() const { return !hooked_interrupts_.empty(); }
     // The interrupts that have at least one hook, in the order first hooked.
     const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
 

@@ -63,6 +63,15 @@ void write_output(const Machine& machine, DosProcess& dos, uint16_t segment, uin
     }
 }
 
+// The vector as the get-vector service reads it for the program: reported
+// to the tracer, unlike the firmware's own looks at the table.
+FarPointer read_vector_for_program(Machine& machine, uint8_t number) {
+    const FarPointer handler = machine.vector(number);
+    PortTracer* tracer = machine.port_tracer();
+    if (tracer != nullptr) tracer->on_vector_read(machine.now_ps(), number, handler);
+    return handler;
+}
+
 }  // namespace
 
 bool dos_service(Machine& machine, DosProcess& dos, CpuRegisters& regs) {
@@ -122,7 +131,7 @@ bool dos_service(Machine& machine, DosProcess& dos, CpuRegisters& regs) {
             regs.cx = 0;
             return true;
         case 0x35: {  // get vector AL: ES:BX
-            const FarPointer handler = machine.read_vector_for_program(reg_low(regs.ax));
+            const FarPointer handler = read_vector_for_program(machine, reg_low(regs.ax));
             regs.es = handler.segment;
             regs.bx = handler.offset;
             return true;

@@ -37,7 +37,7 @@ bool FirmwareGate::firmware_entry(uint8_t number, CpuRegisters& regs) {
 }
 
 bool FirmwareGate::resident_hooks(uint8_t number, CpuRegisters& regs) {
-    if (!machine_.has_interrupt_hooks(number)) return false;
+    if (machine_.interrupt_hooks(number).empty()) return false;
     return traced_dispatch(number, regs, Route::HooksOnly);
 }
 

@@ -145,7 +145,7 @@ TEST(InterruptHooks, EachCallReachesTheHooksOnceAndIsTracedInPairs) {
     pc.machine.set_port_tracer(nullptr);
     pc.machine.unhook_interrupt(0x21, &dos_hook);
     pc.machine.unhook_interrupt(0x60, &own_hook);
-    EXPECT_FALSE(pc.machine.any_interrupt_hooks());
+    EXPECT_TRUE(pc.machine.hooked_interrupts().empty());
 }
 
 struct FaultCase {
