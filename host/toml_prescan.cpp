@@ -231,15 +231,14 @@ private:
     // A quote here opens no text: the parser either stops there or (after a
     // date followed by a blank) reads it as part of the date.
     void after_value(char c) {
-        if (c == '\n' && containers_.empty()) {
+        // A line's end at the top level and a comma in an inline table both
+        // start a key.
+        if ((c == '\n' && containers_.empty()) || (c == ',' && inside(Container::InlineTable))) {
             ++pos_;
             begin_key();
         } else if (c == ',' && inside(Container::Array)) {
             ++pos_;
             expecting_ = Expecting::Value;
-        } else if (c == ',' && inside(Container::InlineTable)) {
-            ++pos_;
-            begin_key();
         } else if ((c == ']' && inside(Container::Array)) ||
                    (c == '}' && inside(Container::InlineTable))) {
             close();
