@@ -5,7 +5,10 @@
 // A Machine is a plain object; a test makes a fresh one. On its own it is a
 // board with empty ROM: the BIOS and DOS (sim/firmware/) install their
 // power-on state and their service routines into it, and the simulated PC
-// (sim/simulated_pc.h) puts the two together. It never calls the system
+// (sim/simulated_pc.h) puts the two together, with the state of the program
+// DOS runs beside the board (sim/firmware/dos_process.h). The keyboard
+// BIOS types into the ring in memory (sim/firmware/bios_keyboard.h); the
+// board only carries the key feeder it asks. It never calls the system
 // under src/, never prints and never exits. Faults are recorded in the fault
 // log and reported through return values.
 //

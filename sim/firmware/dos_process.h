@@ -17,7 +17,7 @@ namespace sim {
 
 // Resident software goes below the program, above DOS's own structures.
 constexpr uint16_t kResidentAreaStart = 0x0300;
-constexpr uint16_t kResidentAreaEnd = 0x1000;
+constexpr uint16_t kResidentAreaEnd = kProgramSegment;
 
 struct DosProcess {
     // What the program wrote to standard output and standard error (INT 21h
