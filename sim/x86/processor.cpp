@@ -14,10 +14,10 @@ namespace sim::x86 {
 
 namespace {
 
-// The longest instruction the 386 and 486 accept, and the 286's; behind
-// four prefixes every instruction of the 286 fits its limit.
+// The longest instruction the 386 and 486 accept; behind four prefixes
+// every instruction fits the 286's limit (ProcessorClass::
+// instruction_length_limit).
 constexpr unsigned kMaxInstructionBytes = 15;
-constexpr unsigned k286MaxInstructionBytes = 10;
 constexpr unsigned k286PrefixesWithinLimit = 4;
 // The opcode and enough bytes after it to decode its length.
 constexpr unsigned kLengthWindow = 6;
@@ -42,9 +42,9 @@ const char* exception_name(uint8_t number) {
 
 }  // namespace
 
-Processor::Processor(Machine& machine)
+Processor::Processor(Machine& machine, DosProcess& dos)
     : machine_(machine),
-      gate_(machine),
+      gate_(machine, dos),
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
       dispatch_(dispatch_table(machine.config().pc.cpu)),
@@ -113,7 +113,7 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
     regs_.seg[kCS] = segment;
     regs_.ip = offset;
     check_code_address();
-    if (machine_.any_interrupt_hooks()) enter_hooked_vector();
+    if (!machine_.hooked_interrupts().empty()) enter_hooked_vector();
 }
 
 StopReason Processor::run(uint64_t limit) {
@@ -212,13 +212,13 @@ void Processor::decode_prefixed(uint8_t first) {
             if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
             // The 286 refuses an instruction longer than 10 bytes, which
             // only a run of prefixes can make.
-            if (length > k286PrefixesWithinLimit && class_.cpu == CpuClass::I286 &&
-                length - 1 + instruction_length_at(opcode) > k286MaxInstructionBytes) {
+            if (length > k286PrefixesWithinLimit && class_.instruction_length_limit != 0 &&
+                length - 1 + instruction_length_at(opcode) > class_.instruction_length_limit) {
                 segment_overrun(false);
             }
             // The 386 and later refuse LOCK before an instruction that
             // cannot lock its memory operand.
-            if (locked_ && class_.has_80386_instructions && !lock_allowed(opcode)) {
+            if (locked_ && class_.checks_lock_target && !lock_allowed(opcode)) {
                 undefined_opcode();
                 return;
             }
@@ -238,8 +238,8 @@ void Processor::decode_prefixed(uint8_t first) {
             case 0x3E:
                 segment_override_ = kDS;
                 continue;
-            case 0xF1:  // the 8086 and 8088 decode it as LOCK
-                if (class_.has_80186_instructions) break;
+            case 0xF1:
+                if (!class_.f1_is_lock) break;
                 [[fallthrough]];
             case 0xF0:
                 locked_ = true;  // LOCK: one bus master, nothing to lock
@@ -339,7 +339,7 @@ void Processor::divide_error() {
 // 8086 and 8088 every byte decodes to something; the forms left here are
 // those the model does not know.
 void Processor::undefined_opcode() {
-    if (!class_.has_80186_instructions) {
+    if (!class_.undefined_opcode_traps) {
         unknown_opcode();
         return;
     }
@@ -400,13 +400,13 @@ bool Processor::at_firmware_entry() const {
 // Runs the hooks of `number` on the registers; true when one answered (the
 // registers and the carry are then the hook's).
 bool Processor::run_hooks(uint8_t number) {
-    if (!machine_.has_interrupt_hooks(number)) return false;
+    if (machine_.interrupt_hooks(number).empty()) return false;
     flush_clocks();
     CpuRegisters service = service_registers();
     if (!gate_.resident_hooks(number, service)) return false;
     take_service_registers(service);
     regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
-    if (machine_.process_ended()) {
+    if (gate_.dos().ended) {
         stopped_ = true;
         stop_reason_ = StopReason::ProcessEnded;
     }
@@ -464,7 +464,7 @@ void Processor::execute_firmware_entry(uint8_t number) {
             static_cast<uint16_t>((pushed_flags & ~kFlagCF) | (service.carry ? kFlagCF : 0));
     }
     write16(regs_.seg[kSS], flags_at, pushed_flags);
-    if (machine_.process_ended()) {
+    if (gate_.dos().ended) {
         stopped_ = true;
         stop_reason_ = StopReason::ProcessEnded;
     }

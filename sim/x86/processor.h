@@ -60,7 +60,8 @@ constexpr uint8_t kSegmentOverrunInterrupt = 0x0D;
 
 class Processor {
 public:
-    explicit Processor(Machine& machine);
+    // Runs the program `dos` stands for on `machine`; both outlive it.
+    Processor(Machine& machine, DosProcess& dos);
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;
 

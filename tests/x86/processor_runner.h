@@ -41,10 +41,10 @@ inline Run run_code_on(const sim::MachineConfig& config, std::vector<uint8_t> co
     if (append_end) code.insert(code.end(), kEnd.begin(), kEnd.end());
     Run run;
     run.pc = std::make_unique<sim::SimulatedPc>(config);
-    run.cpu = std::make_unique<sim::x86::Processor>(run.pc->machine);
+    run.cpu = std::make_unique<sim::x86::Processor>(run.pc->machine, run.pc->dos);
     std::string problem;
-    sim::load_com_program(run.pc->machine, code.data(), code.size(), tail, "C:\\TEST.COM",
-                          run.cpu->registers(), problem);
+    sim::load_com_program(run.pc->machine, run.pc->dos, code.data(), code.size(), tail,
+                          "C:\\TEST.COM", run.cpu->registers(), problem);
     run.stop = run.cpu->run(limit);
     return run;
 }
@@ -67,6 +67,7 @@ public:
 struct ProcessorBench {
     OpenBus bus;
     std::unique_ptr<sim::Machine> machine;
+    sim::DosProcess dos;
     std::unique_ptr<sim::x86::Processor> cpu;
 
     explicit ProcessorBench(sim::CpuClass cpu_class) {
@@ -77,7 +78,7 @@ struct ProcessorBench {
         machine = std::make_unique<sim::Machine>(config);
         machine->attach_ports(0x0000, 0x8000, &bus);
         machine->attach_ports(0x8000, 0x8000, &bus);
-        cpu = std::make_unique<sim::x86::Processor>(*machine);
+        cpu = std::make_unique<sim::x86::Processor>(*machine, dos);
         machine->interrupts_off();
     }
 };
