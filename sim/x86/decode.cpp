@@ -97,6 +97,7 @@ void Processor::decode_modrm() {
     mod_ = modrm >> 6;
     reg_ = (modrm >> 3) & 7;
     rm_ = modrm & 7;
+    charge(address_clocks_[modrm]);
     if (mod_ == 3) return;
     const AddressForm& form = kAddressForms[rm_];
     uint16_t address = 0;
@@ -257,13 +258,13 @@ bool Processor::refuses_reg_field() {
 [[gnu::noinline]] void Processor::op_inc_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_inc<uint16_t>(regs_.flags, regs_.word(reg)));
-    charge(clocks_[kClockIncDecReg]);
+    charge(clocks_[kClockIncDecReg16]);
 }
 
 [[gnu::noinline]] void Processor::op_dec_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_dec<uint16_t>(regs_.flags, regs_.word(reg)));
-    charge(clocks_[kClockIncDecReg]);
+    charge(clocks_[kClockIncDecReg16]);
 }
 
 [[gnu::noinline]] void Processor::op_push_reg16(uint8_t op) {
@@ -362,7 +363,9 @@ bool Processor::refuses_reg_field() {
     const uint8_t imm = fetch8();
     const uint8_t r = alu<uint8_t>(reg_, regs_.flags, rm8(), imm);
     if (reg_ != kAluCmp) set_rm8(r);
-    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+    charge(clocks_[mod_ == 3         ? kClockAluRegImm
+                   : reg_ == kAluCmp ? kClockAluRegMem
+                                     : kClockAluMemReg]);
 }
 
 // 81h with an imm16, 83h with a sign-extended imm8.
@@ -372,7 +375,9 @@ bool Processor::refuses_reg_field() {
         op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
     const uint16_t r = alu<uint16_t>(reg_, regs_.flags, rm16(), imm);
     if (reg_ != kAluCmp) set_rm16(r);
-    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+    charge(clocks_[mod_ == 3         ? kClockAluRegImm
+                   : reg_ == kAluCmp ? kClockAluRegMem
+                                     : kClockAluMemReg]);
 }
 
 // --- TEST, XCHG, MOV ---
@@ -472,7 +477,7 @@ bool Processor::refuses_reg_field() {
     if (refuses_reg_field()) return;
     const uint16_t value = pop16();
     set_rm16(value);
-    charge(clocks_[kClockPop]);
+    charge(clocks_[mod_ == 3 ? kClockPop : kClockPopMemory]);
 }
 
 // NOP, and WAIT: no coprocessor to wait for.
@@ -537,7 +542,7 @@ bool Processor::refuses_reg_field() {
     if (op == 0xA1) regs_.set_word(kAX, read16(segment, offset));
     if (op == 0xA2) write8(segment, offset, regs_.byte(kAL));
     if (op == 0xA3) write16(segment, offset, regs_.word(kAX));
-    charge(clocks_[op < 0xA2 ? kClockLoad : kClockStore]);
+    charge(clocks_[op < 0xA2 ? kClockLoadDirect : kClockStoreDirect]);
 }
 
 [[gnu::noinline]] void Processor::op_test_al_imm8(uint8_t) {
