@@ -65,6 +65,7 @@ constexpr Row kRows[] = {
     {kClockSecondBusCycle, {4, 4, 0, 0, 0, 0}},
     {kClockIncDecReg16, {2, 3, 2, 2, 1, 1}},
     {kClockPopMemory, {17, 10, 5, 4, 1, 1}},
+    {kClockPortShare, {6, 6, 4, 4, 4, 4}},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kClockKinds, "one row per instruction kind");
 

@@ -72,6 +72,12 @@ enum Clock : uint8_t {
     kClockSecondBusCycle,
     kClockIncDecReg16,  // INC, DEC r16 in their one-byte forms (40h-4Fh)
     kClockPopMemory,    // POP r/m16 (8Fh) to memory
+    // What an IN or OUT costs the processor beyond its I/O bus cycle (the
+    // machine's bus_access_ps): IN AL, imm8 is 10 clocks on the 8086, 4 of
+    // them the bus cycle; 5 and 3 on the 286 for IN and OUT, 2 of them the
+    // bus cycle, 4 with the operand fetch. The machine charges it once per
+    // instruction (CpuTiming::port_instruction_cycles).
+    kClockPortShare,
     kClockKinds
 };
 

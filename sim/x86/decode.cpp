@@ -767,9 +767,7 @@ void Processor::return_far(uint16_t release) {
     flush_clocks();
     ++outside_events_;
     if (op & 1) {
-        const uint8_t low = machine_.in(port);
-        const uint8_t high = machine_.in(static_cast<uint16_t>(port + 1));
-        regs_.set_word(kAX, static_cast<uint16_t>(low | (high << 8)));
+        regs_.set_word(kAX, machine_.in_word(port, word_port_one_cycle_[port & 1]));
     } else {
         regs_.set_byte(kAL, machine_.in(port));
         after_byte_in(op, port);
@@ -781,8 +779,11 @@ void Processor::return_far(uint16_t release) {
     const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
     flush_clocks();
     ++outside_events_;
-    machine_.out(port, regs_.byte(kAL));
-    if (op & 1) machine_.out(static_cast<uint16_t>(port + 1), regs_.byte(kAH));
+    if (op & 1) {
+        machine_.out_word(port, regs_.word(kAX), word_port_one_cycle_[port & 1]);
+    } else {
+        machine_.out(port, regs_.byte(kAL));
+    }
 }
 
 [[gnu::noinline]] void Processor::op_call_near(uint8_t) {

@@ -51,6 +51,7 @@ Processor::Processor(Machine& machine)
       clocks_(clock_table(machine.config().pc.cpu)),
       address_clocks_(address_clock_table(machine.config().pc.cpu)),
       word_clocks_(),
+      word_port_one_cycle_(),
       guards_(!machine.config().pc.processor_bench),
       limit_faults_(class_.segment_limit_faults) {
     // On a bench every address is RAM and may hold code.
@@ -58,8 +59,11 @@ Processor::Processor(Machine& machine)
     rom_start_ = guards_ ? kRomStart : kMegabyte;
     lowest_code_ = guards_ ? kLowestCode : 0;
     const uint8_t second_cycle = clocks_[kClockSecondBusCycle];
-    word_clocks_[0] = machine.config().pc.sixteen_bit_bus ? 0 : second_cycle;
+    const bool byte_bus = !machine.config().pc.sixteen_bit_bus && !class_.has_80286_instructions;
+    word_clocks_[0] = byte_bus ? second_cycle : 0;
     word_clocks_[1] = second_cycle;
+    word_port_one_cycle_[0] = !byte_bus;
+    word_port_one_cycle_[1] = false;
 }
 
 uint32_t Processor::flags() const {

@@ -289,6 +289,10 @@ private:
     // byte-wide bus for every word, on the 8086's and 80186's for a word at
     // an odd address; nothing from the 286 on.
     uint8_t word_clocks_[2];
+    // Whether a word port transfer at an even and at an odd port takes one
+    // bus cycle: at an even port on a 16-bit bus (the 8086, 80186, 286 and
+    // later), never on the 8088's and 80188's.
+    bool word_port_one_cycle_[2];
     Registers regs_;
     uint32_t ram_top_;      // linear address past the conventional RAM
     uint32_t rom_start_;    // writes from here up are ignored

@@ -143,8 +143,8 @@ bool left_out(const nlohmann::json& test) {
 // to the background after each test.
 class Bench {
 public:
-    explicit Bench(sim::CpuClass cpu, bool sixteen_bit_bus = false)
-        : bench_(cpu, sixteen_bit_bus), machine_(bench_.machine.get()), cpu_(bench_.cpu.get()) {
+    explicit Bench(sim::CpuClass cpu, bool sixteen_bit_bus = false, uint32_t hz = 0)
+        : bench_(cpu, sixteen_bit_bus, hz), machine_(bench_.machine.get()), cpu_(bench_.cpu.get()) {
         expected_.resize(kMegabyte);
         uint8_t* memory = machine_->memory();
         for (uint32_t a = 0; a < kMegabyte; ++a) memory[a] = expected_[a] = background(a);
@@ -308,7 +308,20 @@ const TimedForm kTimedForms[] = {
     {"8F FF_6", 3},
     // Jumps and calls: the queue refilled at the target.
     {"70 71 72 73 74 75 76 77 78 79 7A 7B 7C 7D 7E 7F E8 E9 EA EB", 3},
+    // IN and OUT: one bus cycle, or a word's two at an odd port. The DX
+    // forms take 2 clocks less than the immediate ones on the chip, which
+    // the machine's one share per port instruction does not tell apart.
+    {"E4 E5 E6 E7", 1},
+    {"EC ED EE EF", 2},
 };
+
+// The bench's clock makes its I/O bus cycle (bus_access_ps) the chip's own
+// four clocks, with no wait state, as on the capture bench.
+constexpr uint64_t kBusCycleClocks = 4;
+uint32_t timed_bench_hz() {
+    return static_cast<uint32_t>(kBusCycleClocks * 1000000000000ull /
+                                 sim::PcConfig().bus_access_ps);
+}
 
 std::vector<std::string> words_of(const char* text) {
     std::istringstream in(text);
@@ -339,7 +352,7 @@ TEST(SiliconTiming, ChargedClocksMatchTheMeasuredWithinTheQueuesWait) {
         const TimedForm* form = timed_form(file.name, named_by);
         if (form == nullptr) continue;
         named.insert(named_by);
-        Bench bench(file.cpu, true);
+        Bench bench(file.cpu, true, timed_bench_hz());
         unsigned shown = 0;
         for (const std::string& line : gzip_lines(file.path)) {
             const nlohmann::json test = nlohmann::json::parse(line);
@@ -360,6 +373,54 @@ TEST(SiliconTiming, ChargedClocksMatchTheMeasuredWithinTheQueuesWait) {
     for (const TimedForm& form : kTimedForms) {
         for (const std::string& word : words_of(form.files))
             EXPECT_EQ(named.count(word), 1u) << "no vector file " << word;
+    }
+}
+
+// A word's second bus cycle: every word on the 8088's byte-wide bus, a word
+// at an odd address (or port) on the 8086's 16-bit bus, in memory, on the
+// stack and through the ports.
+TEST(BusCycles, AWordTakesTwoOnTheByteBusAndAtAnOddAddress) {
+    struct Case {
+        const char* what;
+        bool sixteen_bit_bus;
+        uint16_t address;  // BX, SP or DX
+        std::vector<uint8_t> code;
+        uint64_t clocks;
+    };
+    // MOV AX,[BX]: 8 and the address's 5; PUSH AX: 11; IN AX,DX: the port
+    // share of 6 and a bus cycle of 4 for each cycle; 4 for a second cycle.
+    const Case cases[] = {
+        {"8088 MOV AX,[BX] even", false, 0x1000, {0x8B, 0x07}, 17},
+        {"8088 MOV AX,[BX] odd", false, 0x1001, {0x8B, 0x07}, 17},
+        {"8086 MOV AX,[BX] even", true, 0x1000, {0x8B, 0x07}, 13},
+        {"8086 MOV AX,[BX] odd", true, 0x1001, {0x8B, 0x07}, 17},
+        {"8088 MOV AL,[BX]", false, 0x1001, {0x8A, 0x07}, 13},
+        {"8088 PUSH AX", false, 0x0100, {0x50}, 15},
+        {"8086 PUSH AX even", true, 0x0100, {0x50}, 11},
+        {"8086 PUSH AX odd", true, 0x0101, {0x50}, 15},
+        {"8088 IN AX,DX", false, 0x0300, {0xED}, 14},
+        {"8086 IN AX,DX even", true, 0x0300, {0xED}, 10},
+        {"8086 IN AX,DX odd", true, 0x0301, {0xED}, 14},
+        {"8086 IN AL,DX", true, 0x0301, {0xEC}, 10},
+        {"8086 ES: MOV AX,[BX]", true, 0x1000, {0x26, 0x8B, 0x07}, 15},
+    };
+    constexpr uint16_t kCodeSegment = 0x2000;
+    for (const Case& c : cases) {
+        x86_test::ProcessorBench bench(sim::CpuClass::I8088, c.sixteen_bit_bus, timed_bench_hz());
+        sim::x86::Registers& regs = bench.cpu->registers();
+        regs.seg[sim::x86::kCS] = kCodeSegment;
+        regs.ip = 0;
+        regs.set_word(sim::x86::kBX, c.address);
+        regs.set_word(sim::x86::kSP, c.address);
+        regs.set_word(sim::x86::kDX, c.address);
+        uint8_t* memory = bench.machine->memory();
+        for (size_t i = 0; i < c.code.size(); ++i)
+            memory[sim::Machine::linear_address(kCodeSegment, static_cast<uint16_t>(i))] =
+                c.code[i];
+        const uint64_t start_ps = bench.machine->now_ps();
+        bench.cpu->run(1);
+        const uint64_t ps_per_clock = 1000000000000ull / timed_bench_hz();
+        EXPECT_EQ((bench.machine->now_ps() - start_ps) / ps_per_clock, c.clocks) << c.what;
     }
 }
 
