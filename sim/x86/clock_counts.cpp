@@ -71,9 +71,9 @@ static_assert(sizeof(kRows) / sizeof(kRows[0]) == kClockKinds, "one row per inst
 
 // The effective-address calculation, by the registers that make the
 // address. The 8086 and 8088 compute it in the execution unit: a register
-// alone 5 clocks, a direct address 6, BP+DI and BX+SI 7, BP+SI and BX+DI 8
-// (the pairs whose sum the adder takes a clock longer to start), 4 more
-// with a displacement (a segment override's 2 clocks are the prefix's).
+// alone 5 clocks, a direct address 6, BP+DI and BX+SI 7, BP+SI and BX+DI 8,
+// 4 more with a displacement (a segment override's 2 clocks are the
+// prefix's, kClockPrefix).
 // The 80186 has an address adder of its own and its counts include the
 // address; the 286 takes one clock more for base, index and displacement
 // together, the 386 and 486 one more for any base and index pair.

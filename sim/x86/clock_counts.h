@@ -7,10 +7,10 @@
 // for the 8086 class: the effective-address calculation (by addressing
 // mode, address_clock_table) and a word's second bus cycle (on the 8088's
 // byte-wide bus, or at an odd address) are charged apart, where the
-// instruction computes its address and moves its words. Port instructions
-// cost nothing here: the
-// machine charges every IN and OUT its bus cycle and the processor's share
-// (CpuTiming::port_instruction_cycles) on the access itself.
+// instruction computes its address and moves its words. The machine
+// charges every IN and OUT its bus cycles and the processor's share
+// (kClockPortShare, through CpuTiming::port_instruction_cycles) on the
+// access itself.
 #pragma once
 
 #include <cstdint>
