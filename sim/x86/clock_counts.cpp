@@ -66,6 +66,10 @@ constexpr Row kRows[] = {
     {kClockIncDecReg16, {2, 3, 2, 2, 1, 1}},
     {kClockPopMemory, {17, 10, 5, 4, 1, 1}},
     {kClockPortShare, {6, 6, 4, 4, 4, 4}},
+    {kClockStringStore, {10, 8, 4, 4, 3, 1}},
+    {kClockStringLoad, {13, 8, 4, 4, 3, 1}},
+    {kClockStringCompare, {22, 8, 4, 4, 3, 1}},
+    {kClockStringScan, {15, 8, 4, 4, 3, 1}},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kClockKinds, "one row per instruction kind");
 

@@ -78,6 +78,12 @@ enum Clock : uint8_t {
     // bus cycle, 4 with the operand fetch. The machine charges it once per
     // instruction (CpuTiming::port_instruction_cycles).
     kClockPortShare,
+    // One element of STOS, LODS, CMPS, SCAS, where the 8086's counts differ
+    // from MOVS's (kClockStringStep); the later classes' are MOVS's.
+    kClockStringStore,
+    kClockStringLoad,
+    kClockStringCompare,
+    kClockStringScan,
     kClockKinds
 };
 

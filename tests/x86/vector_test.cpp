@@ -308,6 +308,11 @@ const TimedForm kTimedForms[] = {
     {"8F FF_6", 3},
     // Jumps and calls: the queue refilled at the target.
     {"70 71 72 73 74 75 76 77 78 79 7A 7B 7C 7D 7E 7F E8 E9 EA EB", 3},
+    // The string forms, single and repeated (each element exact): a single
+    // STOS or SCAS takes a clock or two more than an element of the repeat
+    // (STOS 11 against 10), and a REP with CX 0 ends in 9 clocks, its
+    // prefix's 2 among them, which the model charges apart.
+    {"A4 A6 A7 AA AB AC AD AE AF", 2},
     // IN and OUT: one bus cycle, or a word's two at an odd port. The DX
     // forms take 2 clocks less than the immediate ones on the chip, which
     // the machine's one share per port instruction does not tell apart.
