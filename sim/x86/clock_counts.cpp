@@ -70,6 +70,12 @@ constexpr Row kRows[] = {
     {kClockStringLoad, {13, 8, 4, 4, 3, 1}},
     {kClockStringCompare, {22, 8, 4, 4, 3, 1}},
     {kClockStringScan, {15, 8, 4, 4, 3, 1}},
+    {kClockXchgAx, {3, 4, 3, 3, 3, 3}},
+    {kClockRetNearRelease, {20, 16, 11, 10, 5, 2}},
+    {kClockCallIndirect, {16, 15, 7, 7, 3, 1}},
+    {kClockCallIndirectMemory, {21, 27, 12, 11, 4, 2}},
+    {kClockJmpIndirect, {11, 14, 7, 8, 3, 1}},
+    {kClockJmpIndirectMemory, {18, 26, 12, 12, 4, 2}},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kClockKinds, "one row per instruction kind");
 

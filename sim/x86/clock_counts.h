@@ -84,6 +84,13 @@ enum Clock : uint8_t {
     kClockStringLoad,
     kClockStringCompare,
     kClockStringScan,
+    kClockXchgAx,          // XCHG AX, r16 (91h-97h)
+    kClockRetNearRelease,  // RET imm16 (C2h)
+    // CALL and JMP near through a register or memory (FF /2, FF /4).
+    kClockCallIndirect,
+    kClockCallIndirectMemory,
+    kClockJmpIndirect,
+    kClockJmpIndirectMemory,
     kClockKinds
 };
 

@@ -490,7 +490,7 @@ bool Processor::refuses_reg_field() {
     const uint16_t value = regs_.word(reg);
     regs_.set_word(reg, regs_.word(kAX));
     regs_.set_word(kAX, value);
-    charge(clocks_[kClockXchg]);
+    charge(clocks_[kClockXchgAx]);
 }
 
 [[gnu::noinline]] void Processor::op_cbw(uint8_t) {
@@ -578,7 +578,7 @@ bool Processor::refuses_reg_field() {
     const uint16_t target = pop16();
     regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
     near_jump(target);
-    charge(clocks_[kClockRetNear]);
+    charge(clocks_[kClockRetNearRelease]);
 }
 
 [[gnu::noinline]] void Processor::op_ret_near(uint8_t) {
@@ -1260,7 +1260,7 @@ void Processor::execute_group_ff() {
             const uint16_t target = rm16();
             push16(regs_.ip);
             near_jump(target);
-            charge(clocks_[kClockCallNear] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
+            charge(clocks_[mod_ == 3 ? kClockCallIndirect : kClockCallIndirectMemory]);
             return;
         }
         case 3:
@@ -1279,7 +1279,7 @@ void Processor::execute_group_ff() {
         }
         case 4:  // JMP near r/m
             near_jump(rm16());
-            charge(clocks_[kClockJmpShort] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
+            charge(clocks_[mod_ == 3 ? kClockJmpIndirect : kClockJmpIndirectMemory]);
             return;
         case 7:  // the 8086 and 8088 decode /7 as /6, PUSH
             if (!class_.group_ff_7_pushes) break;

@@ -301,6 +301,7 @@ const TimedForm kTimedForms[] = {
     {"00 01 02 03 08 09 0A 0B 10 11 12 13 18 19 1A 1B 20 21 22 23", 1},
     {"28 29 2A 2B 30 31 32 33 38 39 3A 3B 84 85 88 89 8A 8B 8C 8D 8E", 1},
     {"06 07 0E 16 17 1E 1F 50 51 52 53 54 55 56 57 9C A2 A3 C4 C5", 1},
+    {"91 92 93 94 95 96 97", 0},
     {"D0_0 D0_1 D0_2 D0_3 D0_4 D0_5 D0_7 D1_0 D1_1 D1_2 D1_3 D1_4 D1_5 D1_7", 1},
     {"FE_0 FE_1 FF_0 FF_1", 1},
     // An immediate behind the ModRM byte and its displacement.
@@ -308,6 +309,7 @@ const TimedForm kTimedForms[] = {
     {"8F FF_6", 3},
     // Jumps and calls: the queue refilled at the target.
     {"70 71 72 73 74 75 76 77 78 79 7A 7B 7C 7D 7E 7F E8 E9 EA EB", 3},
+    {"9A C2 CA CC CD CE FF_2 FF_3 FF_4 FF_5", 3},
     // The string forms, single and repeated (each element exact): a single
     // STOS or SCAS takes a clock or two more than an element of the repeat
     // (STOS 11 against 10), and a REP with CX 0 ends in 9 clocks, its
