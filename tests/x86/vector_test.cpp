@@ -303,13 +303,15 @@ const TimedForm kTimedForms[] = {
     {"06 07 0E 16 17 1E 1F 50 51 52 53 54 55 56 57 9C A2 A3 C4 C5", 1},
     {"91 92 93 94 95 96 97", 0},
     {"D0_0 D0_1 D0_2 D0_3 D0_4 D0_5 D0_7 D1_0 D1_1 D1_2 D1_3 D1_4 D1_5 D1_7", 1},
-    {"FE_0 FE_1 FF_0 FF_1", 1},
+    {"FE_0 FE_1 FF_0 FF_1 F6_2 F6_3 F7_2 F7_3 D6", 1},
     // An immediate behind the ModRM byte and its displacement.
-    {"80 81 82 83 86 87 C6 C7", 3},
-    {"8F FF_6", 3},
+    {"80 81 82 83 86 87 C6 C7 F6_0 F6_1 F7_0 F7_1", 3},
+    {"8F FF_6 FF_7", 3},
     // Jumps and calls: the queue refilled at the target.
     {"70 71 72 73 74 75 76 77 78 79 7A 7B 7C 7D 7E 7F E8 E9 EA EB", 3},
-    {"9A C2 CA CC CD CE FF_2 FF_3 FF_4 FF_5", 3},
+    {"9A C2 CA CC CD CE E3 FF_2 FF_3 FF_4 FF_5", 3},
+    // The 8086's aliases of the Jcc (60h-6Fh) and the returns.
+    {"60 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F C0 C1 C8 C9", 3},
     // The string forms, single and repeated (each element exact): a single
     // STOS or SCAS takes a clock or two more than an element of the repeat
     // (STOS 11 against 10), and a REP with CX 0 ends in 9 clocks, its
