@@ -49,12 +49,21 @@ Processor::Processor(Machine& machine, DosProcess& dos)
       class_(processor_class(machine.config().pc.cpu)),
       dispatch_(dispatch_table(machine.config().pc.cpu)),
       clocks_(clock_table(machine.config().pc.cpu)),
+      address_clocks_(address_clock_table(machine.config().pc.cpu)),
+      word_clocks_(),
+      word_port_one_cycle_(),
       guards_(!machine.config().pc.processor_bench),
       limit_faults_(class_.segment_limit_faults) {
     // On a bench every address is RAM and may hold code.
     ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
     rom_start_ = guards_ ? kRomStart : kMegabyte;
     lowest_code_ = guards_ ? kLowestCode : 0;
+    const uint8_t second_cycle = clocks_[kClockSecondBusCycle];
+    const bool byte_bus = !machine.config().pc.sixteen_bit_bus && !class_.has_80286_instructions;
+    word_clocks_[0] = byte_bus ? second_cycle : 0;
+    word_clocks_[1] = second_cycle;
+    word_port_one_cycle_[0] = !byte_bus;
+    word_port_one_cycle_[1] = false;
 }
 
 uint32_t Processor::flags() const {
@@ -225,6 +234,7 @@ void Processor::decode_prefixed(uint8_t first) {
             execute(opcode);
             return;
         }
+        charge(clocks_[kClockPrefix]);
         switch (opcode) {
             case 0x26:
                 segment_override_ = kES;
@@ -296,6 +306,8 @@ void Processor::software_interrupt(uint8_t number) {
 
 void Processor::enter_interrupt(FarPointer handler, uint16_t return_segment,
                                 uint16_t return_offset) {
+    // The vector's two words (at an even address).
+    charge(2u * word_clocks_[0]);
     push16(static_cast<uint16_t>(flags()));
     push16(return_segment);
     push16(return_offset);
