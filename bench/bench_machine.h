@@ -63,7 +63,7 @@ public:
     explicit LinkedPc(const std::string& preset_name)
         : pc_(sim::build_simulated_pc(preset(preset_name))) {
         if (!pc_) throw std::runtime_error("preset " + preset_name + " cannot be built");
-        sim_pc::attach_machine(&pc_->machine);
+        sim_pc::attach_machine(pc_.get());
         network_info = NetworkInfo{};
         test_verdicts = TestVerdicts{};
         take_port_census();

@@ -67,9 +67,9 @@ void interpreter_instructions(benchmark::State& state) {
     sim::MachineConfig config;
     config.adaptor.present = false;
     auto pc = std::make_unique<sim::SimulatedPc>(config);
-    sim::x86::Processor processor(pc->machine);
+    sim::x86::Processor processor(pc->machine, pc->dos);
     std::string problem;
-    sim::load_com_program(pc->machine, kLoop.data(), kLoop.size(), "", "C:\\BENCH.COM",
+    sim::load_com_program(pc->machine, pc->dos, kLoop.data(), kLoop.size(), "", "C:\\BENCH.COM",
                           processor.registers(), problem);
     std::vector<uint64_t> opcodes(256, 0);
     processor.count_opcodes(opcodes.data());
@@ -111,9 +111,9 @@ void interpreter_register_loop(benchmark::State& state) {
     sim::MachineConfig config;
     config.adaptor.present = false;
     auto pc = std::make_unique<sim::SimulatedPc>(config);
-    sim::x86::Processor processor(pc->machine);
+    sim::x86::Processor processor(pc->machine, pc->dos);
     std::string problem;
-    sim::load_com_program(pc->machine, kRegisterLoop.data(), kRegisterLoop.size(), "",
+    sim::load_com_program(pc->machine, pc->dos, kRegisterLoop.data(), kRegisterLoop.size(), "",
                           "C:\\LOOP.COM", processor.registers(), problem);
     run_slices(state, processor);
 }

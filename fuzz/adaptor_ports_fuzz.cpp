@@ -178,7 +178,7 @@ void check_system_finds_the_adaptor(sim::SimulatedPc& pc) {
     uint16_t first = 0;
     uint16_t second = 0;
     try {
-        const sim_pc::AttachedMachine attached(&pc.machine);
+        const sim_pc::AttachedMachine attached(&pc);
         take_port_census();
         calibrate_io_delay();
         FUZZ_CHECK(detect_unit() == 1, "the system no longer finds the adaptor");

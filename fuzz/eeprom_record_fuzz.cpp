@@ -147,7 +147,7 @@ std::unique_ptr<sim::SimulatedPc> pc;
 void set_up_machine() {
     pc = sim::build_simulated_pc(host::default_machine_config());
     if (pc == nullptr) std::abort();
-    const sim_pc::AttachedMachine attached(&pc->machine);
+    const sim_pc::AttachedMachine attached(pc.get());
     take_port_census();
     calibrate_io_delay();
     if (detect_unit() != 1) std::abort();
@@ -170,7 +170,7 @@ void check_through_eeprom(const uint8_t* image) {
 
     const uint8_t expected_valid = fuzz::record_image_passes_check(image) ? 1 : 0;
 
-    const sim_pc::AttachedMachine attached(&pc->machine);
+    const sim_pc::AttachedMachine attached(pc.get());
     try {
         std::memset(menu_items[kAdaptorDataItem].status, '#', kStatusTextSize);
         menu_items[kAdaptorDataItem].status[0] = 0;

@@ -58,17 +58,17 @@ int line_count(const std::string& text) {
 // clock, bus time, calendar, memory size, ports.
 void run_firmware(sim::SimulatedPc& pc) {
     sim::Machine& machine = pc.machine;
-    sim::FirmwareGate(machine).nop_loop(1);
-    sim::FirmwareGate(machine).run_division_passes(1, true);
-    sim::FirmwareGate(machine).minimal_pause();
+    sim::FirmwareGate(machine, pc.dos).nop_loop(1);
+    sim::FirmwareGate(machine, pc.dos).run_division_passes(1, true);
+    sim::FirmwareGate(machine, pc.dos).minimal_pause();
     (void)machine.calendar_now();
     (void)machine.tick_count();
     sim::CpuRegisters regs;
     regs.ax = 0x0000;  // INT 12h: memory size
-    sim::FirmwareGate(machine).interrupt(0x12, regs);
+    sim::FirmwareGate(machine, pc.dos).interrupt(0x12, regs);
     regs = sim::CpuRegisters{};
     regs.ax = 0x2A00;  // INT 21h AH=2Ah: date
-    sim::FirmwareGate(machine).interrupt(0x21, regs);
+    sim::FirmwareGate(machine, pc.dos).interrupt(0x21, regs);
     for (const auto& port : pc.lpt) {
         if (port == nullptr) continue;
         (void)machine.in(static_cast<uint16_t>(port->base() + 1));

@@ -66,6 +66,7 @@
 #include "shell/korvedia_main.h"
 #include "shell/menu_state.h"
 #include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/simulated_pc.h"
 
 // The cable watch runs on every port access: coverage there tells the
@@ -490,7 +491,7 @@ public:
                 case StepKind::Key:
                     break;
             }
-            machine.type_key(step.key);
+            sim::type_key(machine, step.key);
             uint16_t stored = 0;
             // A key this keyboard does not have stores nothing.
             if (!sim::keyboard_ring_peek(machine.memory(), stored)) continue;
@@ -742,7 +743,7 @@ void run(const Scenario& scenario, std::vector<fuzz::Screen>* wait_screens = nul
     machine.set_key_feeder(&feeder);
     machine.set_time_observer(&feeder, kTimeCheckIntervalPs);
     if (feeder.needs_port_tracer()) machine.set_port_tracer(&feeder);
-    const sim_pc::AttachedMachine attached(&machine);
+    const sim_pc::AttachedMachine attached(pc.get());
 
     std::vector<const char*> argv{"KORVEDIA"};
     for (const std::string& argument : scenario.arguments) argv.push_back(argument.c_str());

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.pc.cpu = kClasses[data[0] % class_count];
     if ((data[0] / class_count) % 2 != 0) config.pc.bios = sim::BiosKind::Dosbox;
     auto pc = std::make_unique<sim::SimulatedPc>(config);
-    sim::x86::Processor processor(pc->machine);
+    sim::x86::Processor processor(pc->machine, pc->dos);
     std::string problem;
-    FUZZ_CHECK(sim::load_com_program(pc->machine, data + 1, size - 1, "", "C:\\FUZZ.COM",
+    FUZZ_CHECK(sim::load_com_program(pc->machine, pc->dos, data + 1, size - 1, "", "C:\\FUZZ.COM",
                                      processor.registers(), problem),
                problem);
     const uint64_t before_ps = pc->machine.now_ps();
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!processor.fault().cause.empty(), "a fault without a cause");
     }
     if (stop == sim::x86::StopReason::ProcessEnded) {
-        FUZZ_CHECK(pc->machine.process_ended(), "the processor stopped on an end DOS did not see");
+        FUZZ_CHECK(pc->dos.ended, "the processor stopped on an end DOS did not see");
     }
     FUZZ_CHECK(processor.instructions() <= kInstructionLimit, "ran past its limit");
     // Every instruction that completes costs clocks; only a fault at the

@@ -44,15 +44,15 @@ bool read_dos_program(const std::string& path, std::vector<uint8_t>& image, std:
     return true;
 }
 
-void run_dos_program(sim::Machine& machine, const std::vector<uint8_t>& image,
+void run_dos_program(sim::SimulatedPc& pc, const std::vector<uint8_t>& image,
                      const std::string& tail, const std::string& path) {
     std::string dos_path = kDosDrive;
     for (const char c : path.substr(path.find_last_of('/') + 1)) {
         dos_path += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    sim::x86::Processor processor(machine);
+    sim::x86::Processor processor(pc.machine, pc.dos);
     std::string problem;
-    if (!sim::load_com_program(machine, image.data(), image.size(), tail, dos_path,
+    if (!sim::load_com_program(pc.machine, pc.dos, image.data(), image.size(), tail, dos_path,
                                processor.registers(), problem)) {
         throw sim_pc::MachineFaulted{problem};
     }
@@ -62,7 +62,7 @@ void run_dos_program(sim::Machine& machine, const std::vector<uint8_t>& image,
         check_stop_signal();
         const sim::x86::StopReason stop = processor.run(kInstructionSlice);
         if (stop == sim::x86::StopReason::ProcessEnded)
-            throw sim_pc::ProcessEnded{machine.exit_code()};
+            throw sim_pc::ProcessEnded{pc.dos.exit_code};
         if (stop == sim::x86::StopReason::Fault) {
             const sim::x86::ProcessorFault& fault = processor.fault();
             throw sim_pc::MachineFaulted{sim::hex_text(fault.segment, 4) + ":" +

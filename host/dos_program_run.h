@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/machine.h"
+#include "sim/simulated_pc.h"
 
 namespace host {
 
@@ -19,7 +19,7 @@ bool read_dos_program(const std::string& path, std::vector<uint8_t>& image, std:
 // by throwing sim_pc::ProcessEnded with the program's exit code, or
 // sim_pc::MachineFaulted with "SSSS:OOOO: cause" at a machine fault; what
 // the machine's feeders and observers throw passes through.
-void run_dos_program(sim::Machine& machine, const std::vector<uint8_t>& image,
+void run_dos_program(sim::SimulatedPc& pc, const std::vector<uint8_t>& image,
                      const std::string& tail, const std::string& path);
 
 }  // namespace host

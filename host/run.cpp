@@ -287,16 +287,13 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
     pc->machine.set_port_tracer(run.trace.get());
     bool cut_short = false;
     {
-        const sim_pc::AttachedMachine attached(&pc->machine);
+        const sim_pc::AttachedMachine attached(pc.get());
         if (options.dos_program.empty()) {
             const CommandWords& words = run.dos_words;
             cut_short = run_system([&] { entry(words.argc, words.argv); }, *pc, snapshots, outcome);
         } else {
             cut_short = run_system(
-                [&] {
-                    run_dos_program(pc->machine, run.dos_program, run.dos_tail,
-                                    options.dos_program);
-                },
+                [&] { run_dos_program(*pc, run.dos_program, run.dos_tail, options.dos_program); },
                 *pc, snapshots, outcome);
         }
     }
@@ -305,7 +302,7 @@ RunOutcome run_host(const HostOptions& options, SystemEntry entry) {
     pc->machine.set_port_tracer(nullptr);
     if (view) view->close();
 
-    outcome.program_output = pc->machine.standard_output();
+    outcome.program_output = pc->dos.standard_output;
     outcome.snapshots = snapshots.taken();
 
     // What could not be written is said first, and a run that lost an

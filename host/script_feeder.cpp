@@ -3,6 +3,7 @@
 #include "host/run_stop.h"
 #include "host/screen_snapshot.h"
 #include "sim/devices/bios_data_area.h"
+#include "sim/firmware/bios_keyboard.h"
 
 namespace host {
 namespace {
@@ -44,10 +45,10 @@ void ScriptFeeder::on_key_poll(sim::Machine& machine, bool /*blocking*/) {
                 pc_.plug_adaptor();
                 break;
             case ScriptStepKind::Key:
-                machine.type_key(step.key);
+                sim::type_key(machine, step.key);
                 // A key this keyboard does not have stores nothing; go on
                 // with the script as a person pressing it would.
-                if (!machine.keyboard_buffer_empty()) return;
+                if (!sim::keyboard_buffer_empty(machine)) return;
                 break;
         }
     }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "host/run_stop.h"
+#include "sim/firmware/bios_keyboard.h"
 
 namespace host {
 namespace {
@@ -118,8 +119,8 @@ void TerminalSession::render_if_due(sim::Machine& machine, bool force) {
         shown_once_ = true;
     }
     last_render_ns_ = now;
-    if (machine.beep_count() != beeps_heard_) {
-        beeps_heard_ = machine.beep_count();
+    if (machine.system_port().beep_count() != beeps_heard_) {
+        beeps_heard_ = machine.system_port().beep_count();
         view_.ring_bell();
     }
 }
@@ -173,10 +174,10 @@ void TerminalSession::on_key_poll(sim::Machine& machine, bool blocking) {
         wait_until(machine, real_now_ns() + kIdleSliceMs * kNsPerMs, true);
     }
     if (!keys_.empty() && view_.shows_screen()) {
-        machine.type_key(keys_.front());
+        sim::type_key(machine, keys_.front());
         keys_.pop_front();
         if (paced_) pacer_.rebase(machine.now_ps());
-        if (!machine.keyboard_buffer_empty() || !blocking) return;
+        if (!sim::keyboard_buffer_empty(machine) || !blocking) return;
         // A key this keyboard does not have stored nothing: wait on.
     }
     if (!blocking && !key_loop) return;

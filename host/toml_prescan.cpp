@@ -231,15 +231,12 @@ private:
     // A quote here opens no text: the parser either stops there or (after a
     // date followed by a blank) reads it as part of the date.
     void after_value(char c) {
-        if (c == '\n' && containers_.empty()) {
+        if ((c == '\n' && containers_.empty()) || (c == ',' && inside(Container::InlineTable))) {
             ++pos_;
             begin_key();
         } else if (c == ',' && inside(Container::Array)) {
             ++pos_;
             expecting_ = Expecting::Value;
-        } else if (c == ',' && inside(Container::InlineTable)) {
-            ++pos_;
-            begin_key();
         } else if ((c == ']' && inside(Container::Array)) ||
                    (c == '}' && inside(Container::InlineTable))) {
             close();

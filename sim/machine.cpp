@@ -7,7 +7,6 @@
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
-#include "sim/devices/keyboard_buffer.h"
 
 namespace sim {
 
@@ -17,9 +16,6 @@ namespace {
 // the clock rate in Hz (under 2^32), still fit 64 bits: about 1.8e7 clocks,
 // more than any timed sequence of the system takes in one go.
 constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerSecond;
-// Resident software goes below the program, above DOS's own structures.
-constexpr uint16_t kResidentAreaStart = 0x0300;
-constexpr uint16_t kResidentAreaEnd = 0x1000;
 
 // Nothing answers on the bus: the data lines float high.
 class UnclaimedPort final : public PortDevice {
@@ -55,7 +51,6 @@ Machine::Machine(const MachineConfig& config)
     port_access_ps_ =
         bus_access_ps_ + static_cast<uint64_t>(cpu_timing(config_.pc.cpu).port_instruction_cycles) *
                              kPicosecondsPerSecond / hz_;
-    next_resident_segment_ = kResidentAreaStart;
     memory_access_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).memory_access_cycles);
 
     attach_ports(kPitChannel0Port, 4, &pit_);
@@ -429,12 +424,6 @@ FarPointer Machine::vector(uint8_t number) const {
     return pointer;
 }
 
-FarPointer Machine::read_vector_for_program(uint8_t number) {
-    const FarPointer handler = vector(number);
-    if (tracer_ != nullptr) tracer_->on_vector_read(clock_.now_ps(), number, handler);
-    return handler;
-}
-
 void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     uint8_t* entry = memory() + number * 4u;
     entry[0] = static_cast<uint8_t>(offset & 0xFF);
@@ -460,47 +449,12 @@ void Machine::unhook_interrupt(uint8_t number, InterruptHook* hook) {
     }
 }
 
-uint16_t Machine::allocate_resident_paragraphs(uint16_t paragraphs) {
-    if (paragraphs == 0 || paragraphs > kResidentAreaEnd - next_resident_segment_) return 0;
-    const uint16_t segment = next_resident_segment_;
-    next_resident_segment_ = static_cast<uint16_t>(next_resident_segment_ + paragraphs);
-    return segment;
-}
-
 void Machine::record_fault(FaultKind kind, std::string description) {
     Fault fault;
     fault.kind = kind;
     fault.time_ps = clock_.now_ps();
     fault.description = std::move(description);
     faults_.push_back(std::move(fault));
-}
-
-// --- Keyboard ----------------------------------------------------------------------------
-
-bool Machine::type_key(KeyStroke key) {
-    uint16_t word = static_cast<uint16_t>((key.scan << 8) | key.character);
-    if (!enhanced_keyboard()) {
-        uint16_t standard = 0;
-        // The 84-key keyboard has no such key: nothing reaches the buffer.
-        if (!standard_key_form(word, standard)) return true;
-        word = standard;
-    }
-    return keyboard_ring_put(memory(), word);
-}
-
-bool Machine::keyboard_buffer_empty() const {
-    return keyboard_ring_empty(memory_.get());
-}
-
-// --- Video and process --------------------------------------------------------------------
-
-uint16_t Machine::video_segment() const {
-    return config_.pc.video == VideoKind::Mono ? kVideoSegmentMono : kVideoSegmentColour;
-}
-
-void Machine::end_process(uint8_t exit_code) {
-    process_ended_ = true;
-    exit_code_ = exit_code;
 }
 
 }  // namespace sim

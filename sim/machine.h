@@ -5,7 +5,10 @@
 // A Machine is a plain object; a test makes a fresh one. On its own it is a
 // board with empty ROM: the BIOS and DOS (sim/firmware/) install their
 // power-on state and their service routines into it, and the simulated PC
-// (sim/simulated_pc.h) puts the two together. It never calls the system
+// (sim/simulated_pc.h) puts the two together, with the state of the program
+// DOS runs beside the board (sim/firmware/dos_process.h). The keyboard
+// BIOS types into the ring in memory (sim/firmware/bios_keyboard.h); the
+// board only carries the key feeder it asks. It never calls the system
 // under src/, never prints and never exits. Faults are recorded in the fault
 // log and reported through return values.
 //
@@ -53,14 +56,16 @@
 namespace sim {
 
 class Machine;
+struct DosProcess;
 
 // A firmware routine: answers the software interrupt it is installed for from
 // the caller's registers, as the ROM BIOS or DOS code at the vector would,
 // and returns false (with a fault recorded) for a function it does not
 // provide or cannot complete. A plain function, so that anything that
 // reaches the routine's entry point can run it: the firmware gate
-// (sim/firmware/firmware_gate.h) runs it for both executors.
-using FirmwareRoutine = bool (*)(Machine& machine, CpuRegisters& regs);
+// (sim/firmware/firmware_gate.h) runs it for both executors, with the DOS
+// process (sim/firmware/dos_process.h) that lives beside the board.
+using FirmwareRoutine = bool (*)(Machine& machine, DosProcess& dos, CpuRegisters& regs);
 
 class Machine : private PitObserver {
 public:
@@ -97,16 +102,29 @@ public:
 
     // --- Ports ---
     uint8_t in(uint16_t port) {
-        poll_key_ = kNoPoll;
-        const uint8_t value = device_at(port).read_port(port);
-        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
+        const uint8_t value = read_port_traced(port);
         advance_ps(port_access_ps_);
         return value;
     }
+    // A word through the port pair at `port`, low byte first: in one bus
+    // cycle where the processor's bus takes the word at once (`one_cycle`:
+    // a 16-bit bus at an even port), else in two; the processor's share of
+    // the instruction is paid once either way.
+    uint16_t in_word(uint16_t port, bool one_cycle) {
+        const uint8_t low = read_port_traced(port);
+        if (!one_cycle) advance_ps(bus_access_ps_);
+        const uint8_t high = read_port_traced(static_cast<uint16_t>(port + 1));
+        advance_ps(port_access_ps_);
+        return static_cast<uint16_t>(low | (high << 8));
+    }
+    void out_word(uint16_t port, uint16_t value, bool one_cycle) {
+        write_port_traced(port, static_cast<uint8_t>(value));
+        if (!one_cycle) advance_ps(bus_access_ps_);
+        write_port_traced(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+        advance_ps(port_access_ps_);
+    }
     void out(uint16_t port, uint8_t value) {
-        poll_key_ = kNoPoll;
-        device_at(port).write_port(port, value);
-        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
+        write_port_traced(port, value);
         advance_ps(port_access_ps_);
     }
     // What one IN or OUT takes: the bus cycle and the processor's share.
@@ -191,9 +209,6 @@ public:
 
     // --- Interrupt vectors and resident software ---
     FarPointer vector(uint8_t number) const;
-    // The vector as DOS's get-vector service reads it for the program:
-    // reported to the tracer, unlike the machine's own look at it.
-    FarPointer read_vector_for_program(uint8_t number);
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
     void hook_interrupt(uint8_t number, InterruptHook* hook);
     void unhook_interrupt(uint8_t number, InterruptHook* hook);
@@ -202,16 +217,8 @@ public:
     const std::vector<InterruptHook*>& interrupt_hooks(uint8_t number) const {
         return hooks_[number];
     }
-    bool has_interrupt_hooks(uint8_t number) const { return !hooks_[number].empty(); }
-    bool any_interrupt_hooks() const { return !hooked_interrupts_.empty(); }
     // The interrupts that have at least one hook, in the order first hooked.
     const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
-    // A block of conventional memory below the program for resident
-    // software (code, signatures, data); returns its segment, 0 when full.
-    uint16_t allocate_resident_paragraphs(uint16_t paragraphs);
-    // The program's own segment, 64 KB: where a block of the program's
-    // memory lies while a service works on it through a far pointer.
-    FarPointer program_area() const { return FarPointer{kProgramSegment, 0}; }
 
     // --- Time ---
     VirtualClock& clock() { return clock_; }
@@ -233,12 +240,7 @@ public:
     uint32_t tick_count() const;  // the BIOS tick count at 0040:006C
     bool timer_tick_pending() const { return tick_pending_; }
 
-    // --- Keyboard ---
-    // Puts a key into the BIOS keyboard buffer as this machine's keyboard
-    // BIOS would; false when the buffer is full. On a standard keyboard a
-    // key it does not have (F11, F12) is accepted and stores nothing.
-    bool type_key(KeyStroke key);
-    bool keyboard_buffer_empty() const;
+    // --- Keyboard (the keyboard BIOS types into the ring: sim/firmware/bios_keyboard.h) ---
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
     KeyFeeder* key_feeder() const { return key_feeder_; }
     void set_time_observer(TimeObserver* observer, uint64_t interval_ps);
@@ -247,32 +249,12 @@ public:
         tracer_ = tracer;
         traced_flag_ = interrupts_enabled_;
     }
-    bool enhanced_keyboard() const { return config_.pc.keyboard == KeyboardKind::Enhanced; }
-
-    // --- Speaker: true while the PIT channel 2 tone reaches the speaker ---
-    bool speaker_sounding() const { return system_port_.speaker_sounding(); }
-    uint64_t beep_count() const { return system_port_.beep_count(); }  // rising edges
 
     // --- Built-in devices ---
     Pit8254& pit() { return pit_; }
     CrtController& crtc() { return crtc_; }
-    uint16_t video_segment() const;
-
-    // --- DOS process ---
-    // What the program wrote to standard output and standard error (INT 21h
-    // AH=02h, 09h, 40h, and the PC services' write_stdout), in order.
-    std::string& standard_output() { return standard_output_; }
-    void end_process(uint8_t exit_code);
-    bool process_ended() const { return process_ended_; }
-    uint8_t exit_code() const { return exit_code_; }
-    // DOS console input keeps the scan code of an extended key for the next
-    // character read (the two-character rule).
-    bool dos_second_char_pending() const { return dos_second_pending_; }
-    void set_dos_second_char(bool pending, uint8_t value) {
-        dos_second_pending_ = pending;
-        dos_second_char_ = value;
-    }
-    uint8_t dos_second_char() const { return dos_second_char_; }
+    // Port 61h, and through it the speaker and its beeps.
+    const SystemControlPort& system_port() const { return system_port_; }
 
     // --- Faults ---
     const std::vector<Fault>& faults() const { return faults_; }
@@ -282,6 +264,19 @@ public:
 private:
     static constexpr uint64_t kNoPoll = UINT64_MAX;
     static constexpr uint32_t kPortCount = 0x10000;
+
+    // One byte through the port dispatch, traced, its time not yet spent.
+    uint8_t read_port_traced(uint16_t port) {
+        poll_key_ = kNoPoll;
+        const uint8_t value = device_at(port).read_port(port);
+        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
+        return value;
+    }
+    void write_port_traced(uint16_t port, uint8_t value) {
+        poll_key_ = kNoPoll;
+        device_at(port).write_port(port, value);
+        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
+    }
 
     // Memory and the port table start as zeroes from calloc, which for
     // blocks this large maps fresh pages without writing them: the host
@@ -370,13 +365,6 @@ private:
     std::array<std::vector<InterruptHook*>, 256> hooks_{};
     std::vector<uint8_t> hooked_interrupts_;
     std::array<FirmwareRoutine, 256> firmware_routines_{};
-    uint16_t next_resident_segment_ = 0;
-
-    std::string standard_output_;
-    bool process_ended_ = false;
-    uint8_t exit_code_ = 0;
-    bool dos_second_pending_ = false;
-    uint8_t dos_second_char_ = 0;
 
     std::vector<Fault> faults_;
 };

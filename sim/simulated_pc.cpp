@@ -148,7 +148,7 @@ std::unique_ptr<SimulatedPc> build_simulated_pc(const MachineConfig& config) {
         pc->adaptor_model = std::make_unique<Adaptor>(config.adaptor, pc->machine.clock());
         pc->adaptor = pc->adaptor_model.get();
     }
-    pc->network = std::make_unique<NetworkSoftware>(pc->machine, config.network);
+    pc->network = std::make_unique<NetworkSoftware>(pc->machine, pc->dos, config.network);
 
     if (config.adaptor.present) {
         pc->plug_adaptor();

@@ -1,6 +1,6 @@
 // A whole simulated PC built from a machine description: the Machine with
-// its firmware installed and every device it carries, owned together and
-// torn down together.
+// its firmware installed, the DOS process beside it, and every device it
+// carries, owned together and torn down together.
 //
 // Devices claim their ports on the Machine when they are built and give them
 // up when they go, so members are declared in dependency order: the Machine
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim/adaptor/adaptor.h"
+#include "sim/firmware/dos_process.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
 #include "sim/machine_config.h"
@@ -35,6 +36,9 @@ struct SimulatedPc {
     SimulatedPc& operator=(const SimulatedPc&) = delete;
 
     Machine machine;
+    // The program DOS runs on it: its output, its end, the resident area
+    // the network software and the environment take their blocks from.
+    DosProcess dos{};
     // Present only when the model bytes are a PS/2's.
     std::unique_ptr<Ps2SystemBoard> ps2_board{};
     // Index i is the description's lpt entry i (BIOS position i+1); nullptr

@@ -4,6 +4,7 @@
 
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
+#include "sim/firmware/bios_keyboard.h"
 
 namespace fuzz {
 
@@ -28,7 +29,7 @@ public:
             action(pc_);
         }
         if (steps_.empty()) throw KeysRanOut{};
-        machine.type_key(steps_.front().key);
+        sim::type_key(machine, steps_.front().key);
         steps_.pop_front();
     }
 
@@ -62,7 +63,7 @@ RunResult run_system(sim::SimulatedPc& pc, const std::vector<std::string>& argum
     std::vector<const char*> argv{"KORVEDIA"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
     RunResult result;
-    const sim_pc::AttachedMachine attached(&machine);
+    const sim_pc::AttachedMachine attached(&pc);
     try {
         korvedia_main(static_cast<int>(argv.size()), argv.data());
         result.end = RunEnd::MachineFaulted;

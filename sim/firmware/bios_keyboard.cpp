@@ -10,6 +10,7 @@
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/keyboard_buffer.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/services.h"
 
 namespace sim {
@@ -24,7 +25,7 @@ constexpr uint16_t kBdaKeyboardFlags2 = 0x18;
 bool head_key(Machine& machine, bool standard, uint16_t& key) {
     uint16_t stored = 0;
     while (keyboard_ring_peek(machine.memory(), stored)) {
-        if (!standard || !machine.enhanced_keyboard()) {
+        if (!standard || !enhanced_keyboard(machine)) {
             key = stored;
             return true;
         }
@@ -56,17 +57,36 @@ void check_key(Machine& machine, CpuRegisters& regs, bool standard) {
 
 }  // namespace
 
+bool enhanced_keyboard(const Machine& machine) {
+    return machine.config().pc.keyboard == KeyboardKind::Enhanced;
+}
+
+bool type_key(Machine& machine, KeyStroke key) {
+    uint16_t word = static_cast<uint16_t>((key.scan << 8) | key.character);
+    if (!enhanced_keyboard(machine)) {
+        uint16_t standard = 0;
+        // The 84-key keyboard has no such key: nothing reaches the buffer.
+        if (!standard_key_form(word, standard)) return true;
+        word = standard;
+    }
+    return keyboard_ring_put(machine.memory(), word);
+}
+
+bool keyboard_buffer_empty(const Machine& machine) {
+    return keyboard_ring_empty(machine.memory());
+}
+
 bool bios_key_available(Machine& machine, bool blocking, const char* service) {
-    if (!machine.keyboard_buffer_empty()) return true;
+    if (!keyboard_buffer_empty(machine)) return true;
     if (!blocking) {
         if (machine.key_feeder() != nullptr) machine.key_feeder()->on_key_poll(machine, false);
-        return !machine.keyboard_buffer_empty();
+        return !keyboard_buffer_empty(machine);
     }
     // The BIOS waits with interrupts enabled and restores the caller's flag
     // on return.
     const bool saved = machine.interrupts_enabled();
     machine.set_interrupts_in_firmware(true);
-    while (machine.keyboard_buffer_empty()) {
+    while (keyboard_buffer_empty(machine)) {
         KeyFeeder* feeder = machine.key_feeder();
         if (feeder == nullptr) {
             machine.record_fault(FaultKind::KeyboardStarved,
@@ -75,19 +95,19 @@ bool bios_key_available(Machine& machine, bool blocking, const char* service) {
         }
         const uint64_t before = machine.now_ps();
         feeder->on_key_poll(machine, true);
-        if (machine.keyboard_buffer_empty() && machine.now_ps() == before) {
+        if (keyboard_buffer_empty(machine) && machine.now_ps() == before) {
             machine.record_fault(FaultKind::KeyboardStarved,
                                  std::string(service) + " waits for a key and the feeder has none");
             break;
         }
     }
     machine.set_interrupts_in_firmware(saved);
-    return !machine.keyboard_buffer_empty();
+    return !keyboard_buffer_empty(machine);
 }
 
-bool bios_keyboard_service(Machine& machine, CpuRegisters& regs) {
+bool bios_keyboard_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     const uint8_t function = reg_high(regs.ax);
-    const bool enhanced = machine.enhanced_keyboard();
+    const bool enhanced = enhanced_keyboard(machine);
     uint8_t* bda = machine.memory() + (static_cast<uint32_t>(kBdaSegment) << 4);
     switch (function) {
         case 0x00:

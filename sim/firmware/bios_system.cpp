@@ -44,17 +44,17 @@ uint8_t to_bcd(uint8_t value) {
 
 }  // namespace
 
-bool bios_equipment_service(Machine& machine, CpuRegisters& regs) {
+bool bios_equipment_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     regs.ax = bda_word(machine, kBdaEquipment);
     return true;
 }
 
-bool bios_memory_size_service(Machine& machine, CpuRegisters& regs) {
+bool bios_memory_size_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     regs.ax = bda_word(machine, kBdaMemoryKb);
     return true;
 }
 
-bool bios_system_service(Machine& machine, CpuRegisters& regs) {
+bool bios_system_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     switch (reg_high(regs.ax)) {
         case 0xC0:  // return system configuration parameters: ES:BX = table
             if (!machine.config().pc.model_table_supported) {
@@ -72,7 +72,7 @@ bool bios_system_service(Machine& machine, CpuRegisters& regs) {
     }
 }
 
-bool bios_printer_service(Machine& machine, CpuRegisters& regs) {
+bool bios_printer_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     switch (reg_high(regs.ax)) {
         case 0x02: {  // status of printer DX
             if (regs.dx >= kBdaLptCount) return true;
@@ -104,7 +104,7 @@ bool bios_printer_service(Machine& machine, CpuRegisters& regs) {
     }
 }
 
-bool bios_time_of_day_service(Machine& machine, CpuRegisters& regs) {
+bool bios_time_of_day_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     switch (reg_high(regs.ax)) {
         case 0x00: {  // CX:DX = tick count, AL = midnight flag (then cleared)
             const uint32_t ticks = machine.tick_count();

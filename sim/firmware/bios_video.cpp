@@ -9,6 +9,11 @@ namespace sim {
 
 namespace {
 
+// Where the text page of the machine's display adaptor starts.
+uint16_t video_segment(const Machine& machine) {
+    return machine.config().pc.video == VideoKind::Mono ? kVideoSegmentMono : kVideoSegmentColour;
+}
+
 constexpr uint8_t kPageCount = 8;
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kBell = 0x07;
@@ -89,7 +94,7 @@ struct VideoBios {
     uint32_t cell_address(uint8_t page, uint16_t row, uint16_t column) {
         const uint16_t offset =
             static_cast<uint16_t>(page * page_size() + (row * columns() + column) * kCellBytes);
-        return Machine::linear_address(machine.video_segment(), offset);
+        return Machine::linear_address(video_segment(machine), offset);
     }
     void put_cell(uint8_t page, uint16_t row, uint16_t column, uint8_t character,
                   uint8_t attribute) {
@@ -257,7 +262,7 @@ uint8_t rom_font_height(uint8_t function) {
 
 }  // namespace
 
-bool bios_video_service(Machine& machine, CpuRegisters& regs) {
+bool bios_video_service(Machine& machine, DosProcess& /*dos*/, CpuRegisters& regs) {
     VideoBios bios{machine};
     const uint8_t function = reg_high(regs.ax);
     const uint8_t page = reg_high(regs.bx);

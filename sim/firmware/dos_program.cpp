@@ -35,11 +35,11 @@ void put_word(uint8_t* at, uint16_t value) {
 
 // The environment block: the variables, an empty string, the count 1 and
 // the program's full path.
-uint16_t build_environment(Machine& machine, const std::string& program_path) {
+uint16_t build_environment(Machine& machine, DosProcess& dos, const std::string& program_path) {
     const size_t bytes = sizeof kEnvironment + 2 + program_path.size() + 1;
     const uint16_t paragraphs =
         static_cast<uint16_t>((bytes + kParagraphBytes - 1) / kParagraphBytes);
-    const uint16_t segment = machine.allocate_resident_paragraphs(paragraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos, paragraphs);
     if (segment == 0) return 0;
     uint8_t* at = machine.memory() + Machine::linear_address(segment, 0);
     std::memcpy(at, kEnvironment, sizeof kEnvironment);
@@ -51,8 +51,9 @@ uint16_t build_environment(Machine& machine, const std::string& program_path) {
 
 }  // namespace
 
-bool load_com_program(Machine& machine, const uint8_t* image, size_t bytes, const std::string& tail,
-                      const std::string& program_path, x86::Registers& regs, std::string& problem) {
+bool load_com_program(Machine& machine, DosProcess& dos, const uint8_t* image, size_t bytes,
+                      const std::string& tail, const std::string& program_path,
+                      x86::Registers& regs, std::string& problem) {
     if (bytes > kMaxComImageBytes) {
         problem = "a .COM program holds at most " + std::to_string(kMaxComImageBytes) + " bytes";
         return false;
@@ -83,7 +84,7 @@ bool load_com_program(Machine& machine, const uint8_t* image, size_t bytes, cons
         put_word(base + kPspTerminateVector + 4 * i + 2, vector.segment);
     }
     put_word(base + kPspParent, psp);
-    put_word(base + kPspEnvironment, build_environment(machine, program_path));
+    put_word(base + kPspEnvironment, build_environment(machine, dos, program_path));
     base[kPspDosCall] = 0xCD;  // INT 21h, RETF
     base[kPspDosCall + 1] = 0x21;
     base[kPspDosCall + 2] = 0xCB;

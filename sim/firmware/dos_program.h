@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/firmware/dos_process.h"
 #include "sim/machine.h"
 #include "sim/x86/registers.h"
 
@@ -24,8 +25,10 @@ constexpr size_t kMaxCommandTailBytes = 126;
 // program's path, CS = DS = ES = SS = the PSP, IP = 100h, SP at the top of
 // the segment (or of the block, when it is smaller) over a zero word, so
 // that a RET reaches the PSP's INT 20h. False with `problem` set when the
-// image or the tail does not fit.
-bool load_com_program(Machine& machine, const uint8_t* image, size_t bytes, const std::string& tail,
-                      const std::string& program_path, x86::Registers& regs, std::string& problem);
+// image or the tail does not fit. The environment takes a block of `dos`'s
+// resident area.
+bool load_com_program(Machine& machine, DosProcess& dos, const uint8_t* image, size_t bytes,
+                      const std::string& tail, const std::string& program_path,
+                      x86::Registers& regs, std::string& problem);
 
 }  // namespace sim

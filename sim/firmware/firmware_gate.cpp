@@ -19,8 +19,9 @@ constexpr uint8_t kPitLatchChannel0 = 0x00;
 
 }  // namespace
 
-FirmwareGate::FirmwareGate(Machine& machine)
+FirmwareGate::FirmwareGate(Machine& machine, DosProcess& dos)
     : machine_(machine),
+      dos_(dos),
       timing_(cpu_timing(machine.config().pc.cpu)),
       class_(x86::processor_class(machine.config().pc.cpu)),
       short_jump_cost_(machine.cycle_cost(timing_.short_jump_cycles)) {}
@@ -36,7 +37,7 @@ bool FirmwareGate::firmware_entry(uint8_t number, CpuRegisters& regs) {
 }
 
 bool FirmwareGate::resident_hooks(uint8_t number, CpuRegisters& regs) {
-    if (!machine_.has_interrupt_hooks(number)) return false;
+    if (machine_.interrupt_hooks(number).empty()) return false;
     return traced_dispatch(number, regs, Route::HooksOnly);
 }
 
@@ -77,7 +78,7 @@ bool FirmwareGate::check_vector(uint8_t number) {
 
 bool FirmwareGate::call_firmware(uint8_t number, CpuRegisters& regs) {
     const FirmwareRoutine routine = machine_.firmware_routine(number);
-    if (routine != nullptr) return routine(machine_, regs);
+    if (routine != nullptr) return routine(machine_, dos_, regs);
     const FarPointer handler = machine_.vector(number);
     machine_.record_fault(FaultKind::UnhandledService,
                           "INT " + hex_text(number, 2) + "h (handler " +

@@ -13,14 +13,16 @@
 // instruction sequences, charged from the clock table (sim/x86/clock_counts.h
 // by way of sim/devices/cpu_timing.h).
 //
-// A gate is a view on one machine and holds nothing the machine does not:
-// any number of gates on one machine behave as one.
+// A gate is a view on one machine and the DOS process beside it
+// (sim/firmware/dos_process.h), and holds nothing they do not: any number of
+// gates on one pair behave as one.
 #pragma once
 
 #include <cstdint>
 
 #include "sim/cpu_registers.h"
 #include "sim/devices/cpu_timing.h"
+#include "sim/firmware/dos_process.h"
 #include "sim/machine.h"
 
 namespace sim {
@@ -31,9 +33,10 @@ struct ProcessorClass;
 
 class FirmwareGate {
 public:
-    explicit FirmwareGate(Machine& machine);
+    FirmwareGate(Machine& machine, DosProcess& dos);
 
     Machine& machine() { return machine_; }
+    DosProcess& dos() { return dos_; }
 
     // --- Interrupt dispatch ---
     // The program's INT n as one call: it costs a firmware service's clocks
@@ -96,6 +99,7 @@ private:
     bool run_probe(bool runs, const char* refusal);
 
     Machine& machine_;
+    DosProcess& dos_;
     const CpuTiming& timing_;
     const x86::ProcessorClass& class_;
     Machine::CycleCost short_jump_cost_;

@@ -5,6 +5,7 @@
 // puts them into the machine's routine table.
 #pragma once
 
+#include "sim/firmware/dos_process.h"
 #include "sim/machine.h"
 
 namespace sim {
@@ -33,18 +34,18 @@ void power_on_memory(Machine& machine);
 // DOS left it before the program started (nothing for mode 3 with 25 rows).
 void set_start_video_mode(Machine& machine);
 
-bool bios_video_service(Machine& machine, CpuRegisters& regs);        // INT 10h
-bool bios_equipment_service(Machine& machine, CpuRegisters& regs);    // INT 11h
-bool bios_memory_size_service(Machine& machine, CpuRegisters& regs);  // INT 12h
-bool bios_system_service(Machine& machine, CpuRegisters& regs);       // INT 15h
-bool bios_keyboard_service(Machine& machine, CpuRegisters& regs);     // INT 16h
-bool bios_printer_service(Machine& machine, CpuRegisters& regs);      // INT 17h
-bool bios_time_of_day_service(Machine& machine, CpuRegisters& regs);  // INT 1Ah
-bool dos_divide_overflow(Machine& machine, CpuRegisters& regs);       // INT 00h
-bool dos_terminate_service(Machine& machine, CpuRegisters& regs);     // INT 20h
-bool dos_service(Machine& machine, CpuRegisters& regs);               // INT 21h
-bool dos_network_service(Machine& machine, CpuRegisters& regs);       // INT 2Ah
-bool dos_multiplex_service(Machine& machine, CpuRegisters& regs);     // INT 2Fh
+bool bios_video_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);        // INT 10h
+bool bios_equipment_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);    // INT 11h
+bool bios_memory_size_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);  // INT 12h
+bool bios_system_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);       // INT 15h
+bool bios_keyboard_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);     // INT 16h
+bool bios_printer_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);      // INT 17h
+bool bios_time_of_day_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);  // INT 1Ah
+bool dos_divide_overflow(Machine& machine, DosProcess& dos, CpuRegisters& regs);       // INT 00h
+bool dos_terminate_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);     // INT 20h
+bool dos_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);               // INT 21h
+bool dos_network_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);       // INT 2Ah
+bool dos_multiplex_service(Machine& machine, DosProcess& dos, CpuRegisters& regs);     // INT 2Fh
 
 // For the keyboard services (INT 16h, and DOS's console input on top of
 // it): true when a key waits in the buffer. When it is empty the machine's

@@ -54,8 +54,8 @@ std::string hex2(uint8_t value) {
 
 }  // namespace
 
-NetworkSoftware::NetworkSoftware(Machine& machine, const NetworkConfig& config)
-    : machine_(machine), config_(config) {
+NetworkSoftware::NetworkSoftware(Machine& machine, DosProcess& dos, const NetworkConfig& config)
+    : machine_(machine), dos_(dos), config_(config) {
     if (config_.netbios) load_netbios();
     if (config_.ipx) load_ipx();
     if (config_.odi_lsl) load_lsl();
@@ -87,7 +87,7 @@ void NetworkSoftware::hook(uint8_t number) {
 }
 
 void NetworkSoftware::load_netbios() {
-    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
     const uint8_t handler = kOpIret;
     put_bytes(machine_, segment, 0, &handler, 1);
     machine_.set_vector(kIntNetbios, segment, 0);
@@ -95,7 +95,7 @@ void NetworkSoftware::load_netbios() {
 }
 
 void NetworkSoftware::load_ipx() {
-    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
     const uint8_t entry = kOpRetf;
     put_bytes(machine_, segment, 0, &entry, 1);
     ipx_entry_ = FarPointer{segment, 0};
@@ -103,7 +103,7 @@ void NetworkSoftware::load_ipx() {
 }
 
 void NetworkSoftware::load_lsl() {
-    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
     put_bytes(machine_, segment, 0, kLslStub, sizeof kLslStub);
     lsl_signature_ = FarPointer{segment, 0};
     lsl_entry_ = FarPointer{segment, kLslEntryOffset};
@@ -120,13 +120,13 @@ void NetworkSoftware::load_device_drivers() {
     const uint16_t protman_attributes = static_cast<uint16_t>(kDeviceCharacter | kDeviceIoctl);
     auto load_adaptor_driver = [&] {
         if (!config_.adaptor_driver) return;
-        adaptor_driver_segment_ = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+        adaptor_driver_segment_ = allocate_resident_paragraphs(dos_, kPieceParagraphs);
         link_device_after_nul(machine_, adaptor_driver_segment_, adaptor_attributes,
                               kAdaptorDriverName);
     };
     auto load_protocol_manager = [&] {
         if (!config_.ndis) return;
-        protman_segment_ = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+        protman_segment_ = allocate_resident_paragraphs(dos_, kPieceParagraphs);
         link_device_after_nul(machine_, protman_segment_, protman_attributes, kProtocolManagerName);
     };
     if (adaptor_first) {
@@ -139,7 +139,7 @@ void NetworkSoftware::load_device_drivers() {
 }
 
 void NetworkSoftware::load_packet_driver() {
-    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
     put_bytes(machine_, segment, 0, kPacketDriverHandler, sizeof kPacketDriverHandler);
     const uint16_t name = sizeof kPacketDriverHandler;
     put_bytes(machine_, segment, name, kPacketDriverName, sizeof kPacketDriverName);
@@ -149,7 +149,7 @@ void NetworkSoftware::load_packet_driver() {
 }
 
 void NetworkSoftware::load_banyan() {
-    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
     put_bytes(machine_, segment, 0, kBanyanStub, sizeof kBanyanStub);
     machine_.set_vector(config_.banyan_vector, segment, kBanyanHandlerOffset);
     hook(config_.banyan_vector);
@@ -157,7 +157,7 @@ void NetworkSoftware::load_banyan() {
 }
 
 void NetworkSoftware::load_decnet() {
-    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
     const uint8_t handler = kOpIret;
     put_bytes(machine_, segment, 0, &handler, 1);
     machine_.set_vector(kIntDecnet, segment, 0);
@@ -166,7 +166,7 @@ void NetworkSoftware::load_decnet() {
 
 void NetworkSoftware::load_other_program() {
     if (config_.other_vector == 0) return;
-    const uint16_t segment = machine_.allocate_resident_paragraphs(kPieceParagraphs);
+    const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
     put_bytes(machine_, segment, 0, kOtherProgramHandler, sizeof kOtherProgramHandler);
     machine_.set_vector(config_.other_vector, segment, 0);
     hook(config_.other_vector);

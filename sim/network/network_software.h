@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware/dos_process.h"
 #include "sim/machine.h"
 #include "sim/machine_config.h"
 
@@ -17,8 +18,9 @@ namespace sim {
 
 class NetworkSoftware final : public InterruptHook {
 public:
-    // Loads what `config` names into `machine`, which must outlive this.
-    NetworkSoftware(Machine& machine, const NetworkConfig& config);
+    // Loads what `config` names into `machine`, in blocks of `dos`'s
+    // resident area; both must outlive this.
+    NetworkSoftware(Machine& machine, DosProcess& dos, const NetworkConfig& config);
     ~NetworkSoftware() override;
     NetworkSoftware(const NetworkSoftware&) = delete;
     NetworkSoftware& operator=(const NetworkSoftware&) = delete;
@@ -55,6 +57,7 @@ private:
     }
 
     Machine& machine_;
+    DosProcess& dos_;
     NetworkConfig config_;
     std::vector<uint8_t> hooked_{};
     FarPointer ipx_entry_{};

@@ -85,7 +85,8 @@ bool Processor::lock_allowed(uint8_t op) const {
     return false;
 }
 
-void Processor::decode_address() {
+void Processor::decode_address(uint8_t modrm) {
+    charge(address_clocks_[modrm]);
     const AddressForm& form = kAddressForms[rm_];
     uint16_t address = 0;
     bool stack = form.stack;
@@ -245,13 +246,13 @@ bool Processor::refuses_reg_field() {
 [[gnu::noinline]] void Processor::op_inc_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_inc<uint16_t>(regs_.flags, regs_.word(reg)));
-    charge(clocks_[kClockIncDecReg]);
+    charge(clocks_[kClockIncDecReg16]);
 }
 
 [[gnu::noinline]] void Processor::op_dec_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_dec<uint16_t>(regs_.flags, regs_.word(reg)));
-    charge(clocks_[kClockIncDecReg]);
+    charge(clocks_[kClockIncDecReg16]);
 }
 
 [[gnu::noinline]] void Processor::op_push_reg16(uint8_t op) {
@@ -350,7 +351,9 @@ bool Processor::refuses_reg_field() {
     const uint8_t imm = fetch8();
     const uint8_t r = alu<uint8_t>(reg_, regs_.flags, rm8(), imm);
     if (reg_ != kAluCmp) set_rm8(r);
-    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+    charge(clocks_[mod_ == 3         ? kClockAluRegImm
+                   : reg_ == kAluCmp ? kClockAluRegMem
+                                     : kClockAluMemReg]);
 }
 
 // 81h with an imm16, 83h with a sign-extended imm8.
@@ -360,7 +363,9 @@ bool Processor::refuses_reg_field() {
         op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
     const uint16_t r = alu<uint16_t>(reg_, regs_.flags, rm16(), imm);
     if (reg_ != kAluCmp) set_rm16(r);
-    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+    charge(clocks_[mod_ == 3         ? kClockAluRegImm
+                   : reg_ == kAluCmp ? kClockAluRegMem
+                                     : kClockAluMemReg]);
 }
 
 // --- TEST, XCHG, MOV ---
@@ -460,7 +465,7 @@ bool Processor::refuses_reg_field() {
     if (refuses_reg_field()) return;
     const uint16_t value = pop16();
     set_rm16(value);
-    charge(clocks_[kClockPop]);
+    charge(clocks_[mod_ == 3 ? kClockPop : kClockPopMemory]);
 }
 
 // NOP, and WAIT: no coprocessor to wait for.
@@ -474,7 +479,7 @@ bool Processor::refuses_reg_field() {
     const uint16_t value = regs_.word(reg);
     regs_.set_word(reg, regs_.word(kAX));
     regs_.set_word(kAX, value);
-    charge(clocks_[kClockXchg]);
+    charge(clocks_[kClockXchgAx]);
 }
 
 [[gnu::noinline]] void Processor::op_cbw(uint8_t) {
@@ -526,7 +531,7 @@ bool Processor::refuses_reg_field() {
     if (op == 0xA1) regs_.set_word(kAX, read16(segment, offset));
     if (op == 0xA2) write8(segment, offset, regs_.byte(kAL));
     if (op == 0xA3) write16(segment, offset, regs_.word(kAX));
-    charge(clocks_[op < 0xA2 ? kClockLoad : kClockStore]);
+    charge(clocks_[op < 0xA2 ? kClockLoadDirect : kClockStoreDirect]);
 }
 
 [[gnu::noinline]] void Processor::op_test_al_imm8(uint8_t) {
@@ -562,7 +567,7 @@ bool Processor::refuses_reg_field() {
     const uint16_t target = pop16();
     regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
     near_jump(target);
-    charge(clocks_[kClockRetNear]);
+    charge(clocks_[kClockRetNearRelease]);
 }
 
 [[gnu::noinline]] void Processor::op_ret_near(uint8_t) {
@@ -751,9 +756,7 @@ void Processor::return_far(uint16_t release) {
     flush_clocks();
     ++outside_events_;
     if (op & 1) {
-        const uint8_t low = machine_.in(port);
-        const uint8_t high = machine_.in(static_cast<uint16_t>(port + 1));
-        regs_.set_word(kAX, static_cast<uint16_t>(low | (high << 8)));
+        regs_.set_word(kAX, machine_.in_word(port, word_port_one_cycle_[port & 1]));
     } else {
         regs_.set_byte(kAL, machine_.in(port));
         after_byte_in(op, port);
@@ -765,8 +768,11 @@ void Processor::return_far(uint16_t release) {
     const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
     flush_clocks();
     ++outside_events_;
-    machine_.out(port, regs_.byte(kAL));
-    if (op & 1) machine_.out(static_cast<uint16_t>(port + 1), regs_.byte(kAH));
+    if (op & 1) {
+        machine_.out_word(port, regs_.word(kAX), word_port_one_cycle_[port & 1]);
+    } else {
+        machine_.out(port, regs_.byte(kAL));
+    }
 }
 
 [[gnu::noinline]] void Processor::op_call_near(uint8_t) {
@@ -1237,7 +1243,7 @@ void Processor::execute_group_ff() {
             const uint16_t target = rm16();
             push16(regs_.ip);
             near_jump(target);
-            charge(clocks_[kClockCallNear] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
+            charge(clocks_[mod_ == 3 ? kClockCallIndirect : kClockCallIndirectMemory]);
             return;
         }
         case 3:
@@ -1256,7 +1262,7 @@ void Processor::execute_group_ff() {
         }
         case 4:  // JMP near r/m
             near_jump(rm16());
-            charge(clocks_[kClockJmpShort] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
+            charge(clocks_[mod_ == 3 ? kClockJmpIndirect : kClockJmpIndirectMemory]);
             return;
         case 7:  // the 8086 and 8088 decode /7 as /6, PUSH
             if (!class_.group_ff_7_pushes) break;

@@ -14,10 +14,10 @@ namespace sim::x86 {
 
 namespace {
 
-// The longest instruction the 386 and 486 accept, and the 286's; behind
-// four prefixes every instruction of the 286 fits its limit.
+// The longest instruction the 386 and 486 accept; behind four prefixes
+// every instruction fits the 286's limit (ProcessorClass::
+// instruction_length_limit).
 constexpr unsigned kMaxInstructionBytes = 15;
-constexpr unsigned k286MaxInstructionBytes = 10;
 constexpr unsigned k286PrefixesWithinLimit = 4;
 // The opcode and enough bytes after it to decode its length.
 constexpr unsigned kLengthWindow = 6;
@@ -42,19 +42,28 @@ const char* exception_name(uint8_t number) {
 
 }  // namespace
 
-Processor::Processor(Machine& machine)
+Processor::Processor(Machine& machine, DosProcess& dos)
     : machine_(machine),
-      gate_(machine),
+      gate_(machine, dos),
       mem_(machine.memory()),
       class_(processor_class(machine.config().pc.cpu)),
       dispatch_(dispatch_table(machine.config().pc.cpu)),
       clocks_(clock_table(machine.config().pc.cpu)),
+      address_clocks_(address_clock_table(machine.config().pc.cpu)),
+      word_clocks_(),
+      word_port_one_cycle_(),
       guards_(!machine.config().pc.processor_bench),
       limit_faults_(class_.segment_limit_faults) {
     // On a bench every address is RAM and may hold code.
     ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
     rom_start_ = guards_ ? kRomStart : kMegabyte;
     lowest_code_ = guards_ ? kLowestCode : 0;
+    const uint8_t second_cycle = clocks_[kClockSecondBusCycle];
+    const bool byte_bus = !machine.config().pc.sixteen_bit_bus && !class_.has_80286_instructions;
+    word_clocks_[0] = byte_bus ? second_cycle : 0;
+    word_clocks_[1] = second_cycle;
+    word_port_one_cycle_[0] = !byte_bus;
+    word_port_one_cycle_[1] = false;
 }
 
 uint32_t Processor::flags() const {
@@ -113,7 +122,7 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
     regs_.seg[kCS] = segment;
     regs_.ip = offset;
     check_code_address();
-    if (machine_.any_interrupt_hooks()) enter_hooked_vector();
+    if (!machine_.hooked_interrupts().empty()) enter_hooked_vector();
 }
 
 StopReason Processor::run(uint64_t limit) {
@@ -224,19 +233,20 @@ void Processor::decode_prefixed(uint8_t first) {
             if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
             // The 286 refuses an instruction longer than 10 bytes, which
             // only a run of prefixes can make.
-            if (length > k286PrefixesWithinLimit && class_.cpu == CpuClass::I286 &&
-                length - 1 + instruction_length_at(opcode) > k286MaxInstructionBytes) {
+            if (length > k286PrefixesWithinLimit && class_.instruction_length_limit != 0 &&
+                length - 1 + instruction_length_at(opcode) > class_.instruction_length_limit) {
                 segment_overrun(false);
             }
             // The 386 and later refuse LOCK before an instruction that
             // cannot lock its memory operand.
-            if (locked_ && class_.has_80386_instructions && !lock_allowed(opcode)) {
+            if (locked_ && class_.checks_lock_target && !lock_allowed(opcode)) {
                 undefined_opcode();
                 return;
             }
             execute(opcode);
             return;
         }
+        charge(clocks_[kClockPrefix]);
         switch (opcode) {
             case 0x26:
                 segment_override_ = kES;
@@ -250,8 +260,8 @@ void Processor::decode_prefixed(uint8_t first) {
             case 0x3E:
                 segment_override_ = kDS;
                 continue;
-            case 0xF1:  // the 8086 and 8088 decode it as LOCK
-                if (class_.has_80186_instructions) break;
+            case 0xF1:
+                if (!class_.f1_is_lock) break;
                 [[fallthrough]];
             case 0xF0:
                 locked_ = true;  // LOCK: one bus master, nothing to lock
@@ -308,6 +318,8 @@ void Processor::software_interrupt(uint8_t number) {
 
 void Processor::enter_interrupt(FarPointer handler, uint16_t return_segment,
                                 uint16_t return_offset) {
+    // The vector's two words (at an even address).
+    charge(2u * word_clocks_[0]);
     push16(static_cast<uint16_t>(flags()));
     push16(return_segment);
     push16(return_offset);
@@ -351,7 +363,7 @@ void Processor::divide_error() {
 // 8086 and 8088 every byte decodes to something; the forms left here are
 // those the model does not know.
 void Processor::undefined_opcode() {
-    if (!class_.has_80186_instructions) {
+    if (!class_.undefined_opcode_traps) {
         unknown_opcode();
         return;
     }
@@ -412,13 +424,13 @@ bool Processor::at_firmware_entry() const {
 // Runs the hooks of `number` on the registers; true when one answered (the
 // registers and the carry are then the hook's).
 bool Processor::run_hooks(uint8_t number) {
-    if (!machine_.has_interrupt_hooks(number)) return false;
+    if (machine_.interrupt_hooks(number).empty()) return false;
     flush_clocks();
     CpuRegisters service = service_registers();
     if (!gate_.resident_hooks(number, service)) return false;
     take_service_registers(service);
     regs_.flags = (regs_.flags & ~kFlagCF) | (service.carry ? kFlagCF : 0);
-    if (machine_.process_ended()) {
+    if (gate_.dos().ended) {
         stopped_ = true;
         stop_reason_ = StopReason::ProcessEnded;
     }
@@ -476,7 +488,7 @@ void Processor::execute_firmware_entry(uint8_t number) {
             static_cast<uint16_t>((pushed_flags & ~kFlagCF) | (service.carry ? kFlagCF : 0));
     }
     write16(regs_.seg[kSS], flags_at, pushed_flags);
-    if (machine_.process_ended()) {
+    if (gate_.dos().ended) {
         stopped_ = true;
         stop_reason_ = StopReason::ProcessEnded;
     }

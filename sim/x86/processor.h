@@ -60,7 +60,8 @@ constexpr uint8_t kSegmentOverrunInterrupt = 0x0D;
 
 class Processor {
 public:
-    explicit Processor(Machine& machine);
+    // Runs the program `dos` stands for on `machine`; both outlive it.
+    Processor(Machine& machine, DosProcess& dos);
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;
 
@@ -219,9 +220,10 @@ private:
         mod_ = modrm >> 6;
         reg_ = (modrm >> 3) & 7;
         rm_ = modrm & 7;
-        if (mod_ != 3) decode_address();
+        // A register operand has no address to compute, nor its clocks.
+        if (mod_ != 3) decode_address(modrm);
     }
-    void decode_address();
+    void decode_address(uint8_t modrm);
     // register_forms.h: the register-to-register ALU and MOV forms and INC
     // and DEC of a byte register in line.
     static constexpr uint8_t kModrmRegisterForm = 0xC0;  // mod 3 and up
@@ -242,6 +244,7 @@ private:
     }
     uint16_t read16(uint16_t segment, uint16_t offset) {
         check_operand_end(offset, 1, false);
+        charge_word_transfer(offset);
         const uint32_t address = linear(segment, offset);
         if (address - kTickArea < kTickAreaBytes) watch_tick_read(address, true);
         return static_cast<uint16_t>(
@@ -253,6 +256,7 @@ private:
     }
     void write16(uint16_t segment, uint16_t offset, uint16_t value) {
         check_operand_end(offset, 1, false);
+        charge_word_transfer(offset);
         write8(segment, offset, static_cast<uint8_t>(value));
         write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
     }
@@ -284,6 +288,7 @@ private:
     void push16(uint16_t value) {
         const uint16_t sp = static_cast<uint16_t>(regs_.word(kSP) - 2);
         check_operand_end(sp, 1, true);
+        charge_word_transfer(sp);
         regs_.set_word(kSP, sp);
         write8(regs_.seg[kSS], sp, static_cast<uint8_t>(value));
         write8(regs_.seg[kSS], static_cast<uint16_t>(sp + 1), static_cast<uint8_t>(value >> 8));
@@ -297,6 +302,7 @@ private:
     uint16_t pop16() {
         const uint16_t sp = regs_.word(kSP);
         check_operand_end(sp, 1, true);
+        charge_word_transfer(sp);
         regs_.set_word(kSP, static_cast<uint16_t>(sp + 2));
         return static_cast<uint16_t>(
             mem_[linear(regs_.seg[kSS], sp)] |
@@ -314,6 +320,10 @@ private:
     void code_address_fault();
     void charge(uint32_t clocks) {
         pending_clocks_ += clocks;
+    }
+    // A word's second bus cycle, where the bus takes two (word_clocks_).
+    void charge_word_transfer(uint16_t offset) {
+        pending_clocks_ += word_clocks_[offset & 1];
     }
     void flush_clocks();
     void raise_fault(const std::string& cause);
@@ -336,6 +346,16 @@ private:
     const ProcessorClass& class_;
     const RowFunction* dispatch_;  // the class's row of each opcode
     const uint8_t* clocks_;
+    const uint8_t* address_clocks_;  // the effective address's, by ModRM byte
+    // What a word transfer costs beyond the instruction's count, at an even
+    // and at an odd address: a second bus cycle on the 8088's and 80188's
+    // byte-wide bus for every word, on the 8086's and 80186's for a word at
+    // an odd address; nothing from the 286 on.
+    uint8_t word_clocks_[2];
+    // Whether a word port transfer at an even and at an odd port takes one
+    // bus cycle: at an even port on a 16-bit bus (the 8086, 80186, 286 and
+    // later), never on the 8088's and 80188's.
+    bool word_port_one_cycle_[2];
     Registers regs_;
     uint32_t ram_top_;      // linear address past the conventional RAM
     uint32_t rom_start_;    // writes from here up are ignored

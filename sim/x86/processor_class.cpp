@@ -11,6 +11,7 @@ constexpr uint32_t kFlagsHigh8086 = 0xF000;  // read as ones on the 8086 and 801
 constexpr uint32_t kFlagsBasic =
     kArithmeticFlags | kFlagTF | kFlagIF | kFlagDF;  // the 8086's nine flags
 constexpr uint32_t kFlagId = 0x200000;               // CPUID present (Pentium)
+constexpr uint8_t k286MaxInstructionBytes = 10;
 
 ProcessorClass make(CpuClass cpu) {
     ProcessorClass p;
@@ -29,6 +30,10 @@ ProcessorClass make(CpuClass cpu) {
     p.has_80186_instructions = i186;
     p.has_80286_instructions = i286;
     p.has_80386_instructions = i386;
+    p.undefined_opcode_traps = i186;
+    p.f1_is_lock = !i186;
+    p.checks_lock_target = i386;
+    p.instruction_length_limit = i286 && !i386 ? k286MaxInstructionBytes : 0;
     p.gdtr_sixth_byte = i286 && !i386 ? 0xFF : 0x00;
     p.flags_always_set = kFlagReservedOne | (i286 ? 0 : kFlagsHigh8086);
     p.flags_writable = kFlagsBasic;

@@ -50,6 +50,21 @@ struct ProcessorClass {
     bool has_80286_instructions = false;
     // Operand-size prefix 66h and the 32-bit forms: the 386 on.
     bool has_80386_instructions = false;
+    // An encoding the class does not define is interrupt 6 from the 80186
+    // on. On the 8086 and 8088 every byte decodes to something: what is
+    // left undefined there is a form the model does not know, and it stops.
+    bool undefined_opcode_traps = false;
+    // F1h is a second LOCK prefix on the 8086 and 8088 (they decode one bit
+    // less of F0h-F1h).
+    bool f1_is_lock = false;
+    // From the 386 on, LOCK before an instruction that cannot lock a memory
+    // operand is undefined; earlier classes assert LOCK# and run it.
+    bool checks_lock_target = false;
+    // The longest instruction the class runs, prefixes included: the 286
+    // refuses one past 10 bytes with interrupt 13. 0 for none: the 8086
+    // family fetches prefixes for as long as they come, and the 386's
+    // limit of 15 lies beyond the longest run of prefixes the model takes.
+    uint8_t instruction_length_limit = 0;
     // The sixth byte SGDT stores in its 16-bit form: the 286 has a 24-bit
     // base and fills the byte with ones; the 386 and later store zero.
     uint8_t gdtr_sixth_byte = 0;

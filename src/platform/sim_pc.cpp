@@ -7,13 +7,14 @@
 #include "platform/pc_constants.h"
 #include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
+#include "sim/simulated_pc.h"
 
 namespace sim_pc {
 
 namespace {
 
 sim::Machine* current = nullptr;
-// The attached machine's gate to its firmware and processor.
+// The attached PC's gate to its firmware and processor, with its DOS process.
 std::unique_ptr<sim::FirmwareGate> current_gate;
 HeapCounters heap{};
 
@@ -81,12 +82,12 @@ void check_faults(size_t faults_before) {
 
 }  // namespace
 
-void attach_machine(sim::Machine* machine) {
+void attach_machine(sim::SimulatedPc* pc) {
     free_live_blocks();
-    current = machine;
-    current_gate.reset(machine == nullptr ? nullptr : new sim::FirmwareGate(*machine));
+    current = pc == nullptr ? nullptr : &pc->machine;
+    current_gate.reset(pc == nullptr ? nullptr : new sim::FirmwareGate(pc->machine, pc->dos));
     heap = HeapCounters{};
-    heap.budget_bytes = machine == nullptr ? 0 : machine->config().pc.program_heap_bytes;
+    heap.budget_bytes = pc == nullptr ? 0 : pc->machine.config().pc.program_heap_bytes;
 }
 
 sim::Machine* attached_machine() {
@@ -98,7 +99,7 @@ const HeapCounters& heap_counters() {
 }
 
 const std::string& program_output() {
-    return machine().standard_output();
+    return gate().dos().standard_output;
 }
 
 }  // namespace sim_pc
@@ -181,11 +182,12 @@ void run_interrupt(uint8_t number, Regs& regs) {
     cpu.dx = regs.dx;
     cpu.si = regs.si;
     cpu.di = regs.di;
-    cpu.ds = m.program_area().segment;
+    cpu.ds = sim::program_area().segment;
     cpu.es = regs.es;
     cpu.carry = regs.carry != 0;
     const size_t faults = m.faults().size();
-    const bool handled = gate().interrupt(number, cpu);
+    sim::FirmwareGate& g = gate();
+    const bool handled = g.interrupt(number, cpu);
     sim_pc::check_faults(faults);
     if (!handled) throw sim_pc::MachineFaulted{"INT call failed without a fault record"};
     regs.ax = cpu.ax;
@@ -196,7 +198,7 @@ void run_interrupt(uint8_t number, Regs& regs) {
     regs.di = cpu.di;
     regs.es = cpu.es;
     regs.carry = cpu.carry ? 1 : 0;
-    if (m.process_ended()) throw sim_pc::ProcessEnded{m.exit_code()};
+    if (g.dos().ended) throw sim_pc::ProcessEnded{g.dos().exit_code};
 }
 
 }  // namespace
@@ -209,7 +211,7 @@ void call_interrupt_with_block(uint8_t number, Regs& regs, void* block, uint16_t
     // The program's memory is the host's; the block is copied into the
     // machine's program area for the call and back afterwards.
     sim::Machine& m = machine();
-    const sim::FarPointer area = m.program_area();
+    const sim::FarPointer area = sim::program_area();
     const uint32_t address = sim::Machine::linear_address(area.segment, area.offset);
     auto* data = static_cast<uint8_t*>(block);
     std::memcpy(m.memory() + address, data, bytes);
@@ -265,11 +267,11 @@ void release(void* block) {
 }
 
 void write_stdout(const char* bytes, uint16_t length) {
-    machine().standard_output().append(bytes, length);
+    gate().dos().standard_output.append(bytes, length);
 }
 
 void end_process(uint8_t exit_code) {
-    machine().end_process(exit_code);
+    sim::end_process(gate().dos(), exit_code);
     throw sim_pc::ProcessEnded{exit_code};
 }
 

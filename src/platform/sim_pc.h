@@ -17,7 +17,8 @@
 
 namespace sim {
 class Machine;
-}
+struct SimulatedPc;
+}  // namespace sim
 
 namespace sim_pc {
 
@@ -33,20 +34,21 @@ struct MachineFaulted {
     std::string description;
 };
 
-// Makes `machine` the one the services reach (null detaches). Attaching
-// resets the program heap: every block the previous run still held is
-// freed (as DOS frees a program's memory when it ends), its budget becomes
-// the machine's program_heap_bytes and the counters start again from 0.
-void attach_machine(sim::Machine* machine);
+// Makes `pc`'s machine and DOS process the ones the services reach (null
+// detaches). Attaching resets the program heap: every block the previous
+// run still held is freed (as DOS frees a program's memory when it ends),
+// its budget becomes the machine's program_heap_bytes and the counters
+// start again from 0.
+void attach_machine(sim::SimulatedPc* pc);
 sim::Machine* attached_machine();
 
-// Attaches `machine` for as long as the guard lives and detaches it when the
+// Attaches `pc` for as long as the guard lives and detaches it when the
 // guard goes, however the scope is left (a run ends by throwing
 // ProcessEnded or MachineFaulted), so that no service reaches a machine
 // that is gone.
 class AttachedMachine {
 public:
-    explicit AttachedMachine(sim::Machine* machine) { attach_machine(machine); }
+    explicit AttachedMachine(sim::SimulatedPc* pc) { attach_machine(pc); }
     ~AttachedMachine() { attach_machine(nullptr); }
     AttachedMachine(const AttachedMachine&) = delete;
     AttachedMachine& operator=(const AttachedMachine&) = delete;
@@ -62,7 +64,7 @@ struct HeapCounters {
 };
 const HeapCounters& heap_counters();
 
-// What the program wrote to standard output, in order (the machine's log).
+// What the program wrote to standard output, in order (the DOS process's log).
 const std::string& program_output();
 
 }  // namespace sim_pc

@@ -45,7 +45,7 @@ AdaptorBench::AdaptorBench(const sim::MachineConfig& machine, LinkMode::Value mo
     }
     recorder_ = std::make_unique<test_support::TraceRecorder>(pc_->machine);
     pc_->machine.set_port_tracer(recorder_.get());
-    sim_pc::attach_machine(&pc_->machine);
+    sim_pc::attach_machine(pc_.get());
     // The system's records start afresh, as at the start of a run; the link
     // is on the adaptor's port in `mode`, as unit detection leaves it.
     reset_adaptor_link();

@@ -14,6 +14,7 @@
 #include "platform/sim_pc.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
+#include "sim/simulated_pc.h"
 
 namespace console_test {
 
@@ -67,9 +68,8 @@ protected:
     // A new machine for the description, the console started on it.
     void start(const sim::MachineConfig& config) {
         sim_pc::attach_machine(nullptr);
-        machine_ = std::make_unique<sim::Machine>(config);
-        sim::install_firmware(*machine_);
-        sim_pc::attach_machine(machine_.get());
+        pc_ = std::make_unique<sim::SimulatedPc>(config);
+        sim_pc::attach_machine(pc_.get());
         black_and_white = 0;
         panel_save = panel_buffer_;
         message_save = message_buffer_;
@@ -77,10 +77,10 @@ protected:
         capture_video_state();
     }
 
-    sim::Machine& machine() { return *machine_; }
+    sim::Machine& machine() { return pc_->machine; }
 
     uint8_t* cell_bytes(uint8_t row, uint8_t column) {
-        return machine_->memory() +
+        return pc_->machine.memory() +
                sim::Machine::linear_address(video_state.video_segment, cell_offset(row, column));
     }
 
@@ -117,7 +117,7 @@ protected:
     }
 
     uint16_t bios_cursor(uint8_t page) {
-        const uint8_t* bda = machine_->memory() + (sim::kBdaSegment << 4);
+        const uint8_t* bda = pc_->machine.memory() + (sim::kBdaSegment << 4);
         const uint16_t at = static_cast<uint16_t>(sim::kBdaCursorPositions + 2 * page);
         return static_cast<uint16_t>(bda[at] | (bda[at + 1] << 8));  // row high, column low
     }
@@ -126,7 +126,7 @@ protected:
     uint8_t message_buffer_[kSaveBufferBytes]{};
 
 private:
-    std::unique_ptr<sim::Machine> machine_;
+    std::unique_ptr<sim::SimulatedPc> pc_;
 };
 
 inline sim::MachineConfig machine_with(sim::VideoKind video,

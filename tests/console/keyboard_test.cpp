@@ -1,5 +1,6 @@
 // Reading keys: the BIOS read function, the keypad mapping and DOS input.
 #include "console_fixture.h"
+#include "sim/firmware/bios_keyboard.h"
 
 namespace console_test {
 namespace {
@@ -15,7 +16,7 @@ public:
     void on_key_poll(sim::Machine& machine, bool blocking) override {
         if (!blocking) return;
         ++waits;
-        machine.type_key(key_);
+        sim::type_key(machine, key_);
     }
     int waits = 0;
 
@@ -34,7 +35,7 @@ class ReadKeyTest : public ConsoleTest, public ::testing::WithParamInterface<Key
 TEST_P(ReadKeyTest, YieldsTheStandardScanCodes) {
     const KeyCase& c = GetParam();
     start(machine_with(VideoKind::Colour, c.keyboard));
-    ASSERT_TRUE(machine().type_key(c.typed));
+    ASSERT_TRUE(sim::type_key(machine(), c.typed));
     EXPECT_EQ(read_key(), c.read);
 }
 
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ReadKeyTest,
 
 TEST_F(ConsoleTest, KeyReadyReportsAWaitingKeyWithoutTakingIt) {
     EXPECT_EQ(key_ready(), 0);
-    machine().type_key({0x1E, 'a'});
+    sim::type_key(machine(), {0x1E, 'a'});
     EXPECT_EQ(key_ready(), 1);
     EXPECT_EQ(key_ready(), 1);
     EXPECT_EQ(read_key(), 0x1E61);
@@ -64,7 +65,7 @@ TEST_F(ConsoleTest, KeyReadyReportsAWaitingKeyWithoutTakingIt) {
 }
 
 TEST_F(ConsoleTest, WaitCharTakesAKeyWithoutCharacterAsTwoCharacters) {
-    machine().type_key({0x3B, 0x00});  // F1
+    sim::type_key(machine(), {0x3B, 0x00});  // F1
     EXPECT_EQ(wait_char(), 0x00);
     // The scan code stays pending in DOS: key_ready sees it...
     EXPECT_EQ(key_ready(), 1);
@@ -80,7 +81,7 @@ TEST_F(ConsoleTest, WaitCharTakesAKeyWithoutCharacterAsTwoCharacters) {
 }
 
 TEST_F(ConsoleTest, WaitCharReturnsAnOrdinaryCharacterAtOnce) {
-    machine().type_key({0x01, 0x1B});
+    sim::type_key(machine(), {0x01, 0x1B});
     EXPECT_EQ(wait_char(), 0x1B);
     EXPECT_EQ(key_ready(), 0);
 }

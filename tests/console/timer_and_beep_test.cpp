@@ -69,10 +69,10 @@ TEST_F(ConsoleTest, BeepProgramsTimerTwoAndGatesTheSpeakerForOneTick) {
 
 TEST_F(ConsoleTest, BeepSoundsOnceForAWholeTickAndEndsSilent) {
     PortLog log(machine());
-    const uint64_t beeps_before = machine().beep_count();
+    const uint64_t beeps_before = machine().system_port().beep_count();
     beep();
-    EXPECT_EQ(machine().beep_count(), beeps_before + 1);
-    EXPECT_FALSE(machine().speaker_sounding());
+    EXPECT_EQ(machine().system_port().beep_count(), beeps_before + 1);
+    EXPECT_FALSE(machine().system_port().speaker_sounding());
 
     uint64_t on_ps = 0;
     uint64_t off_ps = 0;

@@ -170,7 +170,7 @@ class AdaptorBench {
 public:
     explicit AdaptorBench(const sim::MachineConfig& config) : pc_(sim::build_simulated_pc(config)) {
         if (!pc_) throw std::runtime_error("machine description cannot be built");
-        sim_pc::attach_machine(&pc_->machine);
+        sim_pc::attach_machine(pc_.get());
         network_info = NetworkInfo{};
         test_verdicts = TestVerdicts{};
         take_port_census();

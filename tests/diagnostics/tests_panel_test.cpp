@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "diagnostics_fixture.h"
 #include "panels/menu_panels.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "support/system_harness.h"
 
 namespace {
@@ -195,13 +196,13 @@ TEST(TestsPanel, PutsBackTheScreenAndTheCursorRememberedByTheWaitScreen) {
     show_testing_screen();
     EXPECT_FALSE(read_screen(run.machine()) == before);
     run_adaptor_tests();
-    ASSERT_TRUE(run.machine().type_key(keys::Enter));
+    ASSERT_TRUE(sim::type_key(run.machine(), keys::Enter));
     show_tests_panel();
     const Screen after = read_screen(run.machine());
     EXPECT_TRUE(after == before);
     EXPECT_EQ(after.cursor_row, 3);
     EXPECT_EQ(after.cursor_column, 7);
-    EXPECT_TRUE(run.machine().keyboard_buffer_empty());
+    EXPECT_TRUE(sim::keyboard_buffer_empty(run.machine()));
 }
 
 TEST(TestsPanel, NoAdaptorMessagePutsTheCursorBackWhereItWas) {
@@ -210,10 +211,10 @@ TEST(TestsPanel, NoAdaptorMessagePutsTheCursorBackWhereItWas) {
     ASSERT_EQ(adaptor_link.unit_base, 0);
     set_cursor(3, 7);
     const Screen before = read_screen(run.machine());
-    ASSERT_TRUE(run.machine().type_key(keys::Esc));
+    ASSERT_TRUE(sim::type_key(run.machine(), keys::Esc));
     show_tests_panel();
     EXPECT_TRUE(read_screen(run.machine()) == before);
-    EXPECT_TRUE(run.machine().keyboard_buffer_empty());
+    EXPECT_TRUE(sim::keyboard_buffer_empty(run.machine()));
 }
 
 TEST(TestsPanel, NoAdaptorShowsTheMessageInsteadAndRunsNothing) {
@@ -223,11 +224,12 @@ TEST(TestsPanel, NoAdaptorShowsTheMessageInsteadAndRunsNothing) {
     uint64_t beeps_before = 0;
     uint64_t beeps_shown = 0;
     ItemRun item;
-    item.result = run.run(
-        {}, {key(keys::Right), capture(item.before),
-             check([&](sim::Machine& m) { beeps_before = m.beep_count(); }), key(keys::Enter),
-             capture(item.open), check([&](sim::Machine& m) { beeps_shown = m.beep_count(); }),
-             key(keys::Esc), capture(item.after), key(keys::Esc)});
+    item.result =
+        run.run({}, {key(keys::Right), capture(item.before),
+                     check([&](sim::Machine& m) { beeps_before = m.system_port().beep_count(); }),
+                     key(keys::Enter), capture(item.open),
+                     check([&](sim::Machine& m) { beeps_shown = m.system_port().beep_count(); }),
+                     key(keys::Esc), capture(item.after), key(keys::Esc)});
     ASSERT_TRUE(item.result.ended);
     EXPECT_EQ(beeps_shown, beeps_before + 1);
     EXPECT_FALSE(item.open == item.before);

@@ -86,11 +86,11 @@ TEST_P(ShortBlockOnSimulator, GivesTheMemoryMessageAndLeavesTheNextBlockIntact) 
     sim::MachineConfig config;
     config.adaptor.present = false;
     sim::SimulatedPc pc(config);
-    sim::x86::Processor cpu(pc.machine);
+    sim::x86::Processor cpu(pc.machine, pc.dos);
     std::string problem;
-    ASSERT_TRUE(sim::load_com_program(pc.machine, reinterpret_cast<const uint8_t*>(image.data()),
-                                      image.size(), "", "A:\\KORVEDIA.COM", cpu.registers(),
-                                      problem))
+    ASSERT_TRUE(sim::load_com_program(pc.machine, pc.dos,
+                                      reinterpret_cast<const uint8_t*>(image.data()), image.size(),
+                                      "", "A:\\KORVEDIA.COM", cpu.registers(), problem))
         << problem;
 
     // The arena cut as a resident program leaves it: the program's block,
@@ -120,8 +120,8 @@ TEST_P(ShortBlockOnSimulator, GivesTheMemoryMessageAndLeavesTheNextBlockIntact) 
     cpu.registers().set_word(sim::x86::kSP, sp);
 
     ASSERT_EQ(cpu.run(kInstructionLimit), sim::x86::StopReason::ProcessEnded) << cpu.fault().cause;
-    EXPECT_EQ(pc.machine.exit_code(), 1);
-    EXPECT_EQ(pc.machine.standard_output(), kMemoryMessage);
+    EXPECT_EQ(pc.dos.exit_code, 1);
+    EXPECT_EQ(pc.dos.standard_output, kMemoryMessage);
 
     const Mcb own = mcb_at(pc.machine, static_cast<uint16_t>(psp - 1));
     EXPECT_EQ(own.type, sim::kMcbMiddle);

@@ -44,7 +44,7 @@ class EepromBench {
 public:
     explicit EepromBench(const sim::MachineConfig& config)
         : pc_(sim::build_simulated_pc(config)), recorder_(pc_->machine) {
-        sim_pc::attach_machine(&pc_->machine);
+        sim_pc::attach_machine(pc_.get());
         use_lpt1(config.adaptor.link == 2 ? LinkMode::Mode2 : LinkMode::Mode1);
     }
     ~EepromBench() {

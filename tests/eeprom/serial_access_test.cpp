@@ -10,6 +10,7 @@
 #include "eeprom_fixture.h"
 #include "sim/devices/cpu_timing.h"
 #include "sim/firmware/firmware.h"
+#include "sim/simulated_pc.h"
 
 namespace {
 
@@ -36,10 +37,9 @@ public:
 // A bare machine with that port, the system attached, the link on LPT1.
 class SerialAccess : public ::testing::Test {
 protected:
-    SerialAccess() : machine_(sim::MachineConfig{}), recorder_(machine_) {
-        sim::install_firmware(machine_);
+    SerialAccess() : pc_(sim::MachineConfig{}), recorder_(machine_) {
         machine_.attach_ports(kLpt1, 3, &port_);
-        sim_pc::attach_machine(&machine_);
+        sim_pc::attach_machine(&pc_);
         use_lpt1();
         machine_.set_port_tracer(&recorder_);
     }
@@ -58,7 +58,8 @@ protected:
         return values;
     }
 
-    sim::Machine machine_;
+    sim::SimulatedPc pc_;
+    sim::Machine& machine_ = pc_.machine;
     FixedStatusPort port_;
     TraceRecorder recorder_;
 };
@@ -292,9 +293,9 @@ uint64_t write_wait_ps(sim::CpuClass cpu, uint16_t mhz) {
     sim::MachineConfig config;
     config.pc.cpu = cpu;
     config.pc.mhz = mhz;
-    sim::Machine machine(config);
-    sim::install_firmware(machine);
-    const sim_pc::AttachedMachine attached(&machine);
+    sim::SimulatedPc pc(config);
+    sim::Machine& machine = pc.machine;
+    const sim_pc::AttachedMachine attached(&pc);
     machine.interrupts_off();
     const uint64_t start = machine.now_ps();
     eeprom_write_wait();
@@ -332,12 +333,12 @@ TEST(WriteWait, SlowProcessorsWaitTheLoopAlone) {
         sim::MachineConfig config;
         config.pc.cpu = c.cpu;
         config.pc.mhz = c.mhz;
-        sim::Machine machine(config);
-        sim::install_firmware(machine);
+        sim::SimulatedPc pc(config);
+        sim::Machine& machine = pc.machine;
         double loop_ps = 0;
         double looks_ps = 0;
         {
-            const sim_pc::AttachedMachine attached(&machine);
+            const sim_pc::AttachedMachine attached(&pc);
             loop_ps = 500 * short_delay_ps(config);
             looks_ps = 51.0 * 3 * port_access_ps(machine);
         }

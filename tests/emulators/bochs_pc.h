@@ -26,7 +26,6 @@ public:
     BochsPc(const BochsPc&) = delete;
     BochsPc& operator=(const BochsPc&) = delete;
 
-    std::string problem() const override { return problem_; }
     bool press(const WalkKey& key) override;
     bool save_memory(uint32_t address, uint32_t bytes, std::string& contents) override;
     void run_on() override;
@@ -40,7 +39,6 @@ private:
     EmulatorProcess process_;
     int to_debugger_ = -1;
     int from_debugger_ = -1;
-    std::string problem_;
 };
 
 }  // namespace emulator_test

@@ -27,7 +27,7 @@ class EmulatedPc {
 public:
     virtual ~EmulatedPc() = default;
     // Why the emulator is not running; empty while it is.
-    virtual std::string problem() const = 0;
+    const std::string& problem() const { return problem_; }
     virtual bool press(const WalkKey& key) = 0;
     // `bytes` of the guest's memory from physical `address`.
     virtual bool save_memory(uint32_t address, uint32_t bytes, std::string& contents) = 0;
@@ -38,6 +38,10 @@ public:
     virtual void run_on() = 0;
     // How many moments a wait may take before it gives up.
     virtual int moments_for(int seconds) const = 0;
+
+protected:
+    // Set by the emulator's driver on the first thing that goes wrong.
+    std::string problem_;
 };
 
 // The BIOS data area, and the offsets in it the tests read and write.

@@ -25,7 +25,6 @@ public:
     QemuPc(const QemuPc&) = delete;
     QemuPc& operator=(const QemuPc&) = delete;
 
-    std::string problem() const override { return problem_; }
     bool press(const WalkKey& key) override;
     bool save_memory(uint32_t address, uint32_t bytes, std::string& contents) override;
     void run_on() override;
@@ -38,7 +37,6 @@ private:
 
     EmulatorProcess process_;
     int monitor_ = -1;
-    std::string problem_;
 };
 
 }  // namespace emulator_test

@@ -9,6 +9,7 @@
 
 #include "host/key_script.h"
 #include "host/run_stop.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware_gate.h"
 
 namespace host {
@@ -30,7 +31,7 @@ protected:
     uint16_t take_key() {
         sim::CpuRegisters regs;
         regs.ax = 0x1000;
-        EXPECT_TRUE(sim::FirmwareGate(pc_->machine).interrupt(0x16, regs));
+        EXPECT_TRUE(sim::FirmwareGate(pc_->machine, pc_->dos).interrupt(0x16, regs));
         return regs.ax;
     }
 
@@ -62,7 +63,7 @@ TEST_F(ScriptFeederTest, AWaitLetsTheTicksPassBeforeTheNextKey) {
     sim::Machine& machine = pc_->machine;
     const uint32_t start = machine.tick_count();
     int looks = 0;
-    while (machine.keyboard_buffer_empty()) {
+    while (sim::keyboard_buffer_empty(machine)) {
         feeder_->on_key_poll(machine, true);
         ASSERT_LT(++looks, 100);
     }
@@ -89,7 +90,7 @@ TEST_F(ScriptFeederTest, AKeyTheKeyboardLacksIsPassedOver) {
     feeder_->on_key_poll(pc_->machine, true);
     sim::CpuRegisters regs;
     regs.ax = 0x0000;
-    ASSERT_TRUE(sim::FirmwareGate(pc_->machine).interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(pc_->machine, pc_->dos).interrupt(0x16, regs));
     EXPECT_EQ(regs.ax, 0x3B00);
 }
 

@@ -11,7 +11,7 @@ LinkBench::LinkBench(const sim::MachineConfig& config) {
     pc = sim::build_simulated_pc(config);
     if (pc == nullptr) throw std::runtime_error("machine description cannot be built");
     recorder = std::make_unique<TraceRecorder>(pc->machine);
-    sim_pc::attach_machine(&pc->machine);
+    sim_pc::attach_machine(pc.get());
     reset_adaptor_link();
     take_port_census();
     pc->machine.set_port_tracer(recorder.get());

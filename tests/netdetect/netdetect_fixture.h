@@ -38,7 +38,7 @@ struct NetworkBench {
     explicit NetworkBench(const sim::MachineConfig& config) : pc(sim::build_simulated_pc(config)) {
         if (pc == nullptr) return;
         pc->machine.set_time_observer(&watchdog, Watchdog::kLimitPs / 100);
-        sim_pc::attach_machine(&pc->machine);
+        sim_pc::attach_machine(pc.get());
         machine_info.dos_version =
             static_cast<uint16_t>(config.pc.dos_major << 8 | config.pc.dos_minor);
     }

@@ -153,12 +153,14 @@ TEST(NetworkPanelClosing, NotConnectedShowsTheMessageInstead) {
     network_connected = 0;
     SystemRun run(preset());
     Screen menu, message, after;
-    const uint64_t beeps_before_run = run.machine().beep_count();
+    const uint64_t beeps_before_run = run.machine().system_port().beep_count();
     uint64_t beeps_at_message = 0;
-    const auto result = run.run(
-        {}, {key(keys::Down), key(keys::Down), capture(menu), key(keys::Enter), capture(message),
-             test_support::check([&](sim::Machine& m) { beeps_at_message = m.beep_count(); }),
-             key(keys::Esc), capture(after), key(keys::Esc)});
+    const auto result =
+        run.run({}, {key(keys::Down), key(keys::Down), capture(menu), key(keys::Enter),
+                     capture(message), test_support::check([&](sim::Machine& m) {
+                         beeps_at_message = m.system_port().beep_count();
+                     }),
+                     key(keys::Esc), capture(after), key(keys::Esc)});
     network_connected = 1;
     ASSERT_TRUE(result.ended) << result.fault;
 

@@ -207,10 +207,10 @@ TEST(AdaptorDataRun, NoAdaptorShowsItsMessageAndAnyKeyReturns) {
     std::vector<Step> steps = open_adaptor_data(&before);
     steps.insert(steps.end(),
                  {capture(message), key(keys::LetterA), capture(after), key(keys::Esc)});
-    const uint64_t beeps_at_start = run.machine().beep_count();
+    const uint64_t beeps_at_start = run.machine().system_port().beep_count();
     const RunResult result = run.run({}, steps);
     EXPECT_TRUE(shows(message, kNoAdaptorMessage));
-    EXPECT_EQ(run.machine().beep_count() - beeps_at_start, 1u);
+    EXPECT_EQ(run.machine().system_port().beep_count() - beeps_at_start, 1u);
     EXPECT_TRUE(after == before);
     EXPECT_EQ(result.exit_code, 1);
 }
@@ -369,11 +369,11 @@ TEST(CorrectionRun, UnpluggedAdaptorIsAskedForUntilItIsBack) {
     add_keys(steps, "203");
     steps.push_back(key(keys::Enter));
     steps.push_back(capture(first));
-    steps.push_back(check([&](sim::Machine& m) { beeps_first = m.beep_count(); }));
+    steps.push_back(check([&](sim::Machine& m) { beeps_first = m.system_port().beep_count(); }));
     steps.push_back(key(keys::Space));
     steps.push_back(capture(second));
     steps.push_back(check([&](sim::Machine& m) {
-        beeps_second = m.beep_count();
+        beeps_second = m.system_port().beep_count();
         run.pc().plug_adaptor();
     }));
     steps.insert(steps.end(), {key(keys::Space), capture(done), key(keys::Space), key(keys::Esc),

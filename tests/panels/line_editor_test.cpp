@@ -12,8 +12,10 @@
 #include "console/console_state.h"
 #include "panels/line_editor.h"
 #include "platform/sim_pc.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
+#include "sim/simulated_pc.h"
 #include "support/system_harness.h"
 
 namespace {
@@ -51,7 +53,7 @@ public:
     void on_key_poll(sim::Machine& machine, bool) override {
         screens.push_back(read_screen(machine));
         if (keys_.empty()) return;  // the machine then records a starved key wait
-        machine.type_key(keys_.front());
+        sim::type_key(machine, keys_.front());
         keys_.pop_front();
     }
     std::vector<Screen> screens;
@@ -72,9 +74,9 @@ EditRun edit(const char* prefill, std::vector<sim::KeyStroke> keys,
              sim::KeyboardKind keyboard = sim::KeyboardKind::Enhanced) {
     sim::MachineConfig config;
     config.pc.keyboard = keyboard;
-    sim::Machine machine(config);
-    sim::install_firmware(machine);
-    const sim_pc::AttachedMachine attached(&machine);
+    sim::SimulatedPc pc(config);
+    sim::Machine& machine = pc.machine;
+    const sim_pc::AttachedMachine attached(&pc);
     black_and_white = 0;
     init_keyboard();
     capture_video_state();
@@ -91,7 +93,7 @@ EditRun edit(const char* prefill, std::vector<sim::KeyStroke> keys,
     }
     EXPECT_EQ(text[7], 0) << "the byte behind the insert room";
     run.text = text;
-    run.beeps = machine.beep_count();
+    run.beeps = machine.system_port().beep_count();
     run.screens = feeder.screens;
     run.after = read_screen(machine);
     machine.set_key_feeder(nullptr);

@@ -132,16 +132,19 @@ TEST(PortsPanel, NoPortsShowsTheMessageBoxWithABeepInstead) {
     SystemRun run(preset("no-ports"));
     Screen before, message, after;
     uint64_t beeps_before = 0;
-    std::vector<Step> steps = {
-        key(keys::Tab),   key(keys::Tab),
-        capture(before),  check([&](sim::Machine& m) { beeps_before = m.beep_count(); }),
-        key(keys::Enter), capture(message),
-        key(keys::Esc),   capture(after),
-        key(keys::Esc)};
+    std::vector<Step> steps = {key(keys::Tab),
+                               key(keys::Tab),
+                               capture(before),
+                               check([&](sim::Machine& m) { beeps_before = m.system_port().beep_count(); }),
+                               key(keys::Enter),
+                               capture(message),
+                               key(keys::Esc),
+                               capture(after),
+                               key(keys::Esc)};
     run.run({}, steps);
     EXPECT_EQ(message.text(13, 17, 47), "No parallel ports have been detected on this PC");
     EXPECT_EQ(message.text(14, 37, 6), "< OK >");
-    EXPECT_EQ(run.machine().beep_count(), beeps_before + 1);
+    EXPECT_EQ(run.machine().system_port().beep_count(), beeps_before + 1);
     EXPECT_TRUE(after == before);
     EXPECT_EQ(before.text(14, 11, 17), "No parallel ports");
 }

@@ -97,7 +97,7 @@ Outcome run_calls(Executor run) {
     config.pc.cpu = sim::CpuClass::I386;
     config.adaptor.present = false;
     sim::SimulatedPc pc(config);
-    const uint16_t resident = pc.machine.allocate_resident_paragraphs(1);
+    const uint16_t resident = sim::allocate_resident_paragraphs(pc.dos, 1);
     pc.machine.memory()[sim::Machine::linear_address(resident, 0)] = 0xCF;  // IRET
     pc.machine.set_vector(kResidentInterrupt, resident, 0);
     ResidentHook dos_hook(kHookedFunction);
@@ -118,7 +118,7 @@ Outcome run_calls(Executor run) {
 
 // The host build: each call through the PC layer's call_interrupt.
 std::string through_the_pc_layer(sim::SimulatedPc& pc, LineTracer& tracer) {
-    sim_pc::AttachedMachine attached(&pc.machine);
+    sim_pc::AttachedMachine attached(&pc);
     pc.machine.set_port_tracer(&tracer);
     for (const Call& call : kCalls) {
         Regs regs;
@@ -153,9 +153,9 @@ std::string through_the_processor(sim::SimulatedPc& pc, LineTracer& tracer) {
         code.push_back(0xCD);
         code.push_back(call.number);
     }
-    sim::x86::Processor cpu(pc.machine);
+    sim::x86::Processor cpu(pc.machine, pc.dos);
     std::string problem;
-    if (!sim::load_com_program(pc.machine, code.data(), code.size(), "", "C:\\T.COM",
+    if (!sim::load_com_program(pc.machine, pc.dos, code.data(), code.size(), "", "C:\\T.COM",
                                cpu.registers(), problem)) {
         return "not loaded: " + problem;
     }

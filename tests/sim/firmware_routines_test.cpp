@@ -7,6 +7,7 @@
 
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
+#include "sim/simulated_pc.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool served(uint8_t number) {
 
 // Answers AX=1234h with AX=4321h and counts its calls.
 int custom_calls = 0;
-bool custom_routine(Machine&, CpuRegisters& regs) {
+bool custom_routine(Machine&, sim::DosProcess&, CpuRegisters& regs) {
     ++custom_calls;
     if (regs.ax != 0x1234) return false;
     regs.ax = 0x4321;
@@ -47,7 +48,8 @@ TEST(FirmwareRoutines, ABoardWithoutFirmwareHasEmptyVectorsAndNoRoutines) {
     EXPECT_EQ(board.tick_count(), 0u) << "no timer tick until the BIOS programs channel 0";
     for (uint8_t number : {0x10, 0x21}) {
         CpuRegisters regs = regs_ax(0x0F00);
-        EXPECT_FALSE(sim::FirmwareGate(board).interrupt(number, regs));
+        sim::DosProcess dos;
+        EXPECT_FALSE(sim::FirmwareGate(board, dos).interrupt(number, regs));
         ASSERT_FALSE(board.faults().empty());
         EXPECT_EQ(board.faults().back().kind, FaultKind::EmptyInterruptVector) << int(number);
     }
@@ -68,22 +70,23 @@ TEST(FirmwareRoutines, InstallingFillsTheTableByInterruptNumberAndReplacesWhatWa
 }
 
 TEST(FirmwareRoutines, TheMachineCallsThroughTheTableOnceTheVectorLeadsSomewhere) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     custom_calls = 0;
     CpuRegisters regs = regs_ax(0x1234);
-    EXPECT_FALSE(sim::FirmwareGate(m).interrupt(0x60, regs)) << "vector 60h is still 0000:0000";
+    EXPECT_FALSE(sim::FirmwareGate(m, pc.dos).interrupt(0x60, regs))
+        << "vector 60h is still 0000:0000";
     EXPECT_EQ(custom_calls, 0);
     m.install_firmware_routine(0x60, custom_routine);
     m.set_vector(0x60, 0xF000, 0xE000);
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x60, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x60, regs));
     EXPECT_EQ(regs.ax, 0x4321);
     EXPECT_EQ(custom_calls, 1);
     // Taking the routine out leaves a vector into code nothing models.
     m.install_firmware_routine(0x60, nullptr);
     m.clear_faults();
     regs = regs_ax(0x1234);
-    EXPECT_FALSE(sim::FirmwareGate(m).interrupt(0x60, regs));
+    EXPECT_FALSE(sim::FirmwareGate(m, pc.dos).interrupt(0x60, regs));
     ASSERT_EQ(m.faults().size(), 1u);
     EXPECT_EQ(m.faults()[0].kind, FaultKind::UnhandledService);
     EXPECT_NE(m.faults()[0].description.find("F000:E000"), std::string::npos)
@@ -91,18 +94,19 @@ TEST(FirmwareRoutines, TheMachineCallsThroughTheTableOnceTheVectorLeadsSomewhere
 }
 
 TEST(FirmwareRoutines, CallingARoutineDirectlyPassesByHooksAndTheVector) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     // Software has pointed the video vector away and answers there itself;
     // entering the BIOS routine itself still reaches the ROM's answer.
     m.set_vector(0x10, 0, 0);
     CpuRegisters regs = regs_ax(0x0F00);  // current video mode
-    ASSERT_TRUE(sim::FirmwareGate(m).call_firmware(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).call_firmware(0x10, regs));
     EXPECT_EQ(regs.ax >> 8, 80) << "columns";
     EXPECT_EQ(regs.ax & 0xFF, 3) << "colour text mode";
     EXPECT_TRUE(m.faults().empty());
     regs = regs_ax(0x0000);
-    EXPECT_FALSE(sim::FirmwareGate(m).call_firmware(0x13, regs)) << "no disk routine is installed";
+    EXPECT_FALSE(sim::FirmwareGate(m, pc.dos).call_firmware(0x13, regs))
+        << "no disk routine is installed";
     ASSERT_EQ(m.faults().size(), 1u);
     EXPECT_EQ(m.faults()[0].kind, FaultKind::UnhandledService);
 }

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
+#include "sim/simulated_pc.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -22,21 +24,24 @@ MachineConfig keyboard(sim::KeyboardKind kind) {
     return config;
 }
 
-uint16_t int16(Machine& m, uint16_t ax) {
+uint16_t int16(sim::SimulatedPc& pc, uint16_t ax) {
+    Machine& m = pc.machine;
     CpuRegisters regs = regs_ax(ax);
-    EXPECT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
+    EXPECT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     return regs.ax;
 }
 
-uint8_t dos_read(Machine& m) {
+uint8_t dos_read(sim::SimulatedPc& pc) {
+    Machine& m = pc.machine;
     CpuRegisters regs = regs_ax(0x0800);
-    EXPECT_TRUE(sim::FirmwareGate(m).interrupt(0x21, regs));
+    EXPECT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x21, regs));
     return static_cast<uint8_t>(regs.ax & 0xFF);
 }
 
-bool dos_ready(Machine& m) {
+bool dos_ready(sim::SimulatedPc& pc) {
+    Machine& m = pc.machine;
     CpuRegisters regs = regs_ax(0x0B00);
-    EXPECT_TRUE(sim::FirmwareGate(m).interrupt(0x21, regs));
+    EXPECT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x21, regs));
     return (regs.ax & 0xFF) == 0xFF;
 }
 
@@ -68,25 +73,25 @@ TEST_P(KeyForms, EachBiosFunctionReturnsItsForm) {
     const KeyCase& key = GetParam();
     const KeyStroke marker{0x39, 0x20};  // Space follows every key
     {
-        Machine m{keyboard(sim::KeyboardKind::Enhanced)};
-        sim::install_firmware(m);
-        ASSERT_TRUE(m.type_key(key.typed));
-        EXPECT_EQ(int16(m, 0x1100), key.enhanced_10h) << "check leaves the key";
-        EXPECT_EQ(int16(m, 0x1000), key.enhanced_10h);
+        sim::SimulatedPc pc{keyboard(sim::KeyboardKind::Enhanced)};
+        Machine& m = pc.machine;
+        ASSERT_TRUE(sim::type_key(m, key.typed));
+        EXPECT_EQ(int16(pc, 0x1100), key.enhanced_10h) << "check leaves the key";
+        EXPECT_EQ(int16(pc, 0x1000), key.enhanced_10h);
     }
     {
-        Machine m{keyboard(sim::KeyboardKind::Enhanced)};
-        sim::install_firmware(m);
-        m.type_key(key.typed);
-        m.type_key(marker);
-        EXPECT_EQ(int16(m, 0x0000), key.enhanced_00h != 0 ? key.enhanced_00h : 0x3920);
+        sim::SimulatedPc pc{keyboard(sim::KeyboardKind::Enhanced)};
+        Machine& m = pc.machine;
+        sim::type_key(m, key.typed);
+        sim::type_key(m, marker);
+        EXPECT_EQ(int16(pc, 0x0000), key.enhanced_00h != 0 ? key.enhanced_00h : 0x3920);
     }
     {
-        Machine m{keyboard(sim::KeyboardKind::Standard)};
-        sim::install_firmware(m);
-        EXPECT_TRUE(m.type_key(key.typed));
-        m.type_key(marker);
-        EXPECT_EQ(int16(m, 0x0000), key.standard_00h != 0 ? key.standard_00h : 0x3920);
+        sim::SimulatedPc pc{keyboard(sim::KeyboardKind::Standard)};
+        Machine& m = pc.machine;
+        EXPECT_TRUE(sim::type_key(m, key.typed));
+        sim::type_key(m, marker);
+        EXPECT_EQ(int16(pc, 0x0000), key.standard_00h != 0 ? key.standard_00h : 0x3920);
     }
 }
 
@@ -100,90 +105,90 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyForms, ::testing::ValuesIn(kKeys),
                          });
 
 TEST(KeyboardRing, HoldsFifteenKeysInOrderAndWraps) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     for (int round = 0; round < 3; ++round) {
         for (uint8_t i = 0; i < 15; ++i) {
-            EXPECT_TRUE(m.type_key(
-                KeyStroke{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('a' + i)}));
+            EXPECT_TRUE(sim::type_key(
+                m, KeyStroke{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('a' + i)}));
         }
-        EXPECT_FALSE(m.type_key(KeyStroke{0x39, ' '}))
+        EXPECT_FALSE(sim::type_key(m, KeyStroke{0x39, ' '}))
             << "the sixteenth slot would make the ring look empty";
         for (uint8_t i = 0; i < 15; ++i) {
-            EXPECT_EQ(int16(m, 0x1000), ((0x10 + i) << 8) | ('a' + i));
+            EXPECT_EQ(int16(pc, 0x1000), ((0x10 + i) << 8) | ('a' + i));
         }
-        EXPECT_TRUE(m.keyboard_buffer_empty());
-        m.type_key(KeyStroke{0x1C, 0x0D});  // moves the ring on by one
-        int16(m, 0x1000);
+        EXPECT_TRUE(sim::keyboard_buffer_empty(m));
+        sim::type_key(m, KeyStroke{0x1C, 0x0D});  // moves the ring on by one
+        int16(pc, 0x1000);
     }
 }
 
 TEST(KeyboardCheck, NoKeyIsCarryWithZeroAndCheckDoesNotRemove) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     CpuRegisters regs = regs_ax(0x1100);
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     EXPECT_TRUE(regs.carry);
     EXPECT_EQ(regs.ax, 0);
-    m.type_key(KeyStroke{0x3B, 0x00});
+    sim::type_key(m, KeyStroke{0x3B, 0x00});
     regs = regs_ax(0x0100);
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     EXPECT_FALSE(regs.carry);
     EXPECT_EQ(regs.ax, 0x3B00);
-    EXPECT_FALSE(m.keyboard_buffer_empty());
+    EXPECT_FALSE(sim::keyboard_buffer_empty(m));
 }
 
 TEST(KeyboardCheck, StandardCheckDiscardsKeysItCannotReturn) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
-    m.type_key(KeyStroke{0x57, 0x00});  // F11
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
+    sim::type_key(m, KeyStroke{0x57, 0x00});  // F11
     CpuRegisters regs = regs_ax(0x0100);
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     EXPECT_TRUE(regs.carry);
-    EXPECT_TRUE(m.keyboard_buffer_empty());
+    EXPECT_TRUE(sim::keyboard_buffer_empty(m));
 }
 
 TEST(KeyboardStore, FunctionFiveStoresAsGiven) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     CpuRegisters regs = regs_ax(0x0500);
     regs.cx = 0x47E0;
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs));
     EXPECT_EQ(regs.ax & 0xFF, 0);
-    EXPECT_EQ(int16(m, 0x1000), 0x47E0);
+    EXPECT_EQ(int16(pc, 0x1000), 0x47E0);
 }
 
 TEST(DosConsole, KeysWithoutACharacterArriveAsTwoCharacters) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
-    m.type_key(KeyStroke{0x3B, 0x00});  // F1
-    m.type_key(KeyStroke{0x48, 0xE0});  // Up of the cursor block
-    m.type_key(KeyStroke{0xE0, 0x0D});  // keypad Enter
-    m.type_key(KeyStroke{0x1E, 'a'});
-    EXPECT_EQ(dos_read(m), 0x00);
-    EXPECT_TRUE(m.keyboard_buffer_empty() == false);
-    EXPECT_EQ(dos_read(m), 0x3B);
-    EXPECT_EQ(dos_read(m), 0x00);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
+    sim::type_key(m, KeyStroke{0x3B, 0x00});  // F1
+    sim::type_key(m, KeyStroke{0x48, 0xE0});  // Up of the cursor block
+    sim::type_key(m, KeyStroke{0xE0, 0x0D});  // keypad Enter
+    sim::type_key(m, KeyStroke{0x1E, 'a'});
+    EXPECT_EQ(dos_read(pc), 0x00);
+    EXPECT_TRUE(sim::keyboard_buffer_empty(m) == false);
+    EXPECT_EQ(dos_read(pc), 0x3B);
+    EXPECT_EQ(dos_read(pc), 0x00);
     // The second character is pending in DOS, not in the BIOS buffer.
-    int16(m, 0x1000);  // take keypad Enter away through the BIOS
-    EXPECT_TRUE(dos_ready(m));
-    EXPECT_EQ(dos_read(m), 0x48);
-    EXPECT_EQ(dos_read(m), 'a');
-    EXPECT_FALSE(dos_ready(m));
+    int16(pc, 0x1000);  // take keypad Enter away through the BIOS
+    EXPECT_TRUE(dos_ready(pc));
+    EXPECT_EQ(dos_read(pc), 0x48);
+    EXPECT_EQ(dos_read(pc), 'a');
+    EXPECT_FALSE(dos_ready(pc));
 }
 
 TEST(DosConsole, PendingSecondCharacterIsReportedButNotSeenByTheBios) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
-    m.type_key(KeyStroke{0x44, 0x00});  // F10
-    EXPECT_EQ(dos_read(m), 0x00);
-    EXPECT_TRUE(m.keyboard_buffer_empty());
-    EXPECT_TRUE(dos_ready(m));
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
+    sim::type_key(m, KeyStroke{0x44, 0x00});  // F10
+    EXPECT_EQ(dos_read(pc), 0x00);
+    EXPECT_TRUE(sim::keyboard_buffer_empty(m));
+    EXPECT_TRUE(dos_ready(pc));
     CpuRegisters regs = regs_ax(0x1100);
-    sim::FirmwareGate(m).interrupt(0x16, regs);
+    sim::FirmwareGate(m, pc.dos).interrupt(0x16, regs);
     EXPECT_TRUE(regs.carry) << "the BIOS buffer is empty";
-    EXPECT_EQ(dos_read(m), 0x44);
-    EXPECT_FALSE(dos_ready(m));
+    EXPECT_EQ(dos_read(pc), 0x44);
+    EXPECT_FALSE(dos_ready(pc));
 }
 
 class RecordingFeeder : public sim::KeyFeeder {
@@ -194,7 +199,7 @@ public:
         polls.push_back(blocking);
         if (next_ < keys_.size()) {
             machine.advance_ps(delay_ps_);  // the user takes a while
-            machine.type_key(keys_[next_++]);
+            sim::type_key(machine, keys_[next_++]);
         }
     }
     std::vector<bool> polls;
@@ -206,42 +211,42 @@ private:
 };
 
 TEST(KeyFeeding, PollsAskWithoutBlockingAndWaitsBlock) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     RecordingFeeder feeder({KeyStroke{0x1C, 0x0D}, KeyStroke{0x01, 0x1B}});
     m.set_key_feeder(&feeder);
-    EXPECT_TRUE(dos_ready(m));
-    EXPECT_EQ(int16(m, 0x1000), 0x1C0D);
-    EXPECT_EQ(dos_read(m), 0x1B);
+    EXPECT_TRUE(dos_ready(pc));
+    EXPECT_EQ(int16(pc, 0x1000), 0x1C0D);
+    EXPECT_EQ(dos_read(pc), 0x1B);
     ASSERT_EQ(feeder.polls.size(), 2u);
     EXPECT_FALSE(feeder.polls[0]);
     EXPECT_TRUE(feeder.polls[1]);
     // With no keys left a check simply reports none.
-    EXPECT_FALSE(dos_ready(m));
+    EXPECT_FALSE(dos_ready(pc));
     EXPECT_TRUE(m.faults().empty());
 }
 
 TEST(KeyFeeding, BlockingReadWithNothingToComeFaultsInsteadOfHanging) {
     for (bool with_feeder : {false, true}) {
-        Machine m{MachineConfig{}};
-        sim::install_firmware(m);
+        sim::SimulatedPc pc{MachineConfig{}};
+        Machine& m = pc.machine;
         RecordingFeeder feeder({});
         if (with_feeder) m.set_key_feeder(&feeder);
         CpuRegisters regs = regs_ax(0x0800);
-        EXPECT_FALSE(sim::FirmwareGate(m).interrupt(0x21, regs));
+        EXPECT_FALSE(sim::FirmwareGate(m, pc.dos).interrupt(0x21, regs));
         ASSERT_EQ(m.faults().size(), 1u);
         EXPECT_EQ(m.faults()[0].kind, sim::FaultKind::KeyboardStarved);
     }
 }
 
 TEST(KeyFeeding, TicksRunWhileTheBiosWaitsEvenWithInterruptsOff) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     RecordingFeeder feeder({KeyStroke{0x1C, 0x0D}}, 10 * machine_test::kTickPs);
     m.set_key_feeder(&feeder);
     const uint32_t ticks = m.tick_count();
     m.interrupts_off();
-    EXPECT_EQ(int16(m, 0x1000), 0x1C0D);
+    EXPECT_EQ(int16(pc, 0x1000), 0x1C0D);
     EXPECT_FALSE(m.interrupts_enabled()) << "IRET gives back the caller's flag";
     EXPECT_EQ(m.tick_count(), ticks + 10);
 }

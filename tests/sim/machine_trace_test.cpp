@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
+#include "sim/simulated_pc.h"
 
 namespace {
 
@@ -46,8 +48,8 @@ private:
 };
 
 TEST(MachineTrace, CallsFlagChangesAndVectorReadsInTheirPlace) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     m.set_vector(0x69, 0x1234, 0x0010);
     EventLog log;
     m.set_port_tracer(&log);
@@ -59,10 +61,10 @@ TEST(MachineTrace, CallsFlagChangesAndVectorReadsInTheirPlace) {
     m.interrupts_on();
     CpuRegisters get_vector;
     get_vector.ax = 0x3569;
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x21, get_vector));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x21, get_vector));
     CpuRegisters status;
     status.ax = 0x0200;  // printer status: the BIOS reads LPT1's status register
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x17, status));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x17, status));
     m.set_port_tracer(nullptr);
 
     // A bare board has no port at 0378h: the status reads the floating bus.
@@ -83,10 +85,10 @@ TEST(MachineTrace, CallsFlagChangesAndVectorReadsInTheirPlace) {
 // The BIOS waits for a key with interrupts on and gives the caller its flag
 // back: neither is the program's change.
 TEST(MachineTrace, TheBiosKeyWaitIsNotAFlagChangeOfTheProgram) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     struct TypeOne : sim::KeyFeeder {
-        void on_key_poll(Machine& machine, bool) override { machine.type_key({0x1C, 0x0D}); }
+        void on_key_poll(Machine& machine, bool) override { sim::type_key(machine, {0x1C, 0x0D}); }
     } feeder;
     m.set_key_feeder(&feeder);
     EventLog log;
@@ -94,7 +96,7 @@ TEST(MachineTrace, TheBiosKeyWaitIsNotAFlagChangeOfTheProgram) {
     m.set_port_tracer(&log);
     CpuRegisters read_key;
     read_key.ax = 0x1000;
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x16, read_key));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, read_key));
     m.set_port_tracer(nullptr);
     m.set_key_feeder(nullptr);
     EXPECT_FALSE(m.interrupts_enabled());

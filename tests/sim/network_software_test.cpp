@@ -4,6 +4,7 @@
 #include "sim/network/network_software.h"
 #include "sim/firmware/dos_tables.h"
 #include "sim/firmware/firmware_gate.h"
+#include "sim/simulated_pc.h"
 
 #include <gtest/gtest.h>
 
@@ -103,14 +104,14 @@ class InstallationCheckTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(InstallationCheckTest, AnswersAsTheSoftwareDoes) {
     const CheckCase& check = GetParam();
-    Machine machine{machine_with(check.network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, check.network);
+    sim::SimulatedPc pc{machine_with(check.network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, check.network);
     CpuRegisters regs;
     regs.ax = check.ax_in;
     regs.bx = check.bx_in;
     regs.carry = check.carry_in;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(check.number, regs));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(check.number, regs));
     EXPECT_EQ(regs.ax, check.ax_out);
     EXPECT_EQ(regs.carry, check.carry_out);
     EXPECT_TRUE(machine.faults().empty());
@@ -173,26 +174,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NetworkSoftwareTest, IpxAndLslPointAtTheirEntryAndSignature) {
     NetworkConfig network = lsl_on(0xD0);
     network.ipx = true;
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
 
     CpuRegisters ipx;
     ipx.ax = 0x7A00;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, ipx));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x2F, ipx));
     EXPECT_EQ(machine.memory()[Machine::linear_address(ipx.es, ipx.di)], 0xCB);  // far return
 
     CpuRegisters lsl;
     lsl.ax = 0xD000;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, lsl));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x2F, lsl));
     EXPECT_EQ(bytes_at(machine, {lsl.es, lsl.si}, 8), "LINKSUP$");
 }
 
 TEST(NetworkSoftwareTest, LslAnswersOnlyOnItsOwnMultiplexNumber) {
     const NetworkConfig network = lsl_on(0xE5);
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
     for (unsigned number = 0xC0; number <= 0xFF; ++number) {
         CpuRegisters regs;
         regs.ax = static_cast<uint16_t>(number << 8);
@@ -203,9 +204,9 @@ TEST(NetworkSoftwareTest, LslAnswersOnlyOnItsOwnMultiplexNumber) {
 TEST(NetworkSoftwareTest, NetwareShellGivesItsStationNumber) {
     NetworkConfig network = only(&NetworkConfig::netware_shell);
     network.netware_multiplex = false;
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
 
     CpuRegisters multiplex;
     multiplex.ax = 0x7AFE;
@@ -213,16 +214,16 @@ TEST(NetworkSoftwareTest, NetwareShellGivesItsStationNumber) {
 
     CpuRegisters station;
     station.ax = 0xDC00;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x21, station));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x21, station));
     EXPECT_EQ(station.cx, 0x3130);  // "01": CL first digit, CH second
     EXPECT_EQ(station.ax & 0xFF, 1);
 }
 
 TEST(NetworkSoftwareTest, NetbiosRejectsTheUnknownCommandInTheNcb) {
     const NetworkConfig network = only(&NetworkConfig::netbios);
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
     const FarPointer handler = machine.vector(0x5C);
     EXPECT_FALSE(handler.segment == 0 && handler.offset == 0);
 
@@ -231,7 +232,7 @@ TEST(NetworkSoftwareTest, NetbiosRejectsTheUnknownCommandInTheNcb) {
     CpuRegisters regs;
     regs.es = ncb_segment;
     regs.bx = ncb_offset;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x5C, regs));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x5C, regs));
     EXPECT_EQ(machine.memory()[Machine::linear_address(ncb_segment, ncb_offset + 1)], 0x03);
     EXPECT_EQ(machine.memory()[Machine::linear_address(ncb_segment, ncb_offset)], 0x7F);
 }
@@ -239,13 +240,13 @@ TEST(NetworkSoftwareTest, NetbiosRejectsTheUnknownCommandInTheNcb) {
 TEST(NetworkSoftwareTest, NetbiosReturnCodeIsTheDescribedOne) {
     NetworkConfig network = only(&NetworkConfig::netbios);
     network.netbios_return_code = 0xFB;
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
     CpuRegisters regs;
     regs.es = 0x2000;
     regs.bx = 0x0040;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x5C, regs));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x5C, regs));
     EXPECT_EQ(machine.memory()[Machine::linear_address(0x2000, 0x0041)], 0xFB);
     EXPECT_EQ(regs.ax & 0xFF, 0xFB);
 }
@@ -254,12 +255,12 @@ TEST(NetworkSoftwareTest, PacketDriverInfoNamesTheDriverAndTheOtherProgramsGiveN
     NetworkConfig network =
         on_vector_69h(&NetworkConfig::packet_driver, &NetworkConfig::packet_driver_vector);
     network.other_multiplex = 0xC0;
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
     CpuRegisters info;
     info.ax = 0x01FF;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x69, info));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x69, info));
     EXPECT_EQ(info.cx >> 8, 1);  // class: DIX Ethernet
     EXPECT_EQ(bytes_at(machine, FarPointer{info.ds, info.si}, 8), std::string("TVK4200\0", 8));
 
@@ -267,7 +268,7 @@ TEST(NetworkSoftwareTest, PacketDriverInfoNamesTheDriverAndTheOtherProgramsGiveN
     check.ax = 0xC000;
     check.es = 0x1234;
     check.si = 0x5678;
-    ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, check));
+    ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x2F, check));
     EXPECT_EQ(check.ax, 0xC0FF);
     EXPECT_EQ(check.es, 0x1234);
     EXPECT_EQ(check.si, 0x5678);
@@ -280,9 +281,9 @@ TEST(NetworkSoftwareTest, SignaturesSitWhereTheirVectorsPoint) {
     network.packet_driver_vector = 0x80;
     network.banyan_vines = true;
     network.banyan_vector = 0x66;
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
 
     const FarPointer packet = machine.vector(0x80);
     EXPECT_EQ(bytes_at(machine, {packet.segment, uint16_t(packet.offset + 3)}, 8), "PKT DRVR");
@@ -299,9 +300,9 @@ TEST(NetworkSoftwareTest, SignaturesSitWhereTheirVectorsPoint) {
 TEST(NetworkSoftwareTest, BanyanWithoutMultiplexShowsOnlyItsSignature) {
     NetworkConfig network = only(&NetworkConfig::banyan_vines);
     network.banyan_multiplex = false;
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
     CpuRegisters regs;
     regs.ax = 0xD701;
     EXPECT_FALSE(software.on_interrupt(machine, 0x2F, regs));
@@ -311,12 +312,12 @@ TEST(NetworkSoftwareTest, BanyanWithoutMultiplexShowsOnlyItsSignature) {
 
 TEST(NetworkSoftwareTest, NothingLoadedLeavesVectorsAndChainAlone) {
     const NetworkConfig network;
-    Machine bare{machine_with(network)};
-    sim::install_firmware(bare);
+    sim::SimulatedPc bare_pc{machine_with(network)};
+    Machine& bare = bare_pc.machine;
     const std::vector<std::string> dos_chain = device_chain(bare);
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
     EXPECT_EQ(device_chain(machine), dos_chain);
     for (uint8_t vector : {0x5C, 0x69, 0x60, 0x61}) {
         const FarPointer handler = machine.vector(vector);
@@ -347,9 +348,9 @@ TEST_P(DeviceChainTest, DriversAreLinkedAfterNul) {
     network.adaptor_driver = chain.adaptor_driver;
     network.adaptor_driver_before_protman = chain.adaptor_first;
     network.adaptor_driver_block = chain.adaptor_block;
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
-    NetworkSoftware software(machine, network);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
+    NetworkSoftware software(machine, pc.dos, network);
     const std::vector<std::string> names = device_chain(machine);
     ASSERT_GT(names.size(), chain.head.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + chain.head.size()),
@@ -383,18 +384,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NetworkSoftwareTest, UnloadingGivesTheInterruptsBack) {
     NetworkConfig network = only(&NetworkConfig::ipx);
-    Machine machine{machine_with(network)};
-    sim::install_firmware(machine);
+    sim::SimulatedPc pc{machine_with(network)};
+    Machine& machine = pc.machine;
     {
-        NetworkSoftware software(machine, network);
+        NetworkSoftware software(machine, pc.dos, network);
         CpuRegisters regs;
         regs.ax = 0x7A00;
-        ASSERT_TRUE(sim::FirmwareGate(machine).interrupt(0x2F, regs));
+        ASSERT_TRUE(sim::FirmwareGate(machine, pc.dos).interrupt(0x2F, regs));
         EXPECT_EQ(regs.ax, 0x7AFF);
     }
     CpuRegisters regs;
     regs.ax = 0x7A00;
-    sim::FirmwareGate(machine).interrupt(0x2F, regs);
+    sim::FirmwareGate(machine, pc.dos).interrupt(0x2F, regs);
     EXPECT_NE(regs.ax & 0xFF, 0xFF);
 }
 

@@ -128,25 +128,25 @@ TEST_F(PitTest, SquareWaveShowsOnPortBBitFive) {
 TEST(PitBeep, BeepCountsRisingEdgesOfTheSpeaker) {
     Machine m{MachineConfig{}};
     sim::install_firmware(m);
-    EXPECT_EQ(m.beep_count(), 0u);
+    EXPECT_EQ(m.system_port().beep_count(), 0u);
     // The console's beep: speaker off, channel 2 square wave, speaker on, off.
     m.out(kPortB, m.in(kPortB)&0xFC);
     m.out(kControl, 0xB6);
     m.out(kCounter2, 0xD7);
     m.out(kCounter2, 0x03);
-    EXPECT_FALSE(m.speaker_sounding());
+    EXPECT_FALSE(m.system_port().speaker_sounding());
     m.out(kPortB, m.in(kPortB) ^ 0x03);
-    EXPECT_TRUE(m.speaker_sounding());
+    EXPECT_TRUE(m.system_port().speaker_sounding());
     m.out(kPortB, m.in(kPortB)&0xFC);
-    EXPECT_FALSE(m.speaker_sounding());
-    EXPECT_EQ(m.beep_count(), 1u);
+    EXPECT_FALSE(m.system_port().speaker_sounding());
+    EXPECT_EQ(m.system_port().beep_count(), 1u);
     // Gate open with mode 2 (the speed measurement) is no tone.
     m.out(kControl, 0xB4);
     m.out(kCounter2, 0);
     m.out(kCounter2, 0);
     m.out(kPortB, 0x03);
-    EXPECT_FALSE(m.speaker_sounding());
-    EXPECT_EQ(m.beep_count(), 1u);
+    EXPECT_FALSE(m.system_port().speaker_sounding());
+    EXPECT_EQ(m.system_port().beep_count(), 1u);
 }
 
 TEST(TimerTick, CountAdvancesOncePerTickWhileInterruptsAreOn) {

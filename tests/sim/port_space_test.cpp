@@ -5,8 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
+#include "sim/simulated_pc.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -38,8 +40,8 @@ public:
 };
 
 TEST(PortSpace, UnclaimedPortsReadFFAndIgnoreWrites) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     for (uint16_t port : {0x000, 0x300, 0x3FF, 0x8000, 0xFFFF}) {
         m.out(port, 0x12);
         EXPECT_EQ(m.in(port), 0xFF) << std::hex << port;
@@ -47,8 +49,8 @@ TEST(PortSpace, UnclaimedPortsReadFFAndIgnoreWrites) {
 }
 
 TEST(PortSpace, DevicesClaimRangesAndGiveThemBack) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     LatchDevice first;
     LatchDevice second;
     m.attach_ports(0x378, 3, &first);
@@ -78,8 +80,8 @@ TEST(PortSpace, DevicesClaimRangesAndGiveThemBack) {
 TEST(PortSpace, EveryAccessCostsABusCycleAndItsInstruction) {
     MachineConfig config;
     config.pc.bus_access_ps = 1250000;
-    Machine m{config};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{config};
+    Machine& m = pc.machine;
     const uint64_t start = m.now_ps();
     for (int i = 0; i < 10; ++i) {
         m.in(0x61);
@@ -91,8 +93,8 @@ TEST(PortSpace, EveryAccessCostsABusCycleAndItsInstruction) {
 }
 
 TEST(PortSpace, TracerSeesEveryAccessInOrderWithItsTime) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     Recorder recorder;
     m.set_port_tracer(&recorder);
     m.out(0x43, 0x00);
@@ -109,8 +111,8 @@ TEST(PortSpace, TracerSeesEveryAccessInOrderWithItsTime) {
 }
 
 TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     LatchDevice device;
     m.attach_ports(0x300, 0x20, &device);
     std::mt19937 random(4200);
@@ -133,12 +135,13 @@ TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
         regs.dx = static_cast<uint16_t>(random());
         const uint8_t functions[] = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0E, 0x0F};
         regs.ax = static_cast<uint16_t>((functions[random() % 10] << 8) | (regs.ax & 0xFF));
-        sim::FirmwareGate(m).interrupt(0x10, regs);
+        sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs);
         if (i % 100 == 0) m.memory()[0x41A + random() % 4] = static_cast<uint8_t>(random());
-        m.type_key(sim::KeyStroke{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
+        sim::type_key(
+            m, sim::KeyStroke{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
         sim::CpuRegisters check;
         check.ax = 0x0100;
-        sim::FirmwareGate(m).interrupt(0x16, check);
+        sim::FirmwareGate(m, pc.dos).interrupt(0x16, check);
     }
     // Put the timer back as the BIOS has it; the tick runs again.
     m.interrupts_on();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/devices/bios_data_area.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/dos_tables.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
@@ -54,7 +55,7 @@ TEST(PowerOnState, ClearsWhatWasWrittenBeforeItRan) {
         {"memory()", [](Machine& m) { m.memory()[0x9FFFF] = 0x77; }},
         {"type_key",
          [](Machine& m) {
-             m.type_key(sim::KeyStroke{0x1E, 'a'});
+             sim::type_key(m, sim::KeyStroke{0x1E, 'a'});
          }},
         {"set_vector", [](Machine& m) { m.set_vector(0x60, 0x1234, 0x5678); }},
     };
@@ -136,7 +137,7 @@ TEST(PowerOnState, KeyboardRingIsEmptyAndStandard) {
     EXPECT_EQ(bda_word(m, 0x1C), 0x1E);
     EXPECT_EQ(bda_word(m, 0x80), 0x1E);
     EXPECT_EQ(bda_word(m, 0x82), 0x3E);
-    EXPECT_TRUE(m.keyboard_buffer_empty());
+    EXPECT_TRUE(sim::keyboard_buffer_empty(m));
 }
 
 struct TickCase {

@@ -6,19 +6,21 @@
 
 #include "platform/pc.h"
 #include "platform/sim_pc.h"
+#include "sim/firmware/bios_keyboard.h"
 #include "sim/firmware/firmware.h"
 #include "sim/machine.h"
+#include "sim/simulated_pc.h"
 
 namespace {
 
 class SimPcServices : public ::testing::Test {
 protected:
-    explicit SimPcServices(sim::MachineConfig config = {}) : machine(config) {
-        sim::install_firmware(machine);
-        sim_pc::attach_machine(&machine);
+    explicit SimPcServices(sim::MachineConfig config = {}) : pc(config) {
+        sim_pc::attach_machine(&pc);
     }
     ~SimPcServices() override { sim_pc::attach_machine(nullptr); }
-    sim::Machine machine;
+    sim::SimulatedPc pc;
+    sim::Machine& machine = pc.machine;
 };
 
 TEST_F(SimPcServices, PortsMemoryAndInterruptFlagReachTheMachine) {
@@ -39,8 +41,7 @@ TEST_F(SimPcServices, PortsMemoryAndInterruptFlagReachTheMachine) {
 TEST_F(SimPcServices, HeapBudgetRefusesWhatDoesNotFitAndCounts) {
     sim::MachineConfig config;
     config.pc.program_heap_bytes = 6000;
-    sim::Machine small(config);
-    sim::install_firmware(small);
+    sim::SimulatedPc small(config);
     sim_pc::attach_machine(&small);
     void* first = allocate(4096);
     ASSERT_NE(first, nullptr);
@@ -68,7 +69,7 @@ TEST_F(SimPcServices, EndProcessStopsTheRunWithTheExitCode) {
         EXPECT_EQ(ended.exit_code, 1);
     }
     EXPECT_EQ(sim_pc::program_output(), "bye\n");
-    EXPECT_TRUE(machine.process_ended());
+    EXPECT_TRUE(pc.dos.ended);
 }
 
 TEST_F(SimPcServices, FaultInsideAServiceStopsTheRun) {
@@ -88,7 +89,7 @@ TEST_F(SimPcServices, KeyCheckConventionAndVersion) {
     call_interrupt(0x16, regs);
     EXPECT_EQ(regs.carry, 1);
     EXPECT_EQ(regs.ax, 0);
-    machine.type_key(sim::KeyStroke{0x1C, 0x0D});
+    sim::type_key(machine, sim::KeyStroke{0x1C, 0x0D});
     regs.ax = 0x1100;
     call_interrupt(0x16, regs);
     EXPECT_EQ(regs.carry, 0);

@@ -5,6 +5,7 @@
 
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
+#include "sim/simulated_pc.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -32,18 +33,18 @@ TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
         {0x12, 80, 29, 0xA000, 0xA0000, 0x0000}, {0x13, 40, 24, 0xFA00, 0xA0000, 0x0000},
     };
     for (const ModeCase& c : cases) {
-        Machine m{MachineConfig{}};
-        sim::install_firmware(m);
+        sim::SimulatedPc pc{MachineConfig{}};
+        Machine& m = pc.machine;
         m.memory()[c.memory] = 0x41;
         m.memory()[c.memory + 1] = 0x4E;
         CpuRegisters regs = regs_ax(0x0501);  // page 1, cursor away from home
-        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
         regs = regs_ax(0x0200);
         regs.dx = 0x0A0A;
-        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
 
         regs = regs_ax(c.mode);
-        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs)) << int(c.mode);
+        ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs)) << int(c.mode);
         EXPECT_EQ(bda_byte(m, 0x49), c.mode);
         EXPECT_EQ(bda_word(m, 0x4A), c.columns) << int(c.mode);
         EXPECT_EQ(bda_word(m, 0x4C), c.page_bytes) << int(c.mode);
@@ -54,17 +55,17 @@ TEST(VideoModeSet, EachModeWritesItsLayoutHomesTheCursorAndClearsItsMemory) {
         EXPECT_EQ(bda_word(m, 0x50), 0) << "cursor of page 0 home";
         EXPECT_EQ(m.memory()[c.memory] | (m.memory()[c.memory + 1] << 8), c.cleared) << int(c.mode);
         regs = regs_ax(0x0F00);
-        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
         EXPECT_EQ(regs.ax, (c.columns << 8) | c.mode);
     }
 }
 
 TEST(VideoModeSet, BitSevenKeepsTheMemory) {
-    Machine m{MachineConfig{}};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{MachineConfig{}};
+    Machine& m = pc.machine;
     m.memory()[0xB8000] = 'K';
     CpuRegisters regs = regs_ax(0x0081);
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
     EXPECT_EQ(bda_byte(m, 0x49), 0x01) << "bit 7 is no part of the mode";
     EXPECT_EQ(m.memory()[0xB8000], 'K');
 }
@@ -80,12 +81,12 @@ TEST(VideoModeSet, AModeTheDisplayLacksChangesNothing) {
           Case{sim::VideoKind::Mono, 0x03, 0x07}}) {
         MachineConfig config;
         config.pc.video = c.video;
-        Machine m{config};
-        sim::install_firmware(m);
+        sim::SimulatedPc pc{config};
+        Machine& m = pc.machine;
         const uint32_t screen = c.video == sim::VideoKind::Mono ? 0xB0000 : 0xB8000;
         m.memory()[screen] = 'K';
         CpuRegisters regs = regs_ax(c.mode);
-        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
         EXPECT_EQ(bda_byte(m, 0x49), c.stays);
         EXPECT_EQ(m.memory()[screen], 'K');
         EXPECT_TRUE(m.faults().empty());
@@ -95,11 +96,11 @@ TEST(VideoModeSet, AModeTheDisplayLacksChangesNothing) {
 TEST(VideoModeSet, MonoDisplaySetsMode7WithItsCursor) {
     MachineConfig config;
     config.pc.video = sim::VideoKind::Mono;
-    Machine m{config};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{config};
+    Machine& m = pc.machine;
     m.memory()[0xB0000] = 'K';
     CpuRegisters regs = regs_ax(0x0007);
-    ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
     EXPECT_EQ(m.memory()[0xB0000], ' ');
     EXPECT_EQ(bda_word(m, 0x60), 0x0B0C);
     EXPECT_EQ(bda_word(m, 0x85), 14);
@@ -113,53 +114,53 @@ TEST(RomFonts, FontHeightSetsTheRowsOfAColourTextMode) {
     };
     for (const Case c :
          {Case{0x1112, 49, 8}, Case{0x1111, 27, 14}, Case{0x1114, 24, 16}, Case{0x1102, 49, 8}}) {
-        Machine m{MachineConfig{}};
-        sim::install_firmware(m);
+        sim::SimulatedPc pc{MachineConfig{}};
+        Machine& m = pc.machine;
         CpuRegisters regs = regs_ax(c.ax);
-        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
         EXPECT_EQ(bda_byte(m, 0x84), c.rows_minus_one) << std::hex << c.ax;
         EXPECT_EQ(bda_word(m, 0x85), c.height);
         EXPECT_EQ(bda_word(m, 0x4C), (c.rows_minus_one + 1) * 160);
         // A mode set puts the 25 rows back.
         regs = regs_ax(0x0003);
-        ASSERT_TRUE(sim::FirmwareGate(m).interrupt(0x10, regs));
+        ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x10, regs));
         EXPECT_EQ(bda_byte(m, 0x84), 24);
     }
 }
 
 TEST(RomFonts, GraphicsModesAndTheMonoDisplayKeepTheirRows) {
-    Machine graphics{MachineConfig{}};
-    sim::install_firmware(graphics);
+    sim::SimulatedPc graphics_pc{MachineConfig{}};
+    Machine& graphics = graphics_pc.machine;
     CpuRegisters regs = regs_ax(0x0013);
-    ASSERT_TRUE(sim::FirmwareGate(graphics).interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(graphics, graphics_pc.dos).interrupt(0x10, regs));
     regs = regs_ax(0x1112);
-    ASSERT_TRUE(sim::FirmwareGate(graphics).interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(graphics, graphics_pc.dos).interrupt(0x10, regs));
     EXPECT_EQ(bda_byte(graphics, 0x84), 24);
 
     MachineConfig mono_config;
     mono_config.pc.video = sim::VideoKind::Mono;
-    Machine mono{mono_config};
-    sim::install_firmware(mono);
+    sim::SimulatedPc mono_pc{mono_config};
+    Machine& mono = mono_pc.machine;
     regs = regs_ax(0x1112);
-    ASSERT_TRUE(sim::FirmwareGate(mono).interrupt(0x10, regs));
+    ASSERT_TRUE(sim::FirmwareGate(mono, mono_pc.dos).interrupt(0x10, regs));
     EXPECT_EQ(bda_byte(mono, 0x84), 24);
 
     regs = regs_ax(0x1130);  // font information: not modelled
-    EXPECT_FALSE(sim::FirmwareGate(graphics).interrupt(0x10, regs));
+    EXPECT_FALSE(sim::FirmwareGate(graphics, graphics_pc.dos).interrupt(0x10, regs));
 }
 
 TEST(StartMode, TheMachineStartsInTheModeAndRowsItsDescriptionGives) {
     MachineConfig forty;
     forty.pc.video_mode = 0x01;
-    Machine a{forty};
-    sim::install_firmware(a);
+    sim::SimulatedPc a_pc{forty};
+    Machine& a = a_pc.machine;
     EXPECT_EQ(bda_byte(a, 0x49), 0x01);
     EXPECT_EQ(bda_word(a, 0x4A), 40);
 
     MachineConfig fifty;
     fifty.pc.text_rows = 50;
-    Machine b{fifty};
-    sim::install_firmware(b);
+    sim::SimulatedPc b_pc{fifty};
+    Machine& b = b_pc.machine;
     EXPECT_EQ(bda_byte(b, 0x49), 0x03);
     EXPECT_EQ(bda_byte(b, 0x84), 49);
     EXPECT_EQ(bda_word(b, 0x85), 8);

@@ -17,6 +17,7 @@
 #include "sim/firmware/firmware.h"
 #include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
+#include "sim/simulated_pc.h"
 #include "sim_fixture.h"
 #include "timed_machines.h"
 
@@ -70,8 +71,8 @@ struct LoopRun {
 // interrupts on or off, running `run` in one call or access by access.
 Outcome run_loop(const TimedMachine& timed, uint64_t start_ps, bool interrupts_on,
                  const LoopRun& run, bool one_call, bool traced) {
-    Machine m{machine_test::timed_config(timed)};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{machine_test::timed_config(timed)};
+    Machine& m = pc.machine;
     m.advance_ps(start_ps);
     if (!interrupts_on) m.interrupts_off();
     ObserverLog observer;
@@ -102,9 +103,10 @@ Outcome run_loop(const TimedMachine& timed, uint64_t start_ps, bool interrupts_o
         }
         case Loop::MinimalPauses:
             if (one_call) {
-                sim::FirmwareGate(m).minimal_pauses(run.count);
+                sim::FirmwareGate(m, pc.dos).minimal_pauses(run.count);
             } else {
-                for (uint32_t i = 0; i < run.count; ++i) sim::FirmwareGate(m).minimal_pause();
+                for (uint32_t i = 0; i < run.count; ++i)
+                    sim::FirmwareGate(m, pc.dos).minimal_pause();
             }
             break;
     }
@@ -183,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, WaitLoops, ::testing::ValuesIn(machine_test::
 // A retrace wait charged in one step is the same wait: it ends on the first
 // read inside the retrace, however long the line's active part lasts.
 TEST(WaitLoopsRetrace, TheWaitForARetraceEndsOnTheFirstReadInsideIt) {
-    Machine m{machine_test::config_with(sim::CpuClass::I8088, 5)};
-    sim::install_firmware(m);
+    sim::SimulatedPc pc{machine_test::config_with(sim::CpuClass::I8088, 5)};
+    Machine& m = pc.machine;
     const uint64_t line_start = 100 * sim::kFramePs;
     m.advance_ps(line_start);
     const uint8_t status = m.in_until(kColourStatusPort, kStatusRetrace, true);

@@ -4,6 +4,7 @@
 
 #include "platform/sim_pc.h"
 #include "shell/korvedia_main.h"
+#include "sim/firmware/bios_keyboard.h"
 
 namespace test_support {
 
@@ -29,7 +30,7 @@ public:
             what(machine);
         }
         if (steps_.empty()) throw KeysRanOut{};
-        machine.type_key(steps_.front().key);
+        sim::type_key(machine, steps_.front().key);
         steps_.pop_front();
     }
 
@@ -85,7 +86,7 @@ RunResult SystemRun::run(const std::vector<std::string>& arguments,
                          const std::vector<Step>& steps) {
     ScriptFeeder feeder(steps);
     pc_->machine.set_key_feeder(&feeder);
-    sim_pc::attach_machine(&pc_->machine);
+    sim_pc::attach_machine(pc_.get());
     std::vector<const char*> argv{"KORVEDIA"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
     RunResult result;

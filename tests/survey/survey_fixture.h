@@ -13,7 +13,7 @@ namespace survey_test {
 class OnMachine {
 public:
     explicit OnMachine(const sim::MachineConfig& config)
-        : pc_(sim::build_simulated_pc(config)), attached_(&pc_->machine) {}
+        : pc_(sim::build_simulated_pc(config)), attached_(pc_.get()) {}
     sim::Machine& machine() { return pc_->machine; }
 
 private:

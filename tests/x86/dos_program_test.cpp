@@ -48,7 +48,7 @@ TEST(ComLoader, EndsWithTheExitCodeOfEachWay) {
     for (const Case& c : cases) {
         const x86_test::Run run = run_code(c.code, sim::CpuClass::I8088, false);
         ASSERT_EQ(run.stop, StopReason::ProcessEnded);
-        EXPECT_EQ(run.pc->machine.exit_code(), c.exit_code);
+        EXPECT_EQ(run.pc->dos.exit_code, c.exit_code);
     }
 }
 
@@ -120,7 +120,7 @@ struct CallCounter : sim::PortTracer {
 // (INT 60h, an IRET), and the trace has a return for every call.
 TEST(InterruptHooks, EachCallReachesTheHooksOnceAndIsTracedInPairs) {
     sim::SimulatedPc pc(x86_test::machine_with(sim::CpuClass::I386));
-    const uint16_t resident = pc.machine.allocate_resident_paragraphs(1);
+    const uint16_t resident = sim::allocate_resident_paragraphs(pc.dos, 1);
     pc.machine.memory()[sim::Machine::linear_address(resident, 0)] = 0xCF;  // IRET
     pc.machine.set_vector(0x60, resident, 0);
     PassingHook dos_hook;
@@ -129,11 +129,11 @@ TEST(InterruptHooks, EachCallReachesTheHooksOnceAndIsTracedInPairs) {
     pc.machine.hook_interrupt(0x21, &dos_hook);
     pc.machine.hook_interrupt(0x60, &own_hook);
     pc.machine.set_port_tracer(&counter);
-    sim::x86::Processor cpu(pc.machine);
+    sim::x86::Processor cpu(pc.machine, pc.dos);
     // MOV AH,30h; INT 21h; INT 60h; INT 20h.
     const std::vector<uint8_t> code = {0xB4, 0x30, 0xCD, 0x21, 0xCD, 0x60, 0xCD, 0x20};
     std::string problem;
-    ASSERT_TRUE(sim::load_com_program(pc.machine, code.data(), code.size(), "", "C:\\T.COM",
+    ASSERT_TRUE(sim::load_com_program(pc.machine, pc.dos, code.data(), code.size(), "", "C:\\T.COM",
                                       cpu.registers(), problem))
         << problem;
     ASSERT_EQ(cpu.run(1000), StopReason::ProcessEnded) << cpu.fault().cause;
@@ -145,7 +145,7 @@ TEST(InterruptHooks, EachCallReachesTheHooksOnceAndIsTracedInPairs) {
     pc.machine.set_port_tracer(nullptr);
     pc.machine.unhook_interrupt(0x21, &dos_hook);
     pc.machine.unhook_interrupt(0x60, &own_hook);
-    EXPECT_FALSE(pc.machine.any_interrupt_hooks());
+    EXPECT_TRUE(pc.machine.hooked_interrupts().empty());
 }
 
 struct FaultCase {

@@ -123,8 +123,8 @@ TEST(DivideError, DosSaysDivideOverflowAndEndsTheProgram) {
         const x86_test::Run run =
             run_code({0x31, 0xDB, 0xF7, 0xF3, 0xB8, 0x05, 0x4C, 0xCD, 0x21}, cpu, false);
         ASSERT_EQ(run.stop, StopReason::ProcessEnded) << run.cpu->fault().cause;
-        EXPECT_EQ(run.pc->machine.standard_output(), "\r\nDivide overflow\r\n");
-        EXPECT_EQ(run.pc->machine.exit_code(), 0) << "not the program's own AL=05h";
+        EXPECT_EQ(run.pc->dos.standard_output, "\r\nDivide overflow\r\n");
+        EXPECT_EQ(run.pc->dos.exit_code, 0) << "not the program's own AL=05h";
     }
 }
 

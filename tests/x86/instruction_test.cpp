@@ -185,7 +185,7 @@ TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
         const char* name;
         std::vector<uint8_t> setup;  // run in both measurements
         std::vector<uint8_t> code;   // the sequence itself
-        void (*host)(sim::Machine&);
+        void (*host)(sim::FirmwareGate&);
     };
     std::vector<uint8_t> full_pass;
     for (int i = 0; i < 101; ++i) full_pass.insert(full_pass.end(), {0x89, 0xD8, 0xF7, 0xF6});
@@ -201,21 +201,21 @@ TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
     const std::vector<uint8_t> five_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55, 0x55, 0xB1, 5};
     const Sequence sequences[] = {
         {"full division passes", three_passes, full_passes,
-         [](sim::Machine& m) { sim::FirmwareGate(m).run_division_passes(3, true); }},
+         [](sim::FirmwareGate& gate) { gate.run_division_passes(3, true); }},
         // XOR DX,DX; MOV AX,BX; DIV SI; DEC CL; JZ done; JMP SHORT back.
         {"short division passes",
          five_passes,
          {0x31, 0xD2, 0x89, 0xD8, 0xF7, 0xF6, 0xFE, 0xC9, 0x74, 0x02, 0xEB, 0xF6},
-         [](sim::Machine& m) { sim::FirmwareGate(m).run_division_passes(5, false); }},
+         [](sim::FirmwareGate& gate) { gate.run_division_passes(5, false); }},
         // CLI; MOV CX,80, then JCXZ done; five NOPs; LOOP back.
         {"no-operation loop",
          {0xFA, 0xB9, 80, 0x00},
          {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
-         [](sim::Machine& m) { sim::FirmwareGate(m).nop_loop(80); }},
+         [](sim::FirmwareGate& gate) { gate.nop_loop(80); }},
         {"empty no-operation loop",
          {0xFA, 0xB9, 0x00, 0x00},
          {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
-         [](sim::Machine& m) { sim::FirmwareGate(m).nop_loop(0); }},
+         [](sim::FirmwareGate& gate) { gate.nop_loop(0); }},
     };
     const sim::CpuClass classes[] = {sim::CpuClass::I8088, sim::CpuClass::I80188,
                                      sim::CpuClass::I286, sim::CpuClass::I386, sim::CpuClass::I486};
@@ -232,8 +232,9 @@ TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
                 static_cast<int64_t>(timed.pc->machine.now_ps() - bare.pc->machine.now_ps());
 
             sim::Machine& host = bare.pc->machine;
+            sim::FirmwareGate gate(host, bare.pc->dos);
             const uint64_t start = host.now_ps();
-            sequence.host(host);
+            sequence.host(gate);
             const int64_t charged = static_cast<int64_t>(host.now_ps() - start);
             const double clock_ps = 1e12 / static_cast<double>(sim::cpu_clock_hz(host.config().pc));
             EXPECT_NEAR(static_cast<double>(interpreted), static_cast<double>(charged),

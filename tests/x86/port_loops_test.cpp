@@ -115,12 +115,12 @@ Outcome run_loop(const Clocking& clocking, const std::vector<uint8_t>& code, uin
     Recorder recorder;
     Watcher watcher(recorder, kTracerAttachedAt);
     pc.machine.set_time_observer(&watcher, kObserverIntervalPs);
-    sim::x86::Processor cpu(pc.machine);
+    sim::x86::Processor cpu(pc.machine, pc.dos);
     cpu.run_port_loops_at_once(at_once);
     std::vector<uint8_t> program = code;
     program.insert(program.end(), x86_test::kEnd.begin(), x86_test::kEnd.end());
     std::string problem;
-    sim::load_com_program(pc.machine, program.data(), program.size(), "", "C:\\TEST.COM",
+    sim::load_com_program(pc.machine, pc.dos, program.data(), program.size(), "", "C:\\TEST.COM",
                           cpu.registers(), problem);
     Outcome outcome;
     outcome.stop = cpu.run(limit);

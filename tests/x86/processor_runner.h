@@ -41,10 +41,10 @@ inline Run run_code_on(const sim::MachineConfig& config, std::vector<uint8_t> co
     if (append_end) code.insert(code.end(), kEnd.begin(), kEnd.end());
     Run run;
     run.pc = std::make_unique<sim::SimulatedPc>(config);
-    run.cpu = std::make_unique<sim::x86::Processor>(run.pc->machine);
+    run.cpu = std::make_unique<sim::x86::Processor>(run.pc->machine, run.pc->dos);
     std::string problem;
-    sim::load_com_program(run.pc->machine, code.data(), code.size(), tail, "C:\\TEST.COM",
-                          run.cpu->registers(), problem);
+    sim::load_com_program(run.pc->machine, run.pc->dos, code.data(), code.size(), tail,
+                          "C:\\TEST.COM", run.cpu->registers(), problem);
     run.stop = run.cpu->run(limit);
     return run;
 }
@@ -67,17 +67,23 @@ public:
 struct ProcessorBench {
     OpenBus bus;
     std::unique_ptr<sim::Machine> machine;
+    sim::DosProcess dos;
     std::unique_ptr<sim::x86::Processor> cpu;
 
-    explicit ProcessorBench(sim::CpuClass cpu_class) {
+    // `sixteen_bit_bus`: an 8086 or 80186 rather than an 8088 or 80188;
+    // `hz`: the processor clock, when not the default machine's.
+    explicit ProcessorBench(sim::CpuClass cpu_class, bool sixteen_bit_bus = false,
+                            uint32_t hz = 0) {
         sim::MachineConfig config;
         config.pc.cpu = cpu_class;
+        config.pc.sixteen_bit_bus = sixteen_bit_bus;
+        config.pc.hz = hz;
         config.pc.processor_bench = true;
         config.adaptor.present = false;
         machine = std::make_unique<sim::Machine>(config);
         machine->attach_ports(0x0000, 0x8000, &bus);
         machine->attach_ports(0x8000, 0x8000, &bus);
-        cpu = std::make_unique<sim::x86::Processor>(*machine);
+        cpu = std::make_unique<sim::x86::Processor>(*machine, dos);
         machine->interrupts_off();
     }
 };
