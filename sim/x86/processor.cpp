@@ -134,9 +134,12 @@ StopReason Processor::run(uint64_t limit) {
     // (several instructions) stops the inner loop to have it counted again.
     uint64_t done = 0;
     for (;;) {
-        for (; done < limit && !stopped_; ++done) {
-            step();
-            if (pending_clocks_ >= kClockBatch) flush_clocks();
+        // Counting opcodes is a bench's and a test's: the run decides once,
+        // not each instruction.
+        if (opcode_counts_ != nullptr) {
+            run_steps<true>(done, limit);
+        } else {
+            run_steps<false>(done, limit);
         }
         if (!recount_) break;
         recount_ = false;
@@ -147,6 +150,15 @@ StopReason Processor::run(uint64_t limit) {
     return stopped_ ? stop_reason_ : StopReason::InstructionLimit;
 }
 
+template <bool kCounting>
+void Processor::run_steps(uint64_t& done, uint64_t limit) {
+    for (; done < limit && !stopped_; ++done) {
+        step<kCounting>();
+        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    }
+}
+
+template <bool kCounting>
 void Processor::step() {
     start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
@@ -158,7 +170,7 @@ void Processor::step() {
     const bool trap = (regs_.flags & kFlagTF) != 0;
     if (trap) no_trap_ = false;
     try {
-        decode_and_execute();
+        decode_and_execute<kCounting>();
     } catch (const SegmentOverrun& overrun) {
         // The instruction did not happen: only SP can have moved before
         // the access that overran.
@@ -194,9 +206,10 @@ unsigned Processor::instruction_length_at(uint8_t opcode) const {
 // no LOCK to check and no length to limit. A prefix byte's row
 // (op_prefix) goes the long way, kept out of line so that this path needs
 // no stack frame.
+template <bool kCounting>
 void Processor::decode_and_execute() {
     const uint8_t opcode = fetch8();
-    if (opcode_counts_ != nullptr) count_unprefixed(opcode);
+    if (kCounting) count_unprefixed(opcode);
     execute(opcode);
 }
 

@@ -89,7 +89,12 @@ private:
         uint8_t number;
     };
 
+    // kCounting: each instruction counted under its opcode (count_opcodes).
+    template <bool kCounting>
+    void run_steps(uint64_t& done, uint64_t limit);
+    template <bool kCounting>
     void step();
+    template <bool kCounting>
     void decode_and_execute();
     void count_unprefixed(uint8_t opcode);
     void decode_prefixed(uint8_t first);
