@@ -14,27 +14,17 @@
 // instruction mix, 5 % on the register loop; a switch over row numbers
 // whose cases jump on to the rows costs a table load and a jump more).
 #include "sim/firmware/dosbox_stubs.h"
+#include "sim/x86/address_forms.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
+#include "sim/x86/memory_forms.h"
 #include "sim/x86/processor.h"
 #include "sim/x86/register_forms.h"
 
 namespace sim::x86 {
 
 namespace {
-
-// The 16-bit addressing forms of the ModRM byte: base and index registers,
-// and whether the default segment is SS (BP-based forms).
-struct AddressForm {
-    int8_t base;
-    int8_t index;
-    bool stack;
-};
-constexpr AddressForm kAddressForms[8] = {
-    {kBX, kSI, false}, {kBX, kDI, false}, {kBP, kSI, true}, {kBP, kDI, true},
-    {-1, kSI, false},  {-1, kDI, false},  {kBP, -1, true},  {kBX, -1, false},
-};
 
 // The condition of Jcc (70h-7Fh) number `code`, from FLAGS: the five flags
 // the conditions read (CF, PF, ZF, SF, OF) make an index into a bit mask
@@ -90,7 +80,7 @@ void Processor::decode_address(uint8_t modrm) {
     const AddressForm& form = kAddressForms[rm_];
     uint16_t address = 0;
     bool stack = form.stack;
-    if (mod_ == 0 && rm_ == 6) {
+    if (mod_ == 0 && rm_ == kDirectAddressRm) {
         address = fetch16();
         stack = false;
     } else {

@@ -237,6 +237,21 @@ private:
     template <typename T>
     bool mov_register_form(bool to_reg);
     bool inc_dec_register_form();
+    // memory_forms.h: the memory forms of MOV in line.
+    struct MemoryOperand {
+        uint32_t address;  // linear
+        uint16_t offset;
+        uint8_t length;  // of the instruction from its ModRM byte on
+    };
+    MemoryOperand memory_operand(uint8_t modrm) const;
+    template <typename T>
+    bool mov_memory_form(bool to_reg);
+    template <typename T>
+    bool mov_form(bool to_reg);
+    uint16_t code_word(uint16_t ahead) const {
+        return static_cast<uint16_t>(code_byte(ahead) |
+                                     (code_byte(static_cast<uint16_t>(ahead + 1)) << 8));
+    }
     bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;

@@ -64,6 +64,12 @@ inline __attribute__((always_inline)) bool Processor::mov_register_form(bool to_
     return true;
 }
 
+// MOV's register form, else its memory form (memory_forms.h).
+template <typename T>
+inline __attribute__((always_inline)) bool Processor::mov_form(bool to_reg) {
+    return mov_register_form<T>(to_reg) || mov_memory_form<T>(to_reg);
+}
+
 // FEh /0 and /1 with a byte register: INC and DEC (the firmware's entries,
 // FE F8 and FE 38, are /7 and a memory form: the row's).
 inline __attribute__((always_inline)) bool Processor::inc_dec_register_form() {
@@ -88,10 +94,10 @@ KORVEDIA_X86_REGISTER_FORM_ROW(alu_rm8_reg8, alu_register_form<uint8_t>(opcode, 
 KORVEDIA_X86_REGISTER_FORM_ROW(alu_rm16_reg16, alu_register_form<uint16_t>(opcode, false))
 KORVEDIA_X86_REGISTER_FORM_ROW(alu_reg8_rm8, alu_register_form<uint8_t>(opcode, true))
 KORVEDIA_X86_REGISTER_FORM_ROW(alu_reg16_rm16, alu_register_form<uint16_t>(opcode, true))
-KORVEDIA_X86_REGISTER_FORM_ROW(mov_rm8_reg8, mov_register_form<uint8_t>(false))
-KORVEDIA_X86_REGISTER_FORM_ROW(mov_rm16_reg16, mov_register_form<uint16_t>(false))
-KORVEDIA_X86_REGISTER_FORM_ROW(mov_reg8_rm8, mov_register_form<uint8_t>(true))
-KORVEDIA_X86_REGISTER_FORM_ROW(mov_reg16_rm16, mov_register_form<uint16_t>(true))
+KORVEDIA_X86_REGISTER_FORM_ROW(mov_rm8_reg8, mov_form<uint8_t>(false))
+KORVEDIA_X86_REGISTER_FORM_ROW(mov_rm16_reg16, mov_form<uint16_t>(false))
+KORVEDIA_X86_REGISTER_FORM_ROW(mov_reg8_rm8, mov_form<uint8_t>(true))
+KORVEDIA_X86_REGISTER_FORM_ROW(mov_reg16_rm16, mov_form<uint16_t>(true))
 KORVEDIA_X86_REGISTER_FORM_ROW(group_fe, inc_dec_register_form())
 #undef KORVEDIA_X86_REGISTER_FORM_ROW
 
