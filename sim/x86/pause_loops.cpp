@@ -37,26 +37,6 @@ constexpr unsigned kPauseLoopBytes = 6;
 
 }  // namespace
 
-bool Processor::straight_loop_allowed() const {
-    return (regs_.flags & kFlagTF) == 0 && opcode_counts_ == nullptr && port_loops_at_once_;
-}
-
-bool Processor::steps_allowed(uint64_t steps) const {
-    return straight_loop_allowed() && run_end_ - instructions_ >= steps;
-}
-
-void Processor::begin_step() {
-    // The run loop's batch check after the instruction before.
-    if (pending_clocks_ >= kClockBatch) flush_clocks();
-}
-
-void Processor::count_steps(uint64_t steps) {
-    instructions_ += steps;
-    // The run loop counts its steps again.
-    recount_ = true;
-    stopped_ = true;
-}
-
 // `clocks` are the clocks of a pass's instructions, the first one (just run)
 // included and the last the back jump taken; `exit_clocks` that jump not
 // taken. `passes` is the count of passes left, this one included. Returns

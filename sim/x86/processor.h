@@ -183,12 +183,26 @@ private:
     void after_short_jump(int8_t displacement) {
         if (displacement == 0) run_pause_loop();
     }
-    bool straight_loop_allowed() const;
+    // In line: the delay routine's steps run a quarter of a million times
+    // in a menu walk.
+    bool straight_loop_allowed() const {
+        return (regs_.flags & kFlagTF) == 0 && opcode_counts_ == nullptr && port_loops_at_once_;
+    }
     // Steps run in one go: `steps` fit the run's limit; before each, the
     // run loop's batch check; after them, the run loop's count.
-    bool steps_allowed(uint64_t steps) const;
-    void begin_step();
-    void count_steps(uint64_t steps);
+    bool steps_allowed(uint64_t steps) const {
+        return straight_loop_allowed() && run_end_ - instructions_ >= steps;
+    }
+    void begin_step() {
+        // The run loop's batch check after the instruction before.
+        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    }
+    void count_steps(uint64_t steps) {
+        instructions_ += steps;
+        // The run loop counts its steps again.
+        recount_ = true;
+        stopped_ = true;
+    }
     // delay_routine.cpp: the delay-read routine's call and return around
     // its reads, met at the CALL (PUSH CX and MOV CL,AL at the target) and
     // after the last read.
