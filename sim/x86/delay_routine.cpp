@@ -76,6 +76,22 @@ void Processor::enter_delay_routine() {
     charge(clocks_[count == 0 ? kClockJccTaken : kClockJccNotTaken]);
     regs_.ip = static_cast<uint16_t>(start + (count == 0 ? kDoneAt : kReadAt));
     count_steps(kStepsAround);
+    if (count == 1) read_once_and_leave(start);
+}
+
+// At the IN of a call for one read: the read as the IN makes it, then, as
+// after the IN the port loop would (a count of 1 leaves it no passes), the
+// way out. With a tracer attached the IN's step ends there, as the port
+// loop is not met then either.
+void Processor::read_once_and_leave(uint16_t start) {
+    if (machine_.port_tracer() != nullptr || !steps_allowed(1 + kStepsAround)) return;
+    begin_step();
+    flush_clocks();
+    ++outside_events_;
+    regs_.set_byte(kAL, machine_.in(kRoutine[kReadAt + 1]));
+    regs_.ip = static_cast<uint16_t>(start + kAfterRead);
+    count_steps(1);
+    if (machine_.port_tracer() == nullptr) leave_delay_routine();
 }
 
 // After the routine's last read, CL at 1: DEC CL, JNZ not taken, POP CX and

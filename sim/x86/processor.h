@@ -214,6 +214,7 @@ private:
     bool delay_routine_at(uint16_t offset) const;
     void enter_delay_routine();
     void leave_delay_routine();
+    void read_once_and_leave(uint16_t start);
     uint64_t run_straight_passes(const uint32_t* clocks, unsigned length, uint32_t exit_clocks,
                                  uint64_t passes);
     void run_nop_loop();
