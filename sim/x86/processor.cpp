@@ -113,11 +113,6 @@ void Processor::code_address_fault() {
                 hex_text(regs_.ip, 4));
 }
 
-void Processor::near_jump(uint16_t offset) {
-    regs_.ip = offset;
-    check_code_address();
-}
-
 void Processor::far_jump(uint16_t segment, uint16_t offset) {
     regs_.seg[kCS] = segment;
     regs_.ip = offset;

@@ -345,7 +345,10 @@ private:
     }
     void set_flags(uint32_t value);  // as POPF: writable bits, IF to the machine
     void far_jump(uint16_t segment, uint16_t offset);
-    void near_jump(uint16_t offset);
+    void near_jump(uint16_t offset) {
+        regs_.ip = offset;
+        check_code_address();
+    }
     // A jump that lands outside the RAM above the vector table and BIOS
     // data area is a fault, unless it lands in the ROM.
     void check_code_address() {
