@@ -14,7 +14,6 @@
 // instruction mix, 5 % on the register loop; a switch over row numbers
 // whose cases jump on to the rows costs a table load and a jump more).
 #include "sim/firmware/dosbox_stubs.h"
-#include "sim/x86/address_forms.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
@@ -77,24 +76,12 @@ bool Processor::lock_allowed(uint8_t op) const {
 
 void Processor::decode_address(uint8_t modrm) {
     charge(address_clocks_[modrm]);
-    const AddressForm& form = kAddressForms[rm_];
-    uint16_t address = 0;
-    bool stack = form.stack;
-    if (mod_ == 0 && rm_ == kDirectAddressRm) {
-        address = fetch16();
-        stack = false;
-    } else {
-        if (form.base >= 0) address = regs_.word(static_cast<Reg16>(form.base));
-        if (form.index >= 0)
-            address = static_cast<uint16_t>(address + regs_.word(static_cast<Reg16>(form.index)));
-        if (mod_ == 1) {
-            address = static_cast<uint16_t>(address + static_cast<int8_t>(fetch8()));
-        } else if (mod_ == 2) {
-            address = static_cast<uint16_t>(address + fetch16());
-        }
-    }
-    ea_ = address;
-    ea_seg_ = segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[stack ? kSS : kDS];
+    // IP is past the ModRM byte; the operand is found from the byte itself.
+    regs_.ip = static_cast<uint16_t>(regs_.ip - 1);
+    const MemoryOperand operand = memory_operand(modrm);
+    regs_.ip = static_cast<uint16_t>(regs_.ip + operand.length);
+    ea_ = operand.offset;
+    ea_seg_ = operand.segment;
 }
 
 // 8Fh, C6h and C7h with /r not 0: undefined from the 286 on (the 8086

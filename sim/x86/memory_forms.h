@@ -44,6 +44,7 @@ inline __attribute__((always_inline)) Processor::MemoryOperand Processor::memory
     }
     const uint16_t segment =
         segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[stack ? kSS : kDS];
+    operand.segment = segment;
     operand.offset = offset;
     operand.address = linear(segment, offset);
     return operand;

@@ -255,6 +255,7 @@ private:
     // memory_forms.h: the memory forms of MOV in line.
     struct MemoryOperand {
         uint32_t address;  // linear
+        uint16_t segment;
         uint16_t offset;
         uint8_t length;  // of the instruction from its ModRM byte on
     };
