@@ -21,12 +21,12 @@ inline __attribute__((always_inline)) Processor::MemoryOperand Processor::memory
     const unsigned mod = modrm >> 6;
     const unsigned rm = modrm & 7;
     const AddressForm& form = kAddressForms[rm];
-    MemoryOperand operand;
+    uint8_t length = 1;
     bool stack = form.stack;
     uint16_t offset = 0;
     if (mod == 0 && rm == kDirectAddressRm) {
         offset = code_word(1);
-        operand.length = 3;
+        length = 3;
         stack = false;
     } else {
         if (form.base >= 0) offset = regs_.word(static_cast<Reg16>(form.base));
@@ -34,20 +34,15 @@ inline __attribute__((always_inline)) Processor::MemoryOperand Processor::memory
             offset = static_cast<uint16_t>(offset + regs_.word(static_cast<Reg16>(form.index)));
         if (mod == 1) {
             offset = static_cast<uint16_t>(offset + static_cast<int8_t>(code_byte(1)));
-            operand.length = 2;
+            length = 2;
         } else if (mod == 2) {
             offset = static_cast<uint16_t>(offset + code_word(1));
-            operand.length = 3;
-        } else {
-            operand.length = 1;
+            length = 3;
         }
     }
     const uint16_t segment =
         segment_override_ >= 0 ? regs_.seg[segment_override_] : regs_.seg[stack ? kSS : kDS];
-    operand.segment = segment;
-    operand.offset = offset;
-    operand.address = linear(segment, offset);
-    return operand;
+    return MemoryOperand{linear(segment, offset), segment, offset, length};
 }
 
 // `to_reg`: a load (8Ah, 8Bh), else a store (88h, 89h).
