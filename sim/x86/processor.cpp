@@ -53,13 +53,14 @@ Processor::Processor(Machine& machine, DosProcess& dos)
       word_clocks_(),
       word_port_one_cycle_(),
       guards_(!machine.config().pc.processor_bench),
-      limit_faults_(class_.segment_limit_faults) {
+      limit_faults_(class_.segment_limit_faults),
+      through_queue_(fetches_through_byte_bus(machine.config().pc)) {
     // On a bench every address is RAM and may hold code.
     ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
     rom_start_ = guards_ ? kRomStart : kMegabyte;
     lowest_code_ = guards_ ? kLowestCode : 0;
     const uint8_t second_cycle = clocks_[kClockSecondBusCycle];
-    const bool byte_bus = !machine.config().pc.sixteen_bit_bus && !class_.has_80286_instructions;
+    const bool byte_bus = through_queue_;
     word_clocks_[0] = byte_bus ? second_cycle : 0;
     word_clocks_[1] = second_cycle;
     word_port_one_cycle_[0] = !byte_bus;
@@ -86,6 +87,7 @@ void Processor::flush_clocks() {
     if (pending_clocks_ == 0) return;
     const uint64_t clocks = pending_clocks_;
     pending_clocks_ = 0;
+    flushed_clocks_ += clocks;
     machine_.spend_cycles(clocks);
 }
 
@@ -114,11 +116,13 @@ void Processor::code_address_fault() {
 }
 
 void Processor::near_jump(uint16_t offset) {
+    transfer();
     regs_.ip = offset;
     check_code_address();
 }
 
 void Processor::far_jump(uint16_t segment, uint16_t offset) {
+    transfer();
     regs_.seg[kCS] = segment;
     regs_.ip = offset;
     check_code_address();
@@ -134,9 +138,11 @@ StopReason Processor::run(uint64_t limit) {
     // (several instructions) stops the inner loop to have it counted again.
     uint64_t done = 0;
     for (;;) {
-        for (; done < limit && !stopped_; ++done) {
-            step();
-            if (pending_clocks_ >= kClockBatch) flush_clocks();
+        // The class's accounting is chosen here, not per instruction.
+        if (through_queue_) {
+            run_steps<true>(done, limit);
+        } else {
+            run_steps<false>(done, limit);
         }
         if (!recount_) break;
         recount_ = false;
@@ -145,6 +151,42 @@ StopReason Processor::run(uint64_t limit) {
     }
     flush_clocks();
     return stopped_ ? stop_reason_ : StopReason::InstructionLimit;
+}
+
+template <bool kThroughQueue>
+void Processor::run_steps(uint64_t& done, uint64_t limit) {
+    for (; done < limit && !stopped_; ++done) {
+        if (kThroughQueue) {
+            step_through_queue();
+        } else {
+            step();
+        }
+        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    }
+}
+
+void Processor::step_through_queue() {
+    charge(queue_.take(queued_instruction_length()));
+    const uint64_t before = flushed_clocks_ + pending_clocks_;
+    transferred_ = false;
+    step();
+    queue_.fill(flushed_clocks_ + pending_clocks_ - before, transferred_);
+}
+
+// The length of the instruction at CS:IP with its prefixes.
+unsigned Processor::queued_instruction_length() const {
+    uint8_t code[kLengthWindow];
+    unsigned prefixes = 0;
+    for (;;) {
+        const uint8_t byte = code_byte(static_cast<uint16_t>(prefixes));
+        // The segment prefixes and F0h-F3h, as decode_and_execute tells them.
+        const bool prefix = (byte & 0xE7) == 0x26 || (byte & 0xFC) == 0xF0;
+        if (!prefix || prefixes == kMaxInstructionBytes) break;
+        ++prefixes;
+    }
+    for (unsigned i = 0; i < kLengthWindow; ++i)
+        code[i] = code_byte(static_cast<uint16_t>(prefixes + i));
+    return prefixes + instruction_length(code);
 }
 
 void Processor::step() {
@@ -393,6 +435,7 @@ void Processor::enter_hooked_vector() {
                       (regs_.flags & kFlagCF));
             regs_.seg[kCS] = return_segment;
             regs_.ip = return_offset;
+            transfer();
         }
         return;
     }

@@ -35,6 +35,7 @@
 #include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
 #include "sim/x86/opcode_rows.h"
+#include "sim/x86/prefetch_queue.h"
 #include "sim/x86/processor_class.h"
 #include "sim/x86/registers.h"
 
@@ -88,7 +89,13 @@ private:
         uint8_t number;
     };
 
+    template <bool kThroughQueue>
+    void run_steps(uint64_t& done, uint64_t limit);
     void step();
+    // step() on the byte-wide bus: the instruction waits for its bytes
+    // (prefetch_queue.h).
+    void step_through_queue();
+    unsigned queued_instruction_length() const;
     void decode_and_execute();
     [[gnu::noinline]] void decode_prefixed(uint8_t first);
     unsigned instruction_length_at(uint8_t opcode) const;
@@ -249,6 +256,10 @@ private:
     void set_flags(uint32_t value);  // as POPF: writable bits, IF to the machine
     void far_jump(uint16_t segment, uint16_t offset);
     void near_jump(uint16_t offset);
+    // A transfer of control, which empties the prefetch queue.
+    void transfer() {
+        transferred_ = true;
+    }
     // A jump that lands outside the RAM above the vector table and BIOS
     // data area is a fault, unless it lands in the ROM.
     void check_code_address() {
@@ -325,6 +336,11 @@ private:
     bool recount_ = false;  // stopped_ set to have run() count the steps again
     bool port_loops_at_once_ = true;
     uint64_t pending_clocks_ = 0;
+    uint64_t flushed_clocks_ = 0;  // every clock handed to the machine's clock
+    // The byte-wide bus's prefetch queue, and whether this class has it.
+    PrefetchQueue queue_;
+    bool through_queue_;
+    bool transferred_ = false;  // the instruction transferred control
     uint64_t* opcode_counts_ = nullptr;
 
     // The tick count and the midnight flag (0040:006C-0070h), linear: the
