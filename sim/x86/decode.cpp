@@ -7,17 +7,18 @@
 // class's dispatch table, built once from its opcode map
 // (ProcessorClass::opcode_runs_as), gives every opcode its row, so that an
 // opcode the class does not define or the 8086's alias of another is
-// decided by the table, not by the row. execute() is one switch over the
-// row numbers whose every case jumps on to its row, kept out of line: so
-// the switch needs no stack frame, and each row saves only the registers
-// it uses (in line in the switch, every instruction paid for the frame the
-// largest row needs; 6 % slower on the instruction mix, 5 % on the
-// register loop).
+// decided by the table, not by the row. The table holds each opcode's row
+// function itself, kept out of line: execute() is one indirect call, and
+// each row saves only the registers it uses (in line in one switch, every
+// instruction paid for the frame the largest row needs; 6 % slower on the
+// instruction mix, 5 % on the register loop; a switch over row numbers
+// whose cases jump on to the rows costs a table load and a jump more).
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
 #include "sim/x86/processor.h"
+#include "sim/x86/register_forms.h"
 
 namespace sim::x86 {
 
@@ -35,38 +36,30 @@ constexpr AddressForm kAddressForms[8] = {
     {-1, kSI, false},  {-1, kDI, false},  {kBP, -1, true},  {kBX, -1, false},
 };
 
-// The condition of Jcc (70h-7Fh) number `code`, from FLAGS.
-bool condition(uint8_t code, uint32_t f) {
-    const bool cf = f & kFlagCF, zf = f & kFlagZF, sf = f & kFlagSF, of = f & kFlagOF,
-               pf = f & kFlagPF;
-    bool result = false;
-    switch (code >> 1) {
-        case 0:
-            result = of;
-            break;
-        case 1:
-            result = cf;
-            break;
-        case 2:
-            result = zf;
-            break;
-        case 3:
-            result = cf || zf;
-            break;
-        case 4:
-            result = sf;
-            break;
-        case 5:
-            result = pf;
-            break;
-        case 6:
-            result = sf != of;
-            break;
-        default:
-            result = zf || sf != of;
-            break;
+// The condition of Jcc (70h-7Fh) number `code`, from FLAGS: the five flags
+// the conditions read (CF, PF, ZF, SF, OF) make an index into a bit mask
+// of each condition, so that one row serves the sixteen without a jump on
+// the code.
+struct ConditionTable {
+    uint32_t taken[16];
+    ConditionTable() : taken() {
+        for (unsigned index = 0; index < 32; ++index) {
+            const bool cf = index & 1, pf = index & 2, zf = index & 4, sf = index & 8,
+                       of = index & 16;
+            const bool pairs[8] = {of, cf, zf, cf || zf, sf, pf, sf != of, zf || sf != of};
+            for (unsigned code = 0; code < 16; ++code) {
+                if (pairs[code >> 1] != ((code & 1) != 0)) taken[code] |= 1u << index;
+            }
+        }
     }
-    return (code & 1) ? !result : result;
+};
+
+const ConditionTable kConditions;
+
+bool condition(uint8_t code, uint32_t f) {
+    const uint32_t index = (f & kFlagCF) | ((f & kFlagPF) >> 1) | ((f & (kFlagZF | kFlagSF)) >> 4) |
+                           ((f & kFlagOF) >> 7);
+    return (kConditions.taken[code] >> index) & 1;
 }
 
 }  // namespace
@@ -92,13 +85,8 @@ bool Processor::lock_allowed(uint8_t op) const {
     return false;
 }
 
-void Processor::decode_modrm() {
-    const uint8_t modrm = fetch8();
-    mod_ = modrm >> 6;
-    reg_ = (modrm >> 3) & 7;
-    rm_ = modrm & 7;
+void Processor::decode_address(uint8_t modrm) {
     charge(address_clocks_[modrm]);
-    if (mod_ == 3) return;
     const AddressForm& form = kAddressForms[rm_];
     uint16_t address = 0;
     bool stack = form.stack;
@@ -481,8 +469,9 @@ bool Processor::refuses_reg_field() {
 }
 
 // NOP, and WAIT: no coprocessor to wait for.
-[[gnu::noinline]] void Processor::op_nop(uint8_t) {
+[[gnu::noinline]] void Processor::op_nop(uint8_t op) {
     charge(clocks_[kClockNop]);
+    after_nop(op);
 }
 
 [[gnu::noinline]] void Processor::op_xchg_ax_reg16(uint8_t op) {
@@ -791,6 +780,7 @@ void Processor::return_far(uint16_t release) {
     push16(regs_.ip);
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockCallNear]);
+    after_near_call();
 }
 
 [[gnu::noinline]] void Processor::op_jmp_near(uint8_t) {
@@ -810,6 +800,7 @@ void Processor::return_far(uint16_t release) {
     const int8_t displacement = static_cast<int8_t>(fetch8());
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockJmpShort]);
+    after_short_jump(displacement);
 }
 
 // --- HLT, the flag instructions and groups F6h, FEh, FFh ---
@@ -1038,6 +1029,7 @@ void Processor::fill_opcode_rows(uint8_t* rows) {
     rows[0xEA] = kRow_jmp_far;
     rows[0xEB] = kRow_jmp_short;
     rows[0xF1] = kRow_icebp;
+    for (unsigned op : {0x26u, 0x2Eu, 0x36u, 0x3Eu, 0xF0u, 0xF2u, 0xF3u}) rows[op] = kRow_prefix;
     rows[0xF4] = kRow_hlt;
     rows[0xF5] = kRow_cmc;
     rows[0xF6] = kRow_group_f6;
@@ -1052,13 +1044,18 @@ void Processor::fill_opcode_rows(uint8_t* rows) {
     rows[0xFF] = kRow_group_ff;
 }
 
-// One dispatch table per class: each opcode's row as the class's opcode
-// map has it.
-const uint8_t* Processor::dispatch_table(CpuClass cpu) {
+// One dispatch table per class: for each opcode, the function of its row as
+// the class's opcode map has it.
+const Processor::RowFunction* Processor::dispatch_table(CpuClass cpu) {
     struct ClassDispatch {
-        uint8_t table[kProcessorClassCount][256] = {};
+        RowFunction table[kProcessorClassCount][256] = {};
 
         ClassDispatch() {
+            static const RowFunction kRowFunctions[] = {
+#define KORVEDIA_X86_ROW_FUNCTION(name) &Processor::run_row<&Processor::op_##name>,
+                KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_ROW_FUNCTION)
+#undef KORVEDIA_X86_ROW_FUNCTION
+            };
             uint8_t rows[256];
             fill_opcode_rows(rows);
             for (unsigned c = 0; c < kProcessorClassCount; ++c) {
@@ -1073,7 +1070,9 @@ const uint8_t* Processor::dispatch_table(CpuClass cpu) {
                     } else if (runs_as < 256) {
                         row = rows[runs_as];
                     }
-                    table[c][op] = row;
+                    // F1h is a prefix (LOCK) on the 8086 and 8088 only.
+                    if (op == 0xF1 && !processor.has_80186_instructions) row = kRow_prefix;
+                    table[c][op] = kRowFunctions[row];
                 }
             }
         }
@@ -1081,22 +1080,6 @@ const uint8_t* Processor::dispatch_table(CpuClass cpu) {
     static const ClassDispatch dispatch;
     const auto index = static_cast<unsigned>(cpu);
     return dispatch.table[index < kProcessorClassCount ? index : 0];
-}
-
-// One switch over the row numbers: the compiler keeps the rows' functions
-// in one body behind one jump table, as fast as a switch over the opcode.
-void Processor::execute(uint8_t opcode) {
-    switch (dispatch_[opcode]) {
-#define KORVEDIA_X86_ROW_CASE(name) \
-    case kRow_##name:               \
-        op_##name(opcode);          \
-        return;
-        KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_ROW_CASE)
-#undef KORVEDIA_X86_ROW_CASE
-        default:
-            undefined_opcode();
-            return;
-    }
 }
 
 void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {

@@ -138,8 +138,15 @@ StopReason Processor::run(uint64_t limit) {
     // (several instructions) stops the inner loop to have it counted again.
     uint64_t done = 0;
     for (;;) {
-        // The class's accounting is chosen here, not per instruction.
+        // The class's accounting and the counting of opcodes (a bench's and
+        // a test's) are decided once a run, not each instruction.
         if (through_queue_) {
+            if (opcode_counts_ != nullptr) {
+                run_steps_through_queue<true>(done, limit);
+            } else {
+                run_steps_through_queue<false>(done, limit);
+            }
+        } else if (opcode_counts_ != nullptr) {
             run_steps<true>(done, limit);
         } else {
             run_steps<false>(done, limit);
@@ -153,23 +160,28 @@ StopReason Processor::run(uint64_t limit) {
     return stopped_ ? stop_reason_ : StopReason::InstructionLimit;
 }
 
-template <bool kThroughQueue>
+template <bool kCounting>
 void Processor::run_steps(uint64_t& done, uint64_t limit) {
     for (; done < limit && !stopped_; ++done) {
-        if (kThroughQueue) {
-            step_through_queue();
-        } else {
-            step();
-        }
+        step<kCounting>();
         if (pending_clocks_ >= kClockBatch) flush_clocks();
     }
 }
 
+template <bool kCounting>
+void Processor::run_steps_through_queue(uint64_t& done, uint64_t limit) {
+    for (; done < limit && !stopped_; ++done) {
+        step_through_queue<kCounting>();
+        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    }
+}
+
+template <bool kCounting>
 void Processor::step_through_queue() {
     charge(queue_.take(queued_instruction_length()));
     const uint64_t before = flushed_clocks_ + pending_clocks_;
     transferred_ = false;
-    step();
+    step<kCounting>();
     queue_.fill(flushed_clocks_ + pending_clocks_ - before, transferred_);
 }
 
@@ -179,8 +191,7 @@ unsigned Processor::queued_instruction_length() const {
     unsigned prefixes = 0;
     for (;;) {
         const uint8_t byte = code_byte(static_cast<uint16_t>(prefixes));
-        // The segment prefixes and F0h-F3h, as decode_and_execute tells them.
-        const bool prefix = (byte & 0xE7) == 0x26 || (byte & 0xFC) == 0xF0;
+        const bool prefix = dispatch_[byte] == &run_row<&Processor::op_prefix>;
         if (!prefix || prefixes == kMaxInstructionBytes) break;
         ++prefixes;
     }
@@ -189,13 +200,11 @@ unsigned Processor::queued_instruction_length() const {
     return prefixes + instruction_length(code);
 }
 
+template <bool kCounting>
 void Processor::step() {
     start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
     start_sp_ = regs_.word(kSP);
-    segment_override_ = -1;
-    repeat_ = 0;
-    locked_ = false;
     ++instructions_;
     // The trap flag as the instruction starts: set, the processor takes
     // INT 1 after it, unless the instruction itself entered an interrupt
@@ -203,11 +212,12 @@ void Processor::step() {
     const bool trap = (regs_.flags & kFlagTF) != 0;
     if (trap) no_trap_ = false;
     try {
-        decode_and_execute();
+        decode_and_execute<kCounting>();
     } catch (const SegmentOverrun& overrun) {
         // The instruction did not happen: only SP can have moved before
         // the access that overran.
         regs_.set_word(kSP, start_sp_);
+        clear_prefixes();
         exception_or_shutdown(overrun.number, true);
         return;
     }
@@ -234,18 +244,33 @@ unsigned Processor::instruction_length_at(uint8_t opcode) const {
     return instruction_length(code);
 }
 
-// Most instructions have no prefix: one test of the opcode's high bits
-// sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F), with no
-// LOCK to check and no length to limit. The rest go the long way, kept out
-// of line so that this path needs no stack frame.
+// Most instructions have no prefix: the dispatch table sends them on, with
+// no LOCK to check and no length to limit. A prefix byte's row
+// (op_prefix) goes the long way, kept out of line so that this path needs
+// no stack frame.
+template <bool kCounting>
 void Processor::decode_and_execute() {
     const uint8_t opcode = fetch8();
-    if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
-        if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
-        execute(opcode);
-        return;
-    }
-    decode_prefixed(opcode);
+    if (kCounting) count_unprefixed(opcode);
+    execute(opcode);
+}
+
+// A prefixed instruction is counted under its opcode by decode_prefixed.
+void Processor::count_unprefixed(uint8_t opcode) {
+    if (dispatch_[opcode] != &run_row<&Processor::op_prefix>) ++opcode_counts_[opcode];
+}
+
+// Between instructions no prefix is in force; only a prefixed instruction
+// sets one, and it is cleared when that instruction ends.
+[[gnu::noinline]] void Processor::op_prefix(uint8_t first) {
+    decode_prefixed(first);
+    clear_prefixes();
+}
+
+void Processor::clear_prefixes() {
+    segment_override_ = -1;
+    repeat_ = 0;
+    locked_ = false;
 }
 
 void Processor::decode_prefixed(uint8_t first) {

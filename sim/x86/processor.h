@@ -79,7 +79,8 @@ public:
     // byte (prefixes apart), 256 counters.
     void count_opcodes(uint64_t* counters) { opcode_counts_ = counters; }
     // On (the default), the system's short port wait loops run in one step
-    // through the machine (port_loops.cpp); off, instruction by instruction.
+    // through the machine (port_loops.cpp), and its NOP and pause loops in
+    // one step too (pause_loops.cpp); off, instruction by instruction.
     void run_port_loops_at_once(bool at_once) { port_loops_at_once_ = at_once; }
 
 private:
@@ -89,15 +90,23 @@ private:
         uint8_t number;
     };
 
-    template <bool kThroughQueue>
+    // kCounting: each instruction counted under its opcode (count_opcodes).
+    template <bool kCounting>
     void run_steps(uint64_t& done, uint64_t limit);
+    template <bool kCounting>
+    void run_steps_through_queue(uint64_t& done, uint64_t limit);
+    template <bool kCounting>
     void step();
     // step() on the byte-wide bus: the instruction waits for its bytes
     // (prefetch_queue.h).
+    template <bool kCounting>
     void step_through_queue();
     unsigned queued_instruction_length() const;
+    template <bool kCounting>
     void decode_and_execute();
-    [[gnu::noinline]] void decode_prefixed(uint8_t first);
+    void count_unprefixed(uint8_t opcode);
+    void decode_prefixed(uint8_t first);
+    void clear_prefixes();
     unsigned instruction_length_at(uint8_t opcode) const;
     void enter_interrupt(FarPointer handler, uint16_t return_segment, uint16_t return_offset);
     void exception(uint8_t number, bool restart);
@@ -115,8 +124,16 @@ private:
     // function of its row or group, which the class's dispatch table names
     // (the class's opcode map: undefined opcodes and the 8086's aliases are
     // decided there, once).
-    void execute(uint8_t opcode);
-    static const uint8_t* dispatch_table(CpuClass cpu);
+    // A row's function called as a plain function: the tables hold these,
+    // each a jump to its row (a member-function pointer costs a test of its
+    // virtual bit at every call).
+    using RowFunction = void (*)(Processor&, uint8_t);
+    template <void (Processor::*Row)(uint8_t)>
+    static void run_row(Processor& processor, uint8_t opcode) {
+        (processor.*Row)(opcode);
+    }
+    void execute(uint8_t opcode) { dispatch_[opcode](*this, opcode); }
+    static const RowFunction* dispatch_table(CpuClass cpu);
     static void fill_opcode_rows(uint8_t* rows);
 #define KORVEDIA_X86_DECLARE_ROW(name) void op_##name(uint8_t opcode);
     KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_DECLARE_ROW)
@@ -162,6 +179,39 @@ private:
         }
     }
     void count_passes(uint32_t passes);
+
+    // pause_loops.cpp: the calibration's NOP loop and the minimal pauses,
+    // met at a pass's first instruction (a NOP with LOOP five bytes on, a
+    // JMP $+2), run to their last pass in one step.
+    static constexpr uint8_t kNopOpcode = 0x90;
+    static constexpr uint8_t kLoopAfterNops = 0xE2;
+    void after_nop(uint8_t opcode) {
+        if (opcode == kNopOpcode && code_byte(4) == kLoopAfterNops) run_nop_loop();
+    }
+    void after_short_jump(int8_t displacement) {
+        if (displacement == 0) run_pause_loop();
+    }
+    bool straight_loop_allowed() const;
+    // Steps run in one go: `steps` fit the run's limit; before each, the
+    // run loop's batch check; after them, the run loop's count.
+    bool steps_allowed(uint64_t steps) const;
+    void begin_step();
+    void count_steps(uint64_t steps);
+    // delay_routine.cpp: the delay-read routine's call and return around
+    // its reads, met at the CALL (PUSH CX and MOV CL,AL at the target) and
+    // after the last read.
+    static constexpr uint8_t kPushCx = 0x51;
+    static constexpr uint8_t kMovRm8Reg8 = 0x88;
+    void after_near_call() {
+        if (code_byte(0) == kPushCx && code_byte(1) == kMovRm8Reg8) enter_delay_routine();
+    }
+    bool delay_routine_at(uint16_t offset) const;
+    void enter_delay_routine();
+    void leave_delay_routine();
+    uint64_t run_straight_passes(const uint32_t* clocks, unsigned length, uint32_t exit_clocks,
+                                 uint64_t passes);
+    void run_nop_loop();
+    void run_pause_loop();
     uint8_t code_byte(uint16_t ahead) const {
         return mem_[linear(regs_.seg[kCS], static_cast<uint16_t>(regs_.ip + ahead))];
     }
@@ -176,7 +226,25 @@ private:
         const uint16_t low = fetch8();
         return static_cast<uint16_t>(low | (fetch8() << 8));
     }
-    void decode_modrm();
+    // The ModRM byte: a register operand decoded in line, a memory operand's
+    // address out of line (decode.cpp).
+    void decode_modrm() {
+        const uint8_t modrm = fetch8();
+        mod_ = modrm >> 6;
+        reg_ = (modrm >> 3) & 7;
+        rm_ = modrm & 7;
+        // A register operand has no address to compute, nor its clocks.
+        if (mod_ != 3) decode_address(modrm);
+    }
+    void decode_address(uint8_t modrm);
+    // register_forms.h: the register-to-register ALU and MOV forms and INC
+    // and DEC of a byte register in line.
+    static constexpr uint8_t kModrmRegisterForm = 0xC0;  // mod 3 and up
+    template <typename T>
+    bool alu_register_form(uint8_t opcode, bool to_reg);
+    template <typename T>
+    bool mov_register_form(bool to_reg);
+    bool inc_dec_register_form();
     bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
@@ -293,7 +361,7 @@ private:
     FirmwareGate gate_;
     uint8_t* mem_;
     const ProcessorClass& class_;
-    const uint8_t* dispatch_;  // the class's row of each opcode
+    const RowFunction* dispatch_;  // the class's row of each opcode
     const uint8_t* clocks_;
     const uint8_t* address_clocks_;  // the effective address's, by ModRM byte
     // What a word transfer costs beyond the instruction's count, at an even
@@ -312,7 +380,8 @@ private:
     bool guards_;           // the PC's guards (off on a processor bench)
     bool limit_faults_;     // the class's segment_limit_faults, at hand
 
-    // The instruction being executed.
+    // The instruction being executed (the prefixes as they are between
+    // instructions: none).
     uint16_t start_ip_ = 0;
     int8_t segment_override_ = -1;
     uint8_t repeat_ = 0;   // 0, F2h or F3h
