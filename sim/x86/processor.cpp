@@ -25,6 +25,27 @@ constexpr unsigned kLengthWindow = 6;
 constexpr uint8_t kKeyboardCheck = 0x01;
 constexpr uint8_t kKeyboardEnhancedCheck = 0x11;
 
+// CALL, JMP, RET, INT and IRET: they transfer control wherever they lead.
+bool always_transfers(uint8_t opcode) {
+    switch (opcode) {
+        case 0x9A:  // CALL far
+        case 0xC2:  // RET imm16
+        case 0xC3:  // RET
+        case 0xCA:  // RETF imm16
+        case 0xCB:  // RETF
+        case 0xCC:  // INT 3
+        case 0xCD:  // INT imm8
+        case 0xCF:  // IRET
+        case 0xE8:  // CALL near
+        case 0xE9:  // JMP near
+        case 0xEA:  // JMP far
+        case 0xEB:  // JMP short
+            return true;
+        default:
+            return false;
+    }
+}
+
 const char* exception_name(uint8_t number) {
     switch (number) {
         case kDivideErrorInterrupt:
@@ -116,13 +137,11 @@ void Processor::code_address_fault() {
 }
 
 void Processor::near_jump(uint16_t offset) {
-    transfer();
     regs_.ip = offset;
     check_code_address();
 }
 
 void Processor::far_jump(uint16_t segment, uint16_t offset) {
-    transfer();
     regs_.seg[kCS] = segment;
     regs_.ip = offset;
     check_code_address();
@@ -176,22 +195,31 @@ void Processor::run_steps_through_queue(uint64_t& done, uint64_t limit) {
     }
 }
 
+// An instruction transferred control when it left CS:IP anywhere but at the
+// instruction after it, or when it is one that always does (a jump to the
+// next instruction empties the queue as any jump does). A conditional jump
+// taken to the next instruction is taken for one not taken.
 template <bool kCounting>
 void Processor::step_through_queue() {
-    charge(queue_.take(queued_instruction_length()));
+    const uint16_t segment = regs_.seg[kCS];
+    uint8_t opcode = 0;
+    const unsigned length = queued_instruction_length(opcode);
+    const uint16_t next = static_cast<uint16_t>(regs_.ip + length);
+    charge(queue_.take(length));
     const uint64_t before = flushed_clocks_ + pending_clocks_;
-    transferred_ = false;
     step<kCounting>();
-    queue_.fill(flushed_clocks_ + pending_clocks_ - before, transferred_);
+    const bool transferred =
+        regs_.ip != next || regs_.seg[kCS] != segment || always_transfers(opcode);
+    queue_.fill(flushed_clocks_ + pending_clocks_ - before, transferred);
 }
 
-// The length of the instruction at CS:IP with its prefixes.
-unsigned Processor::queued_instruction_length() const {
+// The length of the instruction at CS:IP with its prefixes, and its opcode.
+unsigned Processor::queued_instruction_length(uint8_t& opcode) const {
     uint8_t code[kLengthWindow];
     unsigned prefixes = 0;
     for (;;) {
-        const uint8_t byte = code_byte(static_cast<uint16_t>(prefixes));
-        const bool prefix = dispatch_[byte] == &run_row<&Processor::op_prefix>;
+        opcode = code_byte(static_cast<uint16_t>(prefixes));
+        const bool prefix = dispatch_[opcode] == &run_row<&Processor::op_prefix>;
         if (!prefix || prefixes == kMaxInstructionBytes) break;
         ++prefixes;
     }
@@ -200,8 +228,10 @@ unsigned Processor::queued_instruction_length() const {
     return prefixes + instruction_length(code);
 }
 
+// In line in each run loop: with the queue's loop calling it too, the
+// compiler would otherwise call it out of line from the plain loop as well.
 template <bool kCounting>
-void Processor::step() {
+[[gnu::always_inline]] inline void Processor::step() {
     start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
     start_sp_ = regs_.word(kSP);
@@ -460,7 +490,6 @@ void Processor::enter_hooked_vector() {
                       (regs_.flags & kFlagCF));
             regs_.seg[kCS] = return_segment;
             regs_.ip = return_offset;
-            transfer();
         }
         return;
     }

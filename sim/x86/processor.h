@@ -101,7 +101,7 @@ private:
     // (prefetch_queue.h).
     template <bool kCounting>
     void step_through_queue();
-    unsigned queued_instruction_length() const;
+    unsigned queued_instruction_length(uint8_t& opcode) const;
     template <bool kCounting>
     void decode_and_execute();
     void count_unprefixed(uint8_t opcode);
@@ -324,10 +324,6 @@ private:
     void set_flags(uint32_t value);  // as POPF: writable bits, IF to the machine
     void far_jump(uint16_t segment, uint16_t offset);
     void near_jump(uint16_t offset);
-    // A transfer of control, which empties the prefetch queue.
-    void transfer() {
-        transferred_ = true;
-    }
     // A jump that lands outside the RAM above the vector table and BIOS
     // data area is a fault, unless it lands in the ROM.
     void check_code_address() {
@@ -405,11 +401,6 @@ private:
     bool recount_ = false;  // stopped_ set to have run() count the steps again
     bool port_loops_at_once_ = true;
     uint64_t pending_clocks_ = 0;
-    uint64_t flushed_clocks_ = 0;  // every clock handed to the machine's clock
-    // The byte-wide bus's prefetch queue, and whether this class has it.
-    PrefetchQueue queue_;
-    bool through_queue_;
-    bool transferred_ = false;  // the instruction transferred control
     uint64_t* opcode_counts_ = nullptr;
 
     // The tick count and the midnight flag (0040:006C-0070h), linear: the
@@ -428,6 +419,11 @@ private:
         Registers regs;
     };
     TickPoll tick_poll_;
+
+    uint64_t flushed_clocks_ = 0;  // every clock handed to the machine's clock
+    // The byte-wide bus's prefetch queue, and whether this class has it.
+    PrefetchQueue queue_;
+    bool through_queue_;
 };
 
 }  // namespace sim::x86
