@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
@@ -17,31 +16,15 @@ namespace {
 // more than any timed sequence of the system takes in one go.
 constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerSecond;
 
-// Nothing answers on the bus: the data lines float high.
-class UnclaimedPort final : public PortDevice {
-public:
-    uint8_t read_port(uint16_t) override { return 0xFF; }
-    void write_port(uint16_t, uint8_t) override {}
-};
-
 uint16_t crtc_port_for(VideoKind video) {
     return video == VideoKind::Mono ? kCrtcPortMono : kCrtcPortColour;
 }
 
 }  // namespace
 
-template <typename T>
-Machine::ZeroedArray<T> Machine::zeroed_array(size_t count) {
-    void* block = std::calloc(count, sizeof(T));
-    if (block == nullptr) throw std::bad_alloc();
-    return ZeroedArray<T>(static_cast<T*>(block));
-}
-
 Machine::Machine(const MachineConfig& config)
     : config_(config),
       memory_(zeroed_array<uint8_t>(kMemoryBytes)),
-      ports_(zeroed_array<PortEntry>(kPortCount)),
-      unclaimed_(new UnclaimedPort),
       pit_(clock_),
       system_port_(clock_, pit_),
       crtc_(clock_, crtc_port_for(config.pc.video)) {
@@ -53,9 +36,9 @@ Machine::Machine(const MachineConfig& config)
                              kPicosecondsPerSecond / hz_;
     memory_access_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).memory_access_cycles);
 
-    attach_ports(kPitChannel0Port, 4, &pit_);
-    attach_ports(kSystemControlPort, 1, &system_port_);
-    attach_ports(crtc_.base_port(), kCrtcPortCount, &crtc_);
+    ports_.attach(kPitChannel0Port, 4, &pit_);
+    ports_.attach(kSystemControlPort, 1, &system_port_);
+    ports_.attach(crtc_.base_port(), kCrtcPortCount, &crtc_);
 
     // The counters run as the firmware programs them (a bare board has no
     // timer tick until then).
@@ -129,31 +112,6 @@ void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 // --- Ports ----------------------------------------------------------------------
-
-void Machine::attach_ports(uint16_t first_port, uint16_t count, PortDevice* device) {
-    if (device == nullptr) return;
-    const uint32_t end = std::min<uint32_t>(static_cast<uint32_t>(first_port) + count, kPortCount);
-    for (uint32_t port = first_port; port < end; ++port) ports_[port].device = device;
-    claims_.push_back(PortClaim{device, first_port, static_cast<uint16_t>(end - first_port)});
-    if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) {
-        devices_.push_back(device);
-    }
-}
-
-void Machine::detach_ports(PortDevice* device) {
-    for (const PortClaim& claim : claims_) {
-        if (claim.device != device) continue;
-        const uint32_t end = static_cast<uint32_t>(claim.first_port) + claim.count;
-        for (uint32_t port = claim.first_port; port < end; ++port) {
-            if (ports_[port].device == device) ports_[port].device = nullptr;
-        }
-    }
-    claims_.erase(
-        std::remove_if(claims_.begin(), claims_.end(),
-                       [device](const PortClaim& claim) { return claim.device == device; }),
-        claims_.end());
-    devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
-}
 
 uint64_t Machine::accesses_before_due() const {
     const uint64_t now = clock_.now_ps();
@@ -345,7 +303,7 @@ void Machine::skip_to_next_event() {
     const uint64_t now = clock_.now_ps();
     uint64_t target = next_tick_ps_;
     bool device_event = false;
-    for (const PortDevice* device : devices_) {
+    for (const PortDevice* device : ports_.devices()) {
         const uint64_t at = device->next_event_ps(now);
         if (at > now && at < target) {
             target = at;

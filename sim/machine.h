@@ -32,8 +32,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,10 +46,11 @@
 #include "sim/key_feeder.h"
 #include "sim/key_stroke.h"
 #include "sim/machine_config.h"
-#include "sim/port_device.h"
+#include "sim/port_space.h"
 #include "sim/port_tracer.h"
 #include "sim/time_observer.h"
 #include "sim/virtual_clock.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
@@ -128,11 +127,8 @@ public:
     // clock step; with a tracer every read is dispatched and traced.
     void repeat_in(uint16_t port, uint32_t count);
     uint8_t in_until(uint16_t port, uint8_t mask, bool until_set);
-    // Devices claim ports for as long as they live; `device` is not owned.
-    // A later claim of the same port takes it over; detaching frees only the
-    // ports that still belong to the device. Unclaimed ports read FFh.
-    void attach_ports(uint16_t first_port, uint16_t count, PortDevice* device);
-    void detach_ports(PortDevice* device);
+    // Which device answers each port (devices attach and detach here).
+    PortSpace& ports() { return ports_; }
 
     // --- Processor ---
     // The program's CLI and STI; a change is reported to the tracer.
@@ -250,37 +246,7 @@ public:
 
 private:
     static constexpr uint64_t kNoPoll = UINT64_MAX;
-    static constexpr uint32_t kPortCount = 0x10000;
-
-    // Memory and the port table start as zeroes from calloc, which for
-    // blocks this large maps fresh pages without writing them: the host
-    // faults in only the pages the PC touches (a few dozen of the 1 MB's
-    // 256 and of the port table's 128), not every page at start-up.
-    struct FreeBlock {
-        void operator()(void* block) const { std::free(block); }
-    };
-    template <typename T>
-    using ZeroedArray = std::unique_ptr<T[], FreeBlock>;
-    template <typename T>
-    static ZeroedArray<T> zeroed_array(size_t count);
-
-    // One entry of the port table: the device that claimed the port, or
-    // nullptr for a port no device claims, so that the table can start as
-    // zero pages.
-    struct PortEntry {
-        PortDevice* device;
-    };
-    PortDevice& device_at(uint16_t port) const {
-        PortDevice* device = ports_[port].device;
-        return device != nullptr ? *device : *unclaimed_;
-    }
-    // The ports a device claimed, so that detaching it looks at those
-    // instead of reading the whole table (and faulting in all its pages).
-    struct PortClaim {
-        PortDevice* device;
-        uint16_t first_port;
-        uint16_t count;
-    };
+    PortDevice& device_at(uint16_t port) const { return ports_.device_at(port); }
 
     void on_pit_changed(uint8_t channel) override;
     void run_due_events();
@@ -303,13 +269,7 @@ private:
     ZeroedArray<uint8_t> memory_;
     bool memory_written_ = false;  // set by every way a write can reach memory_
     VirtualClock clock_{};
-    ZeroedArray<PortEntry> ports_;
-    std::vector<PortDevice*> devices_;  // distinct attached devices
-    std::vector<PortClaim> claims_;     // in the order made
-    // What answers the ports no device claims (they read FFh). Kept out of
-    // this header, so that the compiler does not guess it as the target of
-    // every port access and test for it on the way to the real device.
-    std::unique_ptr<PortDevice> unclaimed_;
+    PortSpace ports_;
     Pit8254 pit_;
     SystemControlPort system_port_;
     CrtController crtc_;
