@@ -390,23 +390,6 @@ void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     entry[3] = static_cast<uint8_t>(segment >> 8);
 }
 
-void Machine::hook_interrupt(uint8_t number, InterruptHook* hook) {
-    if (hook == nullptr) return;
-    if (hooks_[number].empty()) hooked_interrupts_.push_back(number);
-    hooks_[number].push_back(hook);
-}
-
-void Machine::unhook_interrupt(uint8_t number, InterruptHook* hook) {
-    auto& chain = hooks_[number];
-    const bool was_hooked = !chain.empty();
-    chain.erase(std::remove(chain.begin(), chain.end(), hook), chain.end());
-    if (was_hooked && chain.empty()) {
-        hooked_interrupts_.erase(
-            std::remove(hooked_interrupts_.begin(), hooked_interrupts_.end(), number),
-            hooked_interrupts_.end());
-    }
-}
-
 void Machine::record_fault(FaultKind kind, std::string description) {
     Fault fault;
     fault.kind = kind;

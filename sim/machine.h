@@ -30,7 +30,6 @@
 // one step instead, read for read the time the loop takes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +41,7 @@
 #include "sim/devices/pit_8254.h"
 #include "sim/devices/system_control_port.h"
 #include "sim/fault.h"
-#include "sim/interrupt_hook.h"
+#include "sim/interrupt_table.h"
 #include "sim/key_feeder.h"
 #include "sim/key_stroke.h"
 #include "sim/machine_config.h"
@@ -53,18 +52,6 @@
 #include "sim/zeroed_array.h"
 
 namespace sim {
-
-class Machine;
-struct DosProcess;
-
-// A firmware routine: answers the software interrupt it is installed for from
-// the caller's registers, as the ROM BIOS or DOS code at the vector would,
-// and returns false (with a fault recorded) for a function it does not
-// provide or cannot complete. A plain function, so that anything that
-// reaches the routine's entry point can run it: the firmware gate
-// (sim/firmware/firmware_gate.h) runs it for both executors, with the DOS
-// process (sim/firmware/dos_process.h) that lives beside the board.
-using FirmwareRoutine = bool (*)(Machine& machine, DosProcess& dos, CpuRegisters& regs);
 
 class Machine : private PitObserver {
 public:
@@ -182,26 +169,12 @@ public:
     // sequence, a service call): a poll of a memory location is broken off.
     void break_memory_poll() { poll_key_ = kNoPoll; }
 
-    // --- Firmware routines, one per interrupt number ---
-    // The firmware puts its routine for `number` here when it installs
-    // itself; nullptr takes it out again.
-    void install_firmware_routine(uint8_t number, FirmwareRoutine routine) {
-        firmware_routines_[number] = routine;
-    }
-    FirmwareRoutine firmware_routine(uint8_t number) const { return firmware_routines_[number]; }
-
-    // --- Interrupt vectors and resident software ---
+    // --- Interrupt vectors, and what answers each in the simulator ---
     FarPointer vector(uint8_t number) const;
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
-    void hook_interrupt(uint8_t number, InterruptHook* hook);
-    void unhook_interrupt(uint8_t number, InterruptHook* hook);
-    // The hooks of `number` in the order hooked (the firmware gate runs
-    // them most recent first).
-    const std::vector<InterruptHook*>& interrupt_hooks(uint8_t number) const {
-        return hooks_[number];
-    }
-    // The interrupts that have at least one hook, in the order first hooked.
-    const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
+    // The hooks of resident software and the firmware routines.
+    InterruptTable& interrupt_table() { return interrupt_table_; }
+    const InterruptTable& interrupt_table() const { return interrupt_table_; }
 
     // --- Time ---
     VirtualClock& clock() { return clock_; }
@@ -296,9 +269,7 @@ private:
     uint16_t poll_value_ = 0;      // what it read
     uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)
 
-    std::array<std::vector<InterruptHook*>, 256> hooks_{};
-    std::vector<uint8_t> hooked_interrupts_;
-    std::array<FirmwareRoutine, 256> firmware_routines_{};
+    InterruptTable interrupt_table_;
 
     std::vector<Fault> faults_;
 };
