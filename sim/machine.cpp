@@ -53,30 +53,16 @@ Machine::~Machine() = default;
 
 uint64_t Machine::memory_read_key(uint32_t address, bool word) {
     spend(memory_access_cost_);
-    const uint64_t key = (static_cast<uint64_t>(address) << 1) | (word ? 1 : 0);
-    // The location has been read twice running with the same value and
-    // nothing else in between: the program is polling it. (Two reads are
-    // not enough: a wait loop reads the new value once more to start its
-    // next round.)
-    if (key == poll_key_ && poll_streak_ >= 2) skip_to_next_event();
+    const uint64_t key = MemoryPoll::key(address, word);
+    if (poll_.polled(key)) skip_to_next_event();
     return key;
-}
-
-void Machine::note_memory_value(uint64_t key, uint16_t value) {
-    if (key == poll_key_ && value == poll_value_) {
-        if (poll_streak_ < 2) ++poll_streak_;
-    } else {
-        poll_key_ = key;
-        poll_value_ = value;
-        poll_streak_ = 1;
-    }
 }
 
 uint8_t Machine::read_byte(uint16_t segment, uint16_t offset) {
     const uint32_t address = linear_address(segment, offset);
     const uint64_t key = memory_read_key(address, false);
     const uint8_t value = memory_[address];
-    note_memory_value(key, value);
+    poll_.note(key, value);
     return value;
 }
 
@@ -85,7 +71,7 @@ uint16_t Machine::read_word(uint16_t segment, uint16_t offset) {
     const uint64_t key = memory_read_key(address, true);
     const uint32_t next = linear_address(segment, static_cast<uint16_t>(offset + 1));
     const uint16_t value = static_cast<uint16_t>(memory_[address] | (memory_[next] << 8));
-    note_memory_value(key, value);
+    poll_.note(key, value);
     return value;
 }
 
@@ -94,7 +80,7 @@ void Machine::clear_memory() {
 }
 
 void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t address = linear_address(segment, offset);
@@ -102,7 +88,7 @@ void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t low = linear_address(segment, offset);
@@ -125,7 +111,7 @@ void Machine::repeat_in(uint16_t port, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) (void)in(port);
         return;
     }
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     // Most loops end before anything falls due: one step, no division.
     const uint64_t all_ps = count * port_access_ps_;
     if (clock_.now_ps() + all_ps < next_due_ps_) {
@@ -153,7 +139,7 @@ uint8_t Machine::in_until(uint16_t port, uint8_t mask, bool until_set) {
             if (((value & mask) != 0) == until_set) return value;
             continue;
         }
-        poll_key_ = kNoPoll;
+        poll_.break_off();
         const uint8_t value = device_at(port).read_port(port);
         if (((value & mask) != 0) == until_set) {
             advance_ps(port_access_ps_);
@@ -213,7 +199,7 @@ uint32_t Machine::passes_in_one_step(uint16_t port, const CycleCost& between, ui
     const uint32_t passes =
         static_cast<uint32_t>(std::min<uint64_t>(left, (end_ps - 1 - now) / pass_ps));
     if (passes == 0) return 0;
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     const uint64_t remainders = passes * between.remainder_ps_hz + cycle_remainder_;
     cycle_remainder_ = remainders % hz_;
     clock_.advance_ps(passes * (between.whole_ps + port_access_ps_) + remainders / hz_);

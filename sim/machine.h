@@ -1,6 +1,8 @@
-// The simulated PC's main board: memory, port space, virtual clock, the
-// built-in devices (PIT, system control port, CRT controller) and the table
-// of firmware routines its interrupt vectors lead to.
+// The simulated PC's main board: memory, virtual clock and the built-in
+// devices (PIT, system control port, CRT controller), with its parts in
+// headers of their own: the port space (sim/port_space.h), what answers
+// each interrupt vector (sim/interrupt_table.h) and the memory's busy-wait
+// detector (sim/memory_poll.h).
 //
 // A Machine is a plain object; a test makes a fresh one. On its own it is a
 // board with empty ROM: the BIOS and DOS (sim/firmware/) install their
@@ -19,11 +21,9 @@
 // while the interrupt flag is on; one that falls due while it is off waits,
 // like the 8259's request latch, until it is on again.
 //
-// Busy waits cost no host time: when the processor reads the same memory
-// word (or byte) again after two reads of it that gave the same value, with
-// no other access of any kind in between, the program is polling it, and
-// the clock jumps to the next event (the next
-// timer tick or a device's next_event_ps). Port reads never skip time:
+// Busy waits cost no host time: when the processor polls a memory location
+// (sim/memory_poll.h), the clock jumps to the next event (the next timer
+// tick or a device's next_event_ps). Port reads never skip time:
 // the adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
 // delays, and the retrace polls of the display status register are bounded
 // by one scan line. Their wait loops (repeat_in, in_until) are charged in
@@ -45,6 +45,7 @@
 #include "sim/key_feeder.h"
 #include "sim/key_stroke.h"
 #include "sim/machine_config.h"
+#include "sim/memory_poll.h"
 #include "sim/port_space.h"
 #include "sim/port_tracer.h"
 #include "sim/time_observer.h"
@@ -88,14 +89,14 @@ public:
 
     // --- Ports ---
     uint8_t in(uint16_t port) {
-        poll_key_ = kNoPoll;
+        poll_.break_off();
         const uint8_t value = device_at(port).read_port(port);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
         advance_ps(port_access_ps_);
         return value;
     }
     void out(uint16_t port, uint8_t value) {
-        poll_key_ = kNoPoll;
+        poll_.break_off();
         device_at(port).write_port(port, value);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
         advance_ps(port_access_ps_);
@@ -167,7 +168,7 @@ public:
                            uint8_t mask, bool until_set, uint8_t value);
     // The processor has done something other than read memory (a timed
     // sequence, a service call): a poll of a memory location is broken off.
-    void break_memory_poll() { poll_key_ = kNoPoll; }
+    void break_memory_poll() { poll_.break_off(); }
 
     // --- Interrupt vectors, and what answers each in the simulator ---
     FarPointer vector(uint8_t number) const;
@@ -218,7 +219,6 @@ public:
     void clear_faults() { faults_.clear(); }
 
 private:
-    static constexpr uint64_t kNoPoll = UINT64_MAX;
     PortDevice& device_at(uint16_t port) const { return ports_.device_at(port); }
 
     void on_pit_changed(uint8_t channel) override;
@@ -235,8 +235,9 @@ private:
     void take_pending_tick();
     // Tells the tracer of a change of the flag since it last heard of it.
     void trace_interrupt_flag();
+    // A processor read of memory about to be made: charges it and skips a
+    // polling loop's wait; the key for noting the value it gives.
     uint64_t memory_read_key(uint32_t address, bool word);
-    void note_memory_value(uint64_t key, uint16_t value);
 
     MachineConfig config_;
     ZeroedArray<uint8_t> memory_;
@@ -264,10 +265,8 @@ private:
     uint64_t next_tick_ps_ = UINT64_MAX;  // next rising edge of channel 0
     bool interrupts_enabled_ = true;
     bool tick_pending_ = false;
-    bool traced_flag_ = true;      // the flag as the tracer last heard of it
-    uint64_t poll_key_ = kNoPoll;  // last memory read: address and width
-    uint16_t poll_value_ = 0;      // what it read
-    uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)
+    bool traced_flag_ = true;  // the flag as the tracer last heard of it
+    MemoryPoll poll_;
 
     InterruptTable interrupt_table_;
 
