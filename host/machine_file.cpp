@@ -694,6 +694,14 @@ void choice_key(Reader& r, const Node& n, const What& w, RecordOf<Member>& recor
     r.choice_into(n, w, Choices, record.*Member);
 }
 
+// The processor: its class, and for the 8086 and 80186 the 16-bit data
+// bus that sets them apart from the 8088 and 80188.
+void cpu_key(Reader& r, const Node& n, const What& w, sim::PcConfig& pc) {
+    r.choice_into(n, w, kCpuChoices, pc.cpu);
+    const auto* word = n.as_string();
+    pc.sixteen_bit_bus = word != nullptr && (word->get() == "8086" || word->get() == "80186");
+}
+
 // A vector a piece of resident software hooks: one of the user vectors,
 // 60h and up (0 for the other program: none).
 template <uint8_t sim::NetworkConfig::*Field, bool ZeroIsNone>
@@ -726,7 +734,7 @@ const std::vector<KeyRule<sim::PcConfig>>& MachineFileReader::pc_rules() {
         {"model_byte", hex_key<&Pc::model_byte, 0, 0xFF>},
         {"submodel_byte", hex_key<&Pc::submodel_byte, 0, 0xFF>},
         {"model_table", flag_key<&Pc::model_table_supported>},
-        {"cpu", choice_key<&Pc::cpu, kCpuChoices>},
+        {"cpu", cpu_key},
         {"mhz", [](Reader& r, const Node& n, const What& w,
                    Pc& pc) { r.read_clock(n, w, "33 or 4.77", kHzPerMhz, pc); }},
         {"khz", [](Reader& r, const Node& n, const What& w,

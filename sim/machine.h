@@ -89,16 +89,29 @@ public:
 
     // --- Ports ---
     uint8_t in(uint16_t port) {
-        poll_.break_off();
-        const uint8_t value = device_at(port).read_port(port);
-        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
+        const uint8_t value = read_port_traced(port);
         advance_ps(port_access_ps_);
         return value;
     }
+    // A word through the port pair at `port`, low byte first: in one bus
+    // cycle where the processor's bus takes the word at once (`one_cycle`:
+    // a 16-bit bus at an even port), else in two; the processor's share of
+    // the instruction is paid once either way.
+    uint16_t in_word(uint16_t port, bool one_cycle) {
+        const uint8_t low = read_port_traced(port);
+        if (!one_cycle) advance_ps(bus_access_ps_);
+        const uint8_t high = read_port_traced(static_cast<uint16_t>(port + 1));
+        advance_ps(port_access_ps_);
+        return static_cast<uint16_t>(low | (high << 8));
+    }
+    void out_word(uint16_t port, uint16_t value, bool one_cycle) {
+        write_port_traced(port, static_cast<uint8_t>(value));
+        if (!one_cycle) advance_ps(bus_access_ps_);
+        write_port_traced(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+        advance_ps(port_access_ps_);
+    }
     void out(uint16_t port, uint8_t value) {
-        poll_.break_off();
-        device_at(port).write_port(port, value);
-        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
+        write_port_traced(port, value);
         advance_ps(port_access_ps_);
     }
     // What one IN or OUT takes: the bus cycle and the processor's share.
@@ -219,6 +232,18 @@ public:
     void clear_faults() { faults_.clear(); }
 
 private:
+    // One byte through the port dispatch, traced, its time not yet spent.
+    uint8_t read_port_traced(uint16_t port) {
+        poll_.break_off();
+        const uint8_t value = device_at(port).read_port(port);
+        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
+        return value;
+    }
+    void write_port_traced(uint16_t port, uint8_t value) {
+        poll_.break_off();
+        device_at(port).write_port(port, value);
+        if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
+    }
     PortDevice& device_at(uint16_t port) const { return ports_.device_at(port); }
 
     void on_pit_changed(uint8_t channel) override;

@@ -74,6 +74,11 @@ struct PcConfig {
     // calling through an empty vector, are off, so that every address and
     // every vector is the test's.
     bool processor_bench = false;
+    // An 8086 or 80186 (a 16-bit data bus) rather than the 8088 or 80188 of
+    // the class (a byte-wide one): a word takes one bus cycle, or two at an
+    // odd address, where the 8088 always takes two. The 286 and later
+    // ignore it.
+    bool sixteen_bit_bus = false;
 };
 
 // What INT 12h reports: the conventional memory below the EBDA and below

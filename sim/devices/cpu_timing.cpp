@@ -17,17 +17,14 @@ struct Extra {
     uint32_t service_call;
     uint32_t memory_access;
     uint32_t probe;
-    uint32_t port_instruction;
 };
-// The 286's port share: IN takes it 5 clocks and OUT 3 (Intel's figures,
-// the bus cycle's two clocks included), 4 with the operand fetch.
 constexpr Extra kExtras[kClassCount] = {
-    {120, 10, 40, 12},  // 8086/8088
-    {100, 9, 36, 10},   // 80186/80188
-    {80, 5, 24, 4},     // 80286
-    {80, 4, 24, 4},     // 80386
-    {50, 1, 12, 4},     // 80486
-    {40, 1, 10, 4},     // Pentium
+    {120, 10, 40},  // 8086/8088
+    {100, 9, 36},   // 80186/80188
+    {80, 5, 24},    // 80286
+    {80, 4, 24},    // 80386
+    {50, 1, 12},    // 80486
+    {40, 1, 10},    // Pentium
 };
 
 CpuTiming build_timing(CpuClass cpu, const Extra& extra) {
@@ -49,7 +46,7 @@ CpuTiming build_timing(CpuClass cpu, const Extra& extra) {
     timing.service_call_cycles = extra.service_call;
     timing.memory_access_cycles = extra.memory_access;
     timing.probe_cycles = extra.probe;
-    timing.port_instruction_cycles = extra.port_instruction;
+    timing.port_instruction_cycles = clock_count(cpu, kClockPortShare);
     return timing;
 }
 

@@ -34,10 +34,9 @@ struct CpuTiming {
     uint32_t memory_access_cycles = 0;
     // A handful of instructions, as each processor probe is.
     uint32_t probe_cycles = 0;
-    // What an IN or OUT costs the processor beyond the I/O bus cycle itself:
-    // fetching the instruction and its port operand and the register moves
-    // around it. Large on the 8088, whose byte-wide bus also fetches the
-    // code; a few clocks from the 386 on, where the bus cycle dominates.
+    // What an IN or OUT costs the processor beyond the I/O bus cycle itself
+    // (the clock table's kClockPortShare), once per instruction: a word's
+    // second bus cycle, where there is one, costs the bus cycle alone.
     uint32_t port_instruction_cycles = 0;
 };
 

@@ -33,26 +33,32 @@ constexpr unsigned bits_of() {
 template <typename T>
 constexpr T kSignBit = static_cast<T>(1u << (bits_of<T>() - 1));
 
-inline uint32_t parity_flag(uint32_t value) {
-    return __builtin_parity(value & 0xFF) ? 0 : kFlagPF;
-}
-
+// The flags are assembled from bits of the result and the operands, without
+// a branch or a conditional move each: the host's arithmetic puts the carry
+// at bit 0 (CF) of the carry-out word, the nibble carry at bit 4 (AF) of
+// a ^ b ^ result, and the sign at the operand's top bit.
 template <typename T>
 inline uint32_t sign_zero_parity(T value) {
-    uint32_t flags = parity_flag(value);
-    if (value == 0) flags |= kFlagZF;
-    if (value & kSignBit<T>) flags |= kFlagSF;
-    return flags;
+    const uint32_t v = value;
+    return static_cast<uint32_t>(__builtin_parity(v & 0xFF) ^ 1) * kFlagPF |
+           static_cast<uint32_t>(v == 0) * kFlagZF | ((v >> (bits_of<T>() - 8)) & kFlagSF);
+}
+
+// OF from the top bit of `sign_word` (the operands' and result's signs
+// combined as the operation needs).
+template <typename T>
+inline uint32_t overflow_flag(uint32_t sign_word) {
+    return ((sign_word >> (bits_of<T>() - 1)) & 1) * kFlagOF;
 }
 
 template <typename T>
 inline T alu_add(uint32_t& flags, T a, T b, uint32_t carry_in) {
     const uint64_t wide = static_cast<uint64_t>(a) + b + carry_in;
     const T result = static_cast<T>(wide);
-    uint32_t f = sign_zero_parity(result);
-    if ((wide >> bits_of<T>()) & 1) f |= kFlagCF;
-    if ((a ^ b ^ result) & 0x10) f |= kFlagAF;
-    if ((a ^ result) & (b ^ result) & kSignBit<T>) f |= kFlagOF;
+    const uint32_t f = sign_zero_parity(result) |
+                       (static_cast<uint32_t>(wide >> bits_of<T>()) & kFlagCF) |
+                       ((a ^ b ^ result) & kFlagAF) |
+                       overflow_flag<T>(static_cast<uint32_t>((a ^ result) & (b ^ result)));
     flags = (flags & ~kArithmeticFlags) | f;
     return result;
 }
@@ -61,10 +67,10 @@ template <typename T>
 inline T alu_sub(uint32_t& flags, T a, T b, uint32_t borrow_in) {
     const uint64_t wide = static_cast<uint64_t>(a) - b - borrow_in;
     const T result = static_cast<T>(wide);
-    uint32_t f = sign_zero_parity(result);
-    if ((wide >> bits_of<T>()) & 1) f |= kFlagCF;
-    if ((a ^ b ^ result) & 0x10) f |= kFlagAF;
-    if ((a ^ b) & (a ^ result) & kSignBit<T>) f |= kFlagOF;
+    const uint32_t f = sign_zero_parity(result) |
+                       (static_cast<uint32_t>(wide >> bits_of<T>()) & kFlagCF) |
+                       ((a ^ b ^ result) & kFlagAF) |
+                       overflow_flag<T>(static_cast<uint32_t>((a ^ b) & (a ^ result)));
     flags = (flags & ~kArithmeticFlags) | f;
     return result;
 }

@@ -3,11 +3,14 @@
 // what the host build's timed sequences (sim/devices/cpu_timing) are made of,
 // so that both builds spend the same time on the same instructions.
 //
-// Counts are the Intel manuals' for the common operand forms, with the
-// effective-address calculation of the 8088 folded into the memory forms
-// (a typical [BX+disp] address). Port instructions cost nothing here: the
-// machine charges every IN and OUT its bus cycle and the processor's share
-// (CpuTiming::port_instruction_cycles) on the access itself.
+// Counts are the Intel manuals' for the common operand forms, the 8086's
+// for the 8086 class: the effective-address calculation (by addressing
+// mode, address_clock_table) and a word's second bus cycle (on the 8088's
+// byte-wide bus, or at an odd address) are charged apart, where the
+// instruction computes its address and moves its words. The machine
+// charges every IN and OUT its bus cycles and the processor's share
+// (kClockPortShare, through CpuTiming::port_instruction_cycles) on the
+// access itself.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +63,34 @@ enum Clock : uint8_t {
     kClockMisc,             // CBW, CWD, LAHF, SAHF, XLAT, the decimal adjusts, ...
     kClockDescriptorTable,  // SGDT, SIDT
     kClockMulti,            // PUSHA, POPA, ENTER, LEAVE, BOUND
+    kClockLoadDirect,       // MOV AL/AX, [disp16] (A0h, A1h): the address is the operand
+    kClockStoreDirect,      // MOV [disp16], AL/AX (A2h, A3h)
+    kClockPrefix,           // each prefix byte: segment override, LOCK, REP
+    // A word the bus moves in two cycles: every word on the 8088's and
+    // 80188's byte-wide bus, a word at an odd address on the 8086's and
+    // 80186's. Charged by the processor per transfer (and only there).
+    kClockSecondBusCycle,
+    kClockIncDecReg16,  // INC, DEC r16 in their one-byte forms (40h-4Fh)
+    kClockPopMemory,    // POP r/m16 (8Fh) to memory
+    // What an IN or OUT costs the processor beyond its I/O bus cycle (the
+    // machine's bus_access_ps): IN AL, imm8 is 10 clocks on the 8086, 4 of
+    // them the bus cycle; 5 and 3 on the 286 for IN and OUT, 2 of them the
+    // bus cycle, 4 with the operand fetch. The machine charges it once per
+    // instruction (CpuTiming::port_instruction_cycles).
+    kClockPortShare,
+    // One element of STOS, LODS, CMPS, SCAS, where the 8086's counts differ
+    // from MOVS's (kClockStringStep); the later classes' are MOVS's.
+    kClockStringStore,
+    kClockStringLoad,
+    kClockStringCompare,
+    kClockStringScan,
+    kClockXchgAx,          // XCHG AX, r16 (91h-97h)
+    kClockRetNearRelease,  // RET imm16 (C2h)
+    // CALL and JMP near through a register or memory (FF /2, FF /4).
+    kClockCallIndirect,
+    kClockCallIndirectMemory,
+    kClockJmpIndirect,
+    kClockJmpIndirectMemory,
     kClockKinds
 };
 
@@ -68,5 +99,9 @@ uint32_t clock_count(CpuClass cpu, Clock kind);
 
 // All kinds of one class at once, for the interpreter's inner loop.
 const uint8_t* clock_table(CpuClass cpu);
+
+// The effective-address clocks of class `cpu` for each ModRM byte (0 for
+// the register forms, mod 3).
+const uint8_t* address_clock_table(CpuClass cpu);
 
 }  // namespace sim::x86

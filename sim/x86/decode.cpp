@@ -7,17 +7,18 @@
 // class's dispatch table, built once from its opcode map
 // (ProcessorClass::opcode_runs_as), gives every opcode its row, so that an
 // opcode the class does not define or the 8086's alias of another is
-// decided by the table, not by the row. execute() is one switch over the
-// row numbers whose every case jumps on to its row, kept out of line: so
-// the switch needs no stack frame, and each row saves only the registers
-// it uses (in line in the switch, every instruction paid for the frame the
-// largest row needs; 6 % slower on the instruction mix, 5 % on the
-// register loop).
+// decided by the table, not by the row. The table holds each opcode's row
+// function itself, kept out of line: execute() is one indirect call, and
+// each row saves only the registers it uses (in line in one switch, every
+// instruction paid for the frame the largest row needs; 6 % slower on the
+// instruction mix, 5 % on the register loop; a switch over row numbers
+// whose cases jump on to the rows costs a table load and a jump more).
 #include "sim/firmware/dosbox_stubs.h"
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/firmware_entry.h"
 #include "sim/x86/processor.h"
+#include "sim/x86/register_forms.h"
 
 namespace sim::x86 {
 
@@ -35,38 +36,30 @@ constexpr AddressForm kAddressForms[8] = {
     {-1, kSI, false},  {-1, kDI, false},  {kBP, -1, true},  {kBX, -1, false},
 };
 
-// The condition of Jcc (70h-7Fh) number `code`, from FLAGS.
-bool condition(uint8_t code, uint32_t f) {
-    const bool cf = f & kFlagCF, zf = f & kFlagZF, sf = f & kFlagSF, of = f & kFlagOF,
-               pf = f & kFlagPF;
-    bool result = false;
-    switch (code >> 1) {
-        case 0:
-            result = of;
-            break;
-        case 1:
-            result = cf;
-            break;
-        case 2:
-            result = zf;
-            break;
-        case 3:
-            result = cf || zf;
-            break;
-        case 4:
-            result = sf;
-            break;
-        case 5:
-            result = pf;
-            break;
-        case 6:
-            result = sf != of;
-            break;
-        default:
-            result = zf || sf != of;
-            break;
+// The condition of Jcc (70h-7Fh) number `code`, from FLAGS: the five flags
+// the conditions read (CF, PF, ZF, SF, OF) make an index into a bit mask
+// of each condition, so that one row serves the sixteen without a jump on
+// the code.
+struct ConditionTable {
+    uint32_t taken[16];
+    ConditionTable() : taken() {
+        for (unsigned index = 0; index < 32; ++index) {
+            const bool cf = index & 1, pf = index & 2, zf = index & 4, sf = index & 8,
+                       of = index & 16;
+            const bool pairs[8] = {of, cf, zf, cf || zf, sf, pf, sf != of, zf || sf != of};
+            for (unsigned code = 0; code < 16; ++code) {
+                if (pairs[code >> 1] != ((code & 1) != 0)) taken[code] |= 1u << index;
+            }
+        }
     }
-    return (code & 1) ? !result : result;
+};
+
+const ConditionTable kConditions;
+
+bool condition(uint8_t code, uint32_t f) {
+    const uint32_t index = (f & kFlagCF) | ((f & kFlagPF) >> 1) | ((f & (kFlagZF | kFlagSF)) >> 4) |
+                           ((f & kFlagOF) >> 7);
+    return (kConditions.taken[code] >> index) & 1;
 }
 
 }  // namespace
@@ -92,12 +85,8 @@ bool Processor::lock_allowed(uint8_t op) const {
     return false;
 }
 
-void Processor::decode_modrm() {
-    const uint8_t modrm = fetch8();
-    mod_ = modrm >> 6;
-    reg_ = (modrm >> 3) & 7;
-    rm_ = modrm & 7;
-    if (mod_ == 3) return;
+void Processor::decode_address(uint8_t modrm) {
+    charge(address_clocks_[modrm]);
     const AddressForm& form = kAddressForms[rm_];
     uint16_t address = 0;
     bool stack = form.stack;
@@ -257,13 +246,13 @@ bool Processor::refuses_reg_field() {
 [[gnu::noinline]] void Processor::op_inc_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_inc<uint16_t>(regs_.flags, regs_.word(reg)));
-    charge(clocks_[kClockIncDecReg]);
+    charge(clocks_[kClockIncDecReg16]);
 }
 
 [[gnu::noinline]] void Processor::op_dec_reg16(uint8_t op) {
     const Reg16 reg = static_cast<Reg16>(op & 7);
     regs_.set_word(reg, alu_dec<uint16_t>(regs_.flags, regs_.word(reg)));
-    charge(clocks_[kClockIncDecReg]);
+    charge(clocks_[kClockIncDecReg16]);
 }
 
 [[gnu::noinline]] void Processor::op_push_reg16(uint8_t op) {
@@ -362,7 +351,9 @@ bool Processor::refuses_reg_field() {
     const uint8_t imm = fetch8();
     const uint8_t r = alu<uint8_t>(reg_, regs_.flags, rm8(), imm);
     if (reg_ != kAluCmp) set_rm8(r);
-    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+    charge(clocks_[mod_ == 3         ? kClockAluRegImm
+                   : reg_ == kAluCmp ? kClockAluRegMem
+                                     : kClockAluMemReg]);
 }
 
 // 81h with an imm16, 83h with a sign-extended imm8.
@@ -372,7 +363,9 @@ bool Processor::refuses_reg_field() {
         op == 0x81 ? fetch16() : static_cast<uint16_t>(static_cast<int8_t>(fetch8()));
     const uint16_t r = alu<uint16_t>(reg_, regs_.flags, rm16(), imm);
     if (reg_ != kAluCmp) set_rm16(r);
-    charge(clocks_[mod_ == 3 ? kClockAluRegImm : kClockAluMemReg]);
+    charge(clocks_[mod_ == 3         ? kClockAluRegImm
+                   : reg_ == kAluCmp ? kClockAluRegMem
+                                     : kClockAluMemReg]);
 }
 
 // --- TEST, XCHG, MOV ---
@@ -472,12 +465,13 @@ bool Processor::refuses_reg_field() {
     if (refuses_reg_field()) return;
     const uint16_t value = pop16();
     set_rm16(value);
-    charge(clocks_[kClockPop]);
+    charge(clocks_[mod_ == 3 ? kClockPop : kClockPopMemory]);
 }
 
 // NOP, and WAIT: no coprocessor to wait for.
-[[gnu::noinline]] void Processor::op_nop(uint8_t) {
+[[gnu::noinline]] void Processor::op_nop(uint8_t op) {
     charge(clocks_[kClockNop]);
+    after_nop(op);
 }
 
 [[gnu::noinline]] void Processor::op_xchg_ax_reg16(uint8_t op) {
@@ -485,7 +479,7 @@ bool Processor::refuses_reg_field() {
     const uint16_t value = regs_.word(reg);
     regs_.set_word(reg, regs_.word(kAX));
     regs_.set_word(kAX, value);
-    charge(clocks_[kClockXchg]);
+    charge(clocks_[kClockXchgAx]);
 }
 
 [[gnu::noinline]] void Processor::op_cbw(uint8_t) {
@@ -537,7 +531,7 @@ bool Processor::refuses_reg_field() {
     if (op == 0xA1) regs_.set_word(kAX, read16(segment, offset));
     if (op == 0xA2) write8(segment, offset, regs_.byte(kAL));
     if (op == 0xA3) write16(segment, offset, regs_.word(kAX));
-    charge(clocks_[op < 0xA2 ? kClockLoad : kClockStore]);
+    charge(clocks_[op < 0xA2 ? kClockLoadDirect : kClockStoreDirect]);
 }
 
 [[gnu::noinline]] void Processor::op_test_al_imm8(uint8_t) {
@@ -573,7 +567,7 @@ bool Processor::refuses_reg_field() {
     const uint16_t target = pop16();
     regs_.set_word(kSP, static_cast<uint16_t>(regs_.word(kSP) + release));
     near_jump(target);
-    charge(clocks_[kClockRetNear]);
+    charge(clocks_[kClockRetNearRelease]);
 }
 
 [[gnu::noinline]] void Processor::op_ret_near(uint8_t) {
@@ -762,9 +756,7 @@ void Processor::return_far(uint16_t release) {
     flush_clocks();
     ++outside_events_;
     if (op & 1) {
-        const uint8_t low = machine_.in(port);
-        const uint8_t high = machine_.in(static_cast<uint16_t>(port + 1));
-        regs_.set_word(kAX, static_cast<uint16_t>(low | (high << 8)));
+        regs_.set_word(kAX, machine_.in_word(port, word_port_one_cycle_[port & 1]));
     } else {
         regs_.set_byte(kAL, machine_.in(port));
         after_byte_in(op, port);
@@ -776,8 +768,11 @@ void Processor::return_far(uint16_t release) {
     const uint16_t port = op < 0xEE ? fetch8() : regs_.word(kDX);
     flush_clocks();
     ++outside_events_;
-    machine_.out(port, regs_.byte(kAL));
-    if (op & 1) machine_.out(static_cast<uint16_t>(port + 1), regs_.byte(kAH));
+    if (op & 1) {
+        machine_.out_word(port, regs_.word(kAX), word_port_one_cycle_[port & 1]);
+    } else {
+        machine_.out(port, regs_.byte(kAL));
+    }
 }
 
 [[gnu::noinline]] void Processor::op_call_near(uint8_t) {
@@ -785,6 +780,7 @@ void Processor::return_far(uint16_t release) {
     push16(regs_.ip);
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockCallNear]);
+    after_near_call();
 }
 
 [[gnu::noinline]] void Processor::op_jmp_near(uint8_t) {
@@ -804,6 +800,7 @@ void Processor::return_far(uint16_t release) {
     const int8_t displacement = static_cast<int8_t>(fetch8());
     near_jump(static_cast<uint16_t>(regs_.ip + displacement));
     charge(clocks_[kClockJmpShort]);
+    after_short_jump(displacement);
 }
 
 // --- HLT, the flag instructions and groups F6h, FEh, FFh ---
@@ -1032,6 +1029,7 @@ void Processor::fill_opcode_rows(uint8_t* rows) {
     rows[0xEA] = kRow_jmp_far;
     rows[0xEB] = kRow_jmp_short;
     rows[0xF1] = kRow_icebp;
+    for (unsigned op : {0x26u, 0x2Eu, 0x36u, 0x3Eu, 0xF0u, 0xF2u, 0xF3u}) rows[op] = kRow_prefix;
     rows[0xF4] = kRow_hlt;
     rows[0xF5] = kRow_cmc;
     rows[0xF6] = kRow_group_f6;
@@ -1046,13 +1044,18 @@ void Processor::fill_opcode_rows(uint8_t* rows) {
     rows[0xFF] = kRow_group_ff;
 }
 
-// One dispatch table per class: each opcode's row as the class's opcode
-// map has it.
-const uint8_t* Processor::dispatch_table(CpuClass cpu) {
+// One dispatch table per class: for each opcode, the function of its row as
+// the class's opcode map has it.
+const Processor::RowFunction* Processor::dispatch_table(CpuClass cpu) {
     struct ClassDispatch {
-        uint8_t table[kProcessorClassCount][256] = {};
+        RowFunction table[kProcessorClassCount][256] = {};
 
         ClassDispatch() {
+            static const RowFunction kRowFunctions[] = {
+#define KORVEDIA_X86_ROW_FUNCTION(name) &Processor::run_row<&Processor::op_##name>,
+                KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_ROW_FUNCTION)
+#undef KORVEDIA_X86_ROW_FUNCTION
+            };
             uint8_t rows[256];
             fill_opcode_rows(rows);
             for (unsigned c = 0; c < kProcessorClassCount; ++c) {
@@ -1067,7 +1070,9 @@ const uint8_t* Processor::dispatch_table(CpuClass cpu) {
                     } else if (runs_as < 256) {
                         row = rows[runs_as];
                     }
-                    table[c][op] = row;
+                    // F1h is a prefix (LOCK) on the 8086 and 8088 only.
+                    if (op == 0xF1 && !processor.has_80186_instructions) row = kRow_prefix;
+                    table[c][op] = kRowFunctions[row];
                 }
             }
         }
@@ -1075,22 +1080,6 @@ const uint8_t* Processor::dispatch_table(CpuClass cpu) {
     static const ClassDispatch dispatch;
     const auto index = static_cast<unsigned>(cpu);
     return dispatch.table[index < kProcessorClassCount ? index : 0];
-}
-
-// One switch over the row numbers: the compiler keeps the rows' functions
-// in one body behind one jump table, as fast as a switch over the opcode.
-void Processor::execute(uint8_t opcode) {
-    switch (dispatch_[opcode]) {
-#define KORVEDIA_X86_ROW_CASE(name) \
-    case kRow_##name:               \
-        op_##name(opcode);          \
-        return;
-        KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_ROW_CASE)
-#undef KORVEDIA_X86_ROW_CASE
-        default:
-            undefined_opcode();
-            return;
-    }
 }
 
 void Processor::execute_shift_group(bool word, uint8_t count, bool by_count) {
@@ -1254,7 +1243,7 @@ void Processor::execute_group_ff() {
             const uint16_t target = rm16();
             push16(regs_.ip);
             near_jump(target);
-            charge(clocks_[kClockCallNear] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
+            charge(clocks_[mod_ == 3 ? kClockCallIndirect : kClockCallIndirectMemory]);
             return;
         }
         case 3:
@@ -1273,7 +1262,7 @@ void Processor::execute_group_ff() {
         }
         case 4:  // JMP near r/m
             near_jump(rm16());
-            charge(clocks_[kClockJmpShort] + (mod_ == 3 ? 0 : clocks_[kClockLoad]));
+            charge(clocks_[mod_ == 3 ? kClockJmpIndirect : kClockJmpIndirectMemory]);
             return;
         case 7:  // the 8086 and 8088 decode /7 as /6, PUSH
             if (!class_.group_ff_7_pushes) break;

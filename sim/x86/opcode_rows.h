@@ -105,7 +105,8 @@ namespace sim::x86 {
     ROW(group_fe)                     \
     ROW(group_ff)                     \
     ROW(icebp)                        \
-    ROW(string)
+    ROW(string)                       \
+    ROW(prefix)
 
 enum OpcodeRow : uint8_t {
 #define KORVEDIA_X86_ROW_NUMBER(name) kRow_##name,

@@ -19,6 +19,7 @@
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
 #include "sim/x86/processor.h"
+#include "sim/x86/wait_loop_encodings.h"
 
 namespace sim::x86 {
 
@@ -26,15 +27,12 @@ namespace {
 
 constexpr uint8_t kInAlImmediate = 0xE4;
 constexpr uint8_t kInAlDx = 0xEC;
-// DEC CL (FE /1, register CL) and JNZ back over IN AL,imm8 and itself.
-constexpr uint8_t kDecClModrm = 0xC9;
+// DEC CL and JNZ back over IN AL,imm8 and themselves.
 constexpr int8_t kBackOverDelayPass = -6;
 // TEST AL,AH in either encoding, and JNZ or JZ back over IN AL,DX.
 constexpr uint8_t kTestAhAlModrm = 0xC4;
 constexpr uint8_t kTestAlAhModrm = 0xE0;
 constexpr int8_t kBackOverPollPass = -5;
-constexpr uint8_t kJz = 0x74;
-constexpr uint8_t kJnz = 0x75;
 // IN, the counting or testing instruction and the jump.
 constexpr uint64_t kInstructionsPerPass = 3;
 
@@ -63,15 +61,18 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
         const uint32_t passes =
             static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint8_t>(count - 1), room));
         const uint32_t between = clocks_[kClockIncDecReg] + clocks_[kClockJccTaken];
-        if (passes == 0 || between >= kClockBatch) return;
-        const Machine::PacedReads reads = machine_.paced_reads(port, machine_.cycle_cost(between),
-                                                               passes, 0, true, regs_.byte(kAL));
-        const uint8_t left = static_cast<uint8_t>(count - reads.passes);
-        regs_.set_byte(kAL, reads.last);
-        regs_.set_byte(kCL, left);
-        // The flags of the last pass's DEC, which took CL to `left`.
-        alu_dec<uint8_t>(regs_.flags, static_cast<uint8_t>(left + 1));
-        count_passes(reads.passes);
+        if (passes > 0 && between < kClockBatch) {
+            const Machine::PacedReads reads = machine_.paced_reads(
+                port, machine_.cycle_cost(between), passes, 0, true, regs_.byte(kAL));
+            const uint8_t left = static_cast<uint8_t>(count - reads.passes);
+            regs_.set_byte(kAL, reads.last);
+            regs_.set_byte(kCL, left);
+            // The flags of the last pass's DEC, which took CL to `left`.
+            alu_dec<uint8_t>(regs_.flags, static_cast<uint8_t>(left + 1));
+            count_passes(reads.passes);
+        }
+        // Past the last read, inside the delay-read routine: on to its caller.
+        leave_delay_routine();
         return;
     }
     if (opcode == kInAlDx && first == kPollPassNext &&

@@ -49,12 +49,21 @@ Processor::Processor(Machine& machine, DosProcess& dos)
       class_(processor_class(machine.config().pc.cpu)),
       dispatch_(dispatch_table(machine.config().pc.cpu)),
       clocks_(clock_table(machine.config().pc.cpu)),
+      address_clocks_(address_clock_table(machine.config().pc.cpu)),
+      word_clocks_(),
+      word_port_one_cycle_(),
       guards_(!machine.config().pc.processor_bench),
       limit_faults_(class_.segment_limit_faults) {
     // On a bench every address is RAM and may hold code.
     ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
     rom_start_ = guards_ ? kRomStart : kMegabyte;
     lowest_code_ = guards_ ? kLowestCode : 0;
+    const uint8_t second_cycle = clocks_[kClockSecondBusCycle];
+    const bool byte_bus = !machine.config().pc.sixteen_bit_bus && !class_.has_80286_instructions;
+    word_clocks_[0] = byte_bus ? second_cycle : 0;
+    word_clocks_[1] = second_cycle;
+    word_port_one_cycle_[0] = !byte_bus;
+    word_port_one_cycle_[1] = false;
 }
 
 uint32_t Processor::flags() const {
@@ -125,9 +134,12 @@ StopReason Processor::run(uint64_t limit) {
     // (several instructions) stops the inner loop to have it counted again.
     uint64_t done = 0;
     for (;;) {
-        for (; done < limit && !stopped_; ++done) {
-            step();
-            if (pending_clocks_ >= kClockBatch) flush_clocks();
+        // Counting opcodes is a bench's and a test's: the run decides once,
+        // not each instruction.
+        if (opcode_counts_ != nullptr) {
+            run_steps<true>(done, limit);
+        } else {
+            run_steps<false>(done, limit);
         }
         if (!recount_) break;
         recount_ = false;
@@ -138,13 +150,19 @@ StopReason Processor::run(uint64_t limit) {
     return stopped_ ? stop_reason_ : StopReason::InstructionLimit;
 }
 
+template <bool kCounting>
+void Processor::run_steps(uint64_t& done, uint64_t limit) {
+    for (; done < limit && !stopped_; ++done) {
+        step<kCounting>();
+        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    }
+}
+
+template <bool kCounting>
 void Processor::step() {
     start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
     start_sp_ = regs_.word(kSP);
-    segment_override_ = -1;
-    repeat_ = 0;
-    locked_ = false;
     ++instructions_;
     // The trap flag as the instruction starts: set, the processor takes
     // INT 1 after it, unless the instruction itself entered an interrupt
@@ -152,11 +170,12 @@ void Processor::step() {
     const bool trap = (regs_.flags & kFlagTF) != 0;
     if (trap) no_trap_ = false;
     try {
-        decode_and_execute();
+        decode_and_execute<kCounting>();
     } catch (const SegmentOverrun& overrun) {
         // The instruction did not happen: only SP can have moved before
         // the access that overran.
         regs_.set_word(kSP, start_sp_);
+        clear_prefixes();
         exception_or_shutdown(overrun.number, true);
         return;
     }
@@ -183,18 +202,33 @@ unsigned Processor::instruction_length_at(uint8_t opcode) const {
     return instruction_length(code);
 }
 
-// Most instructions have no prefix: one test of the opcode's high bits
-// sends them on (26h 2Eh 36h 3Eh all have 001xx110; F0h-F3h F), with no
-// LOCK to check and no length to limit. The rest go the long way, kept out
-// of line so that this path needs no stack frame.
+// Most instructions have no prefix: the dispatch table sends them on, with
+// no LOCK to check and no length to limit. A prefix byte's row
+// (op_prefix) goes the long way, kept out of line so that this path needs
+// no stack frame.
+template <bool kCounting>
 void Processor::decode_and_execute() {
     const uint8_t opcode = fetch8();
-    if ((opcode & 0xE7) != 0x26 && (opcode & 0xFC) != 0xF0) {
-        if (opcode_counts_ != nullptr) ++opcode_counts_[opcode];
-        execute(opcode);
-        return;
-    }
-    decode_prefixed(opcode);
+    if (kCounting) count_unprefixed(opcode);
+    execute(opcode);
+}
+
+// A prefixed instruction is counted under its opcode by decode_prefixed.
+void Processor::count_unprefixed(uint8_t opcode) {
+    if (dispatch_[opcode] != &run_row<&Processor::op_prefix>) ++opcode_counts_[opcode];
+}
+
+// Between instructions no prefix is in force; only a prefixed instruction
+// sets one, and it is cleared when that instruction ends.
+[[gnu::noinline]] void Processor::op_prefix(uint8_t first) {
+    decode_prefixed(first);
+    clear_prefixes();
+}
+
+void Processor::clear_prefixes() {
+    segment_override_ = -1;
+    repeat_ = 0;
+    locked_ = false;
 }
 
 void Processor::decode_prefixed(uint8_t first) {
@@ -225,6 +259,7 @@ void Processor::decode_prefixed(uint8_t first) {
             execute(opcode);
             return;
         }
+        charge(clocks_[kClockPrefix]);
         switch (opcode) {
             case 0x26:
                 segment_override_ = kES;
@@ -296,6 +331,8 @@ void Processor::software_interrupt(uint8_t number) {
 
 void Processor::enter_interrupt(FarPointer handler, uint16_t return_segment,
                                 uint16_t return_offset) {
+    // The vector's two words (at an even address).
+    charge(2u * word_clocks_[0]);
     push16(static_cast<uint16_t>(flags()));
     push16(return_segment);
     push16(return_offset);

@@ -78,7 +78,8 @@ public:
     // byte (prefixes apart), 256 counters.
     void count_opcodes(uint64_t* counters) { opcode_counts_ = counters; }
     // On (the default), the system's short port wait loops run in one step
-    // through the machine (port_loops.cpp); off, instruction by instruction.
+    // through the machine (port_loops.cpp), and its NOP and pause loops in
+    // one step too (pause_loops.cpp); off, instruction by instruction.
     void run_port_loops_at_once(bool at_once) { port_loops_at_once_ = at_once; }
 
 private:
@@ -88,9 +89,16 @@ private:
         uint8_t number;
     };
 
+    // kCounting: each instruction counted under its opcode (count_opcodes).
+    template <bool kCounting>
+    void run_steps(uint64_t& done, uint64_t limit);
+    template <bool kCounting>
     void step();
+    template <bool kCounting>
     void decode_and_execute();
-    [[gnu::noinline]] void decode_prefixed(uint8_t first);
+    void count_unprefixed(uint8_t opcode);
+    void decode_prefixed(uint8_t first);
+    void clear_prefixes();
     unsigned instruction_length_at(uint8_t opcode) const;
     void enter_interrupt(FarPointer handler, uint16_t return_segment, uint16_t return_offset);
     void exception(uint8_t number, bool restart);
@@ -108,8 +116,16 @@ private:
     // function of its row or group, which the class's dispatch table names
     // (the class's opcode map: undefined opcodes and the 8086's aliases are
     // decided there, once).
-    void execute(uint8_t opcode);
-    static const uint8_t* dispatch_table(CpuClass cpu);
+    // A row's function called as a plain function: the tables hold these,
+    // each a jump to its row (a member-function pointer costs a test of its
+    // virtual bit at every call).
+    using RowFunction = void (*)(Processor&, uint8_t);
+    template <void (Processor::*Row)(uint8_t)>
+    static void run_row(Processor& processor, uint8_t opcode) {
+        (processor.*Row)(opcode);
+    }
+    void execute(uint8_t opcode) { dispatch_[opcode](*this, opcode); }
+    static const RowFunction* dispatch_table(CpuClass cpu);
     static void fill_opcode_rows(uint8_t* rows);
 #define KORVEDIA_X86_DECLARE_ROW(name) void op_##name(uint8_t opcode);
     KORVEDIA_X86_OPCODE_ROWS(KORVEDIA_X86_DECLARE_ROW)
@@ -155,6 +171,39 @@ private:
         }
     }
     void count_passes(uint32_t passes);
+
+    // pause_loops.cpp: the calibration's NOP loop and the minimal pauses,
+    // met at a pass's first instruction (a NOP with LOOP five bytes on, a
+    // JMP $+2), run to their last pass in one step.
+    static constexpr uint8_t kNopOpcode = 0x90;
+    static constexpr uint8_t kLoopAfterNops = 0xE2;
+    void after_nop(uint8_t opcode) {
+        if (opcode == kNopOpcode && code_byte(4) == kLoopAfterNops) run_nop_loop();
+    }
+    void after_short_jump(int8_t displacement) {
+        if (displacement == 0) run_pause_loop();
+    }
+    bool straight_loop_allowed() const;
+    // Steps run in one go: `steps` fit the run's limit; before each, the
+    // run loop's batch check; after them, the run loop's count.
+    bool steps_allowed(uint64_t steps) const;
+    void begin_step();
+    void count_steps(uint64_t steps);
+    // delay_routine.cpp: the delay-read routine's call and return around
+    // its reads, met at the CALL (PUSH CX and MOV CL,AL at the target) and
+    // after the last read.
+    static constexpr uint8_t kPushCx = 0x51;
+    static constexpr uint8_t kMovRm8Reg8 = 0x88;
+    void after_near_call() {
+        if (code_byte(0) == kPushCx && code_byte(1) == kMovRm8Reg8) enter_delay_routine();
+    }
+    bool delay_routine_at(uint16_t offset) const;
+    void enter_delay_routine();
+    void leave_delay_routine();
+    uint64_t run_straight_passes(const uint32_t* clocks, unsigned length, uint32_t exit_clocks,
+                                 uint64_t passes);
+    void run_nop_loop();
+    void run_pause_loop();
     uint8_t code_byte(uint16_t ahead) const {
         return mem_[linear(regs_.seg[kCS], static_cast<uint16_t>(regs_.ip + ahead))];
     }
@@ -169,7 +218,25 @@ private:
         const uint16_t low = fetch8();
         return static_cast<uint16_t>(low | (fetch8() << 8));
     }
-    void decode_modrm();
+    // The ModRM byte: a register operand decoded in line, a memory operand's
+    // address out of line (decode.cpp).
+    void decode_modrm() {
+        const uint8_t modrm = fetch8();
+        mod_ = modrm >> 6;
+        reg_ = (modrm >> 3) & 7;
+        rm_ = modrm & 7;
+        // A register operand has no address to compute, nor its clocks.
+        if (mod_ != 3) decode_address(modrm);
+    }
+    void decode_address(uint8_t modrm);
+    // register_forms.h: the register-to-register ALU and MOV forms and INC
+    // and DEC of a byte register in line.
+    static constexpr uint8_t kModrmRegisterForm = 0xC0;  // mod 3 and up
+    template <typename T>
+    bool alu_register_form(uint8_t opcode, bool to_reg);
+    template <typename T>
+    bool mov_register_form(bool to_reg);
+    bool inc_dec_register_form();
     bool lock_allowed(uint8_t opcode) const;
     static uint32_t linear(uint16_t segment, uint16_t offset) {
         return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
@@ -182,6 +249,7 @@ private:
     }
     uint16_t read16(uint16_t segment, uint16_t offset) {
         check_operand_end(offset, 1, false);
+        charge_word_transfer(offset);
         const uint32_t address = linear(segment, offset);
         if (address - kTickArea < kTickAreaBytes) watch_tick_read(address, true);
         return static_cast<uint16_t>(
@@ -193,6 +261,7 @@ private:
     }
     void write16(uint16_t segment, uint16_t offset, uint16_t value) {
         check_operand_end(offset, 1, false);
+        charge_word_transfer(offset);
         write8(segment, offset, static_cast<uint8_t>(value));
         write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
     }
@@ -224,6 +293,7 @@ private:
     void push16(uint16_t value) {
         const uint16_t sp = static_cast<uint16_t>(regs_.word(kSP) - 2);
         check_operand_end(sp, 1, true);
+        charge_word_transfer(sp);
         regs_.set_word(kSP, sp);
         write8(regs_.seg[kSS], sp, static_cast<uint8_t>(value));
         write8(regs_.seg[kSS], static_cast<uint16_t>(sp + 1), static_cast<uint8_t>(value >> 8));
@@ -237,6 +307,7 @@ private:
     uint16_t pop16() {
         const uint16_t sp = regs_.word(kSP);
         check_operand_end(sp, 1, true);
+        charge_word_transfer(sp);
         regs_.set_word(kSP, static_cast<uint16_t>(sp + 2));
         return static_cast<uint16_t>(
             mem_[linear(regs_.seg[kSS], sp)] |
@@ -254,6 +325,10 @@ private:
     void code_address_fault();
     void charge(uint32_t clocks) {
         pending_clocks_ += clocks;
+    }
+    // A word's second bus cycle, where the bus takes two (word_clocks_).
+    void charge_word_transfer(uint16_t offset) {
+        pending_clocks_ += word_clocks_[offset & 1];
     }
     void flush_clocks();
     void raise_fault(const std::string& cause);
@@ -274,8 +349,18 @@ private:
     FirmwareGate gate_;
     uint8_t* mem_;
     const ProcessorClass& class_;
-    const uint8_t* dispatch_;  // the class's row of each opcode
+    const RowFunction* dispatch_;  // the class's row of each opcode
     const uint8_t* clocks_;
+    const uint8_t* address_clocks_;  // the effective address's, by ModRM byte
+    // What a word transfer costs beyond the instruction's count, at an even
+    // and at an odd address: a second bus cycle on the 8088's and 80188's
+    // byte-wide bus for every word, on the 8086's and 80186's for a word at
+    // an odd address; nothing from the 286 on.
+    uint8_t word_clocks_[2];
+    // Whether a word port transfer at an even and at an odd port takes one
+    // bus cycle: at an even port on a 16-bit bus (the 8086, 80186, 286 and
+    // later), never on the 8088's and 80188's.
+    bool word_port_one_cycle_[2];
     Registers regs_;
     uint32_t ram_top_;      // linear address past the conventional RAM
     uint32_t rom_start_;    // writes from here up are ignored
@@ -283,7 +368,8 @@ private:
     bool guards_;           // the PC's guards (off on a processor bench)
     bool limit_faults_;     // the class's segment_limit_faults, at hand
 
-    // The instruction being executed.
+    // The instruction being executed (the prefixes as they are between
+    // instructions: none).
     uint16_t start_ip_ = 0;
     int8_t segment_override_ = -1;
     uint8_t repeat_ = 0;   // 0, F2h or F3h

@@ -14,6 +14,23 @@ constexpr uint16_t kLastOffset = 0xFFFF;
 // machine's clock: the count of a long REP MOVS stays exact, and the
 // machine's timer and retrace see the time pass while it runs.
 constexpr uint64_t kRepeatClockBatch = 4096;
+
+// The clocks of one element: MOVS, and INS and OUTS, take the string
+// step's; STOS, LODS, CMPS and SCAS their own.
+Clock string_step_clock(uint8_t op) {
+    switch (op & 0xFE) {
+        case 0xA6:
+            return kClockStringCompare;
+        case 0xAA:
+            return kClockStringStore;
+        case 0xAC:
+            return kClockStringLoad;
+        case 0xAE:
+            return kClockStringScan;
+        default:
+            return kClockStringStep;
+    }
+}
 }  // namespace
 
 void Processor::string_instruction(uint8_t op) {
@@ -24,6 +41,7 @@ void Processor::string_instruction(uint8_t op) {
     const bool repeated = repeat_ != 0;
     // CMPS and SCAS end a repeat on the zero flag.
     const bool compares = op == 0xA6 || op == 0xA7 || op == 0xAE || op == 0xAF;
+    const uint32_t step_clocks = clocks_[string_step_clock(op)];
     const bool port = op >= 0x6C && op <= 0x6F;
     const bool uses_source =
         op == 0x6E || op == 0x6F || (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD;
@@ -107,7 +125,7 @@ void Processor::string_instruction(uint8_t op) {
         }
         if (uses_source) regs_.set_word(kSI, static_cast<uint16_t>(si + stride));
         if (uses_destination) regs_.set_word(kDI, static_cast<uint16_t>(di + stride));
-        charge(clocks_[kClockStringStep]);
+        charge(step_clocks);
         if (!repeated) return;
         const uint16_t count = static_cast<uint16_t>(regs_.word(kCX) - 1);
         regs_.set_word(kCX, count);

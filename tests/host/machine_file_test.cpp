@@ -177,21 +177,25 @@ TEST(MachineFile, ProcessorClocksAndClasses) {
         const char* text;
         sim::CpuClass cpu;
         uint32_t hz;
+        bool sixteen_bit_bus;  // the 8086 and 80186, not the 8088 and 80188
     };
     const Case cases[] = {
-        {"cpu = \"386\"\nmhz = 33\n", sim::CpuClass::I386, 33000000},
-        {"cpu = \"8086\"\nmhz = 4.77\n", sim::CpuClass::I8088, 4770000},
-        {"cpu = \"80186\"\nkhz = 2676\n", sim::CpuClass::I80188, 2676000},
-        {"cpu = \"286\"\nkhz = 5689.6\n", sim::CpuClass::I286, 5689600},
-        {"cpu = \"486\"\nkhz = 300000\n", sim::CpuClass::I486, 300000000},
-        {"cpu = \"486\"\nmhz = 1000\n", sim::CpuClass::I486, 1000000000},
-        {"cpu = \"pentium\"\nkhz = 1000000\n", sim::CpuClass::Pentium, 1000000000},
-        {"khz = 1000\n", sim::CpuClass::I386, 1000000},
+        {"cpu = \"386\"\nmhz = 33\n", sim::CpuClass::I386, 33000000, false},
+        {"cpu = \"8086\"\nmhz = 4.77\n", sim::CpuClass::I8088, 4770000, true},
+        {"cpu = \"8088\"\nmhz = 4.77\n", sim::CpuClass::I8088, 4770000, false},
+        {"cpu = \"80186\"\nkhz = 2676\n", sim::CpuClass::I80188, 2676000, true},
+        {"cpu = \"80188\"\nmhz = 8\n", sim::CpuClass::I80188, 8000000, false},
+        {"cpu = \"286\"\nkhz = 5689.6\n", sim::CpuClass::I286, 5689600, false},
+        {"cpu = \"486\"\nkhz = 300000\n", sim::CpuClass::I486, 300000000, false},
+        {"cpu = \"486\"\nmhz = 1000\n", sim::CpuClass::I486, 1000000000, false},
+        {"cpu = \"pentium\"\nkhz = 1000000\n", sim::CpuClass::Pentium, 1000000000, false},
+        {"khz = 1000\n", sim::CpuClass::I386, 1000000, false},
     };
     for (const Case& c : cases) {
         const MachineFileResult result = parse(std::string("[pc]\n") + c.text);
         ASSERT_FALSE(result.error) << c.text << describe(*result.error);
         EXPECT_EQ(result.config.pc.cpu, c.cpu) << c.text;
+        EXPECT_EQ(result.config.pc.sixteen_bit_bus, c.sixteen_bit_bus) << c.text;
         EXPECT_EQ(sim::cpu_clock_hz(result.config.pc), c.hz) << c.text;
         EXPECT_EQ(result.config.pc.mhz, (c.hz + 500000) / 1000000) << c.text;
     }

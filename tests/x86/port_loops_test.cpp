@@ -1,7 +1,9 @@
-// The interpreter's port wait loops in one step: the delay reads of port
-// 61h and the retrace polls of 3DAh, as KORVEDIA.COM lays them out, run on
-// several processor classes and clocks once with the loops run at once and
-// once instruction by instruction. Both runs must leave the same registers,
+// The interpreter's wait loops in one step: the delay reads of port 61h
+// (in line and in their routine, its call and return), the retrace polls of
+// 3DAh, the calibration's NOP loop and the minimal pauses, as KORVEDIA.COM
+// lays them out, run on several processor classes
+// and clocks once with the loops run at once and once instruction by
+// instruction. Both runs must leave the same registers,
 // flags, virtual time, tick count and instruction count, see the time
 // observer called at the same times, and trace the same accesses once the
 // observer attaches a tracer halfway. A run stopped by its instruction
@@ -177,6 +179,50 @@ std::vector<uint8_t> delay_reads(uint8_t count) {
 std::vector<uint8_t> poll(uint8_t test_modrm, uint8_t jump) {
     return {0xEC, 0x84, test_modrm, jump, 0xFB};
 }
+// mov cx,count / jcxz done / next: nop x5 / loop next / done:
+std::vector<uint8_t> nop_loop(uint16_t count) {
+    return {0xB9,
+            static_cast<uint8_t>(count),
+            static_cast<uint8_t>(count >> 8),
+            0xE3,
+            0x07,
+            0x90,
+            0x90,
+            0x90,
+            0x90,
+            0x90,
+            0xE2,
+            0xF9};
+}
+// mov cx,0 / next: nop x5 / loop next: 65 536 passes.
+const std::vector<uint8_t> kNopLoopFull = {0xB9, 0x00, 0x00, 0x90, 0x90,
+                                           0x90, 0x90, 0x90, 0xE2, 0xF9};
+// mov cl,count / test cl,cl / jz done / next: jmp $+2 / dec cl / jnz next
+std::vector<uint8_t> pauses(uint8_t count) {
+    return {0xB1, count, 0x84, 0xC9, 0x74, 0x06, 0xEB, 0x00, 0xFE, 0xC9, 0x75, 0xFA};
+}
+// mov cl,0 / next: jmp $+2 / dec cl / jnz next: 256 passes.
+const std::vector<uint8_t> kPausesFull = {0xB1, 0x00, 0xEB, 0x00, 0xFE, 0xC9, 0x75, 0xFA};
+
+// jmp over / routine: push cx / mov cl,al / test cl,cl / jz done /
+// next: in al,61h / dec cl / jnz next / done: pop cx / ret / over: then
+// mov al,count / call routine for each count.
+std::vector<uint8_t> delay_routine_calls(const std::vector<uint8_t>& counts) {
+    std::vector<uint8_t> code = {0xEB, 0x0F, 0x51, 0x88, 0xC1, 0x84, 0xC9, 0x74, 0x06,
+                                 0xE4, 0x61, 0xFE, 0xC9, 0x75, 0xFA, 0x59, 0xC3};
+    const int routine = 2;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const int after_call = static_cast<int>(code.size()) + 5;
+        const auto displacement = static_cast<uint16_t>(routine - after_call);
+        for (const uint8_t byte :
+             {uint8_t{0xB0}, counts[i], uint8_t{0xE8}, static_cast<uint8_t>(displacement),
+              static_cast<uint8_t>(displacement >> 8)}) {
+            code.push_back(byte);
+        }
+    }
+    return code;
+}
+
 std::vector<uint8_t> joined(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -208,6 +254,17 @@ const std::vector<LoopCase>& loop_cases() {
          outer_loop(500, kFlipPort, 0x01, joined(poll(0xC4, 0x75), poll(0xC4, 0x74))), true},
         // AH 0: the JNZ form stops at once; the JZ form would never end.
         {"MaskZero", outer_loop(60000, 0x3DA, 0x00, four(poll(0xC4, 0x75))), false},
+        // The loops of registers alone, a delay read after each to trace;
+        // about a million passes, to run past the tracer's attachment on
+        // the fastest class.
+        {"NopLoop", outer_loop(4000, 0, 0, joined(nop_loop(250), delay_reads(1))), false},
+        {"NopLoopFull", outer_loop(16, 0, 0, joined(kNopLoopFull, delay_reads(1))), false},
+        {"Pauses", outer_loop(6000, 0, 0, joined(pauses(250), delay_reads(1))), false},
+        {"PausesFull", outer_loop(6000, 0, 0, joined(kPausesFull, delay_reads(1))), false},
+        {"PausesNone", outer_loop(60000, 0, 0, four(joined(pauses(0), delay_reads(1)))), false},
+        // The delay-read routine called for one read, for several, for none.
+        {"DelayRoutine", outer_loop(20000, 0, 0, delay_routine_calls({1, 1, 2, 1, 0, 1})), false},
+        {"DelayRoutineLong", outer_loop(3000, 0, 0, delay_routine_calls({37, 255})), false},
     };
     return cases;
 }
@@ -254,7 +311,7 @@ TEST_P(PortLoops, AStopAtTheInstructionLimitLandsAlike) {
 INSTANTIATE_TEST_SUITE_P(ClassesAndLoops, PortLoops,
                          ::testing::Combine(::testing::Range<size_t>(0, sizeof kClockings /
                                                                             sizeof kClockings[0]),
-                                            ::testing::Range<size_t>(0, 7)),
+                                            ::testing::Range<size_t>(0, loop_cases().size())),
                          [](const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
                              return std::string(loop_cases()[std::get<1>(info.param)].name) + "On" +
                                     std::to_string(std::get<0>(info.param));
@@ -270,6 +327,11 @@ TEST(PortLoopsTrap, RunPassByPassUnderTheTrapFlag) {
     const Outcome at_once = run_loop(clocking, code, 5000, true);
     const Outcome reference = run_loop(clocking, code, 5000, false);
     expect_same(at_once, reference);
+    const std::vector<uint8_t> trapped_nops =
+        joined({0x9C, 0x5B, 0x80, 0xCF, 0x01, 0x53, 0x9D},
+               joined(joined(nop_loop(20), pauses(20)), delay_routine_calls({1, 3})));
+    expect_same(run_loop(clocking, trapped_nops, 5000, true),
+                run_loop(clocking, trapped_nops, 5000, false));
 }
 
 }  // namespace

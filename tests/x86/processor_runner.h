@@ -70,9 +70,14 @@ struct ProcessorBench {
     sim::DosProcess dos;
     std::unique_ptr<sim::x86::Processor> cpu;
 
-    explicit ProcessorBench(sim::CpuClass cpu_class) {
+    // `sixteen_bit_bus`: an 8086 or 80186 rather than an 8088 or 80188;
+    // `hz`: the processor clock, when not the default machine's.
+    explicit ProcessorBench(sim::CpuClass cpu_class, bool sixteen_bit_bus = false,
+                            uint32_t hz = 0) {
         sim::MachineConfig config;
         config.pc.cpu = cpu_class;
+        config.pc.sixteen_bit_bus = sixteen_bit_bus;
+        config.pc.hz = hz;
         config.pc.processor_bench = true;
         config.adaptor.present = false;
         machine = std::make_unique<sim::Machine>(config);
