@@ -55,7 +55,7 @@ bool FirmwareGate::firmware_entry(uint8_t number, CpuRegisters& regs) {
 }
 
 bool FirmwareGate::resident_hooks(uint8_t number, CpuRegisters& regs) {
-    if (machine_.interrupt_hooks(number).empty()) return false;
+    if (machine_.interrupt_table().hooks(number).empty()) return false;
     return traced_dispatch(number, regs, Route::HooksOnly);
 }
 
@@ -77,7 +77,7 @@ bool FirmwareGate::dispatch(uint8_t number, CpuRegisters& regs, Route route) {
         machine_.break_memory_poll();
         machine_.spend_cycles(timing_.service_call_cycles);
     }
-    const std::vector<InterruptHook*>& chain = machine_.interrupt_hooks(number);
+    const std::vector<InterruptHook*>& chain = machine_.interrupt_table().hooks(number);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if ((*it)->on_interrupt(machine_, number, regs)) return true;
     }
@@ -95,7 +95,7 @@ bool FirmwareGate::check_vector(uint8_t number) {
 }
 
 bool FirmwareGate::call_firmware(uint8_t number, CpuRegisters& regs) {
-    const FirmwareRoutine routine = machine_.firmware_routine(number);
+    const FirmwareRoutine routine = machine_.interrupt_table().routine(number);
     if (routine != nullptr) return routine(machine_, dos_, regs);
     const FarPointer handler = machine_.vector(number);
     machine_.record_fault(FaultKind::UnhandledService,

@@ -145,7 +145,7 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
     regs_.seg[kCS] = segment;
     regs_.ip = offset;
     check_code_address();
-    if (!machine_.hooked_interrupts().empty()) enter_hooked_vector();
+    if (!machine_.interrupt_table().hooked().empty()) enter_hooked_vector();
 }
 
 StopReason Processor::run(uint64_t limit) {
@@ -474,7 +474,7 @@ void Processor::enter_hooked_vector() {
     const uint16_t segment = regs_.seg[kCS];
     const uint16_t offset = regs_.ip;
     if (at_firmware_entry()) return;
-    for (const uint8_t number : machine_.hooked_interrupts()) {
+    for (const uint8_t number : machine_.interrupt_table().hooked()) {
         const FarPointer handler = machine_.vector(number);
         if (handler.segment != segment || handler.offset != offset) continue;
         if (run_hooks(number)) {
@@ -509,7 +509,7 @@ bool Processor::at_firmware_entry() const {
 // Runs the hooks of `number` on the registers; true when one answered (the
 // registers and the carry are then the hook's).
 bool Processor::run_hooks(uint8_t number) {
-    if (machine_.interrupt_hooks(number).empty()) return false;
+    if (machine_.interrupt_table().hooks(number).empty()) return false;
     flush_clocks();
     CpuRegisters service = service_registers();
     if (!gate_.resident_hooks(number, service)) return false;

@@ -38,7 +38,7 @@ public:
 class SerialAccess : public ::testing::Test {
 protected:
     SerialAccess() : pc_(sim::MachineConfig{}), recorder_(machine_) {
-        machine_.attach_ports(kLpt1, 3, &port_);
+        machine_.ports().attach(kLpt1, 3, &port_);
         sim_pc::attach_machine(&pc_);
         use_lpt1();
         machine_.set_port_tracer(&recorder_);
