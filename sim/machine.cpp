@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/cpu_timing.h"
@@ -17,31 +16,15 @@ namespace {
 // more than any timed sequence of the system takes in one go.
 constexpr uint64_t kMaxCyclesIn64Bits = (UINT64_MAX - UINT32_MAX) / kPicosecondsPerSecond;
 
-// Nothing answers on the bus: the data lines float high.
-class UnclaimedPort final : public PortDevice {
-public:
-    uint8_t read_port(uint16_t) override { return 0xFF; }
-    void write_port(uint16_t, uint8_t) override {}
-};
-
 uint16_t crtc_port_for(VideoKind video) {
     return video == VideoKind::Mono ? kCrtcPortMono : kCrtcPortColour;
 }
 
 }  // namespace
 
-template <typename T>
-Machine::ZeroedArray<T> Machine::zeroed_array(size_t count) {
-    void* block = std::calloc(count, sizeof(T));
-    if (block == nullptr) throw std::bad_alloc();
-    return ZeroedArray<T>(static_cast<T*>(block));
-}
-
 Machine::Machine(const MachineConfig& config)
     : config_(config),
       memory_(zeroed_array<uint8_t>(kMemoryBytes)),
-      ports_(zeroed_array<PortEntry>(kPortCount)),
-      unclaimed_(new UnclaimedPort),
       pit_(clock_),
       system_port_(clock_, pit_),
       crtc_(clock_, crtc_port_for(config.pc.video)) {
@@ -53,9 +36,9 @@ Machine::Machine(const MachineConfig& config)
                              kPicosecondsPerSecond / hz_;
     memory_access_cost_ = cycle_cost(cpu_timing(config_.pc.cpu).memory_access_cycles);
 
-    attach_ports(kPitChannel0Port, 4, &pit_);
-    attach_ports(kSystemControlPort, 1, &system_port_);
-    attach_ports(crtc_.base_port(), kCrtcPortCount, &crtc_);
+    ports_.attach(kPitChannel0Port, 4, &pit_);
+    ports_.attach(kSystemControlPort, 1, &system_port_);
+    ports_.attach(crtc_.base_port(), kCrtcPortCount, &crtc_);
 
     // The counters run as the firmware programs them (a bare board has no
     // timer tick until then).
@@ -70,30 +53,16 @@ Machine::~Machine() = default;
 
 uint64_t Machine::memory_read_key(uint32_t address, bool word) {
     spend(memory_access_cost_);
-    const uint64_t key = (static_cast<uint64_t>(address) << 1) | (word ? 1 : 0);
-    // The location has been read twice running with the same value and
-    // nothing else in between: the program is polling it. (Two reads are
-    // not enough: a wait loop reads the new value once more to start its
-    // next round.)
-    if (key == poll_key_ && poll_streak_ >= 2) skip_to_next_event();
+    const uint64_t key = MemoryPoll::key(address, word);
+    if (poll_.polled(key)) skip_to_next_event();
     return key;
-}
-
-void Machine::note_memory_value(uint64_t key, uint16_t value) {
-    if (key == poll_key_ && value == poll_value_) {
-        if (poll_streak_ < 2) ++poll_streak_;
-    } else {
-        poll_key_ = key;
-        poll_value_ = value;
-        poll_streak_ = 1;
-    }
 }
 
 uint8_t Machine::read_byte(uint16_t segment, uint16_t offset) {
     const uint32_t address = linear_address(segment, offset);
     const uint64_t key = memory_read_key(address, false);
     const uint8_t value = memory_[address];
-    note_memory_value(key, value);
+    poll_.note(key, value);
     return value;
 }
 
@@ -102,7 +71,7 @@ uint16_t Machine::read_word(uint16_t segment, uint16_t offset) {
     const uint64_t key = memory_read_key(address, true);
     const uint32_t next = linear_address(segment, static_cast<uint16_t>(offset + 1));
     const uint16_t value = static_cast<uint16_t>(memory_[address] | (memory_[next] << 8));
-    note_memory_value(key, value);
+    poll_.note(key, value);
     return value;
 }
 
@@ -111,7 +80,7 @@ void Machine::clear_memory() {
 }
 
 void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t address = linear_address(segment, offset);
@@ -119,7 +88,7 @@ void Machine::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     memory_written_ = true;
     spend(memory_access_cost_);
     const uint32_t low = linear_address(segment, offset);
@@ -129,31 +98,6 @@ void Machine::write_word(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 // --- Ports ----------------------------------------------------------------------
-
-void Machine::attach_ports(uint16_t first_port, uint16_t count, PortDevice* device) {
-    if (device == nullptr) return;
-    const uint32_t end = std::min<uint32_t>(static_cast<uint32_t>(first_port) + count, kPortCount);
-    for (uint32_t port = first_port; port < end; ++port) ports_[port].device = device;
-    claims_.push_back(PortClaim{device, first_port, static_cast<uint16_t>(end - first_port)});
-    if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) {
-        devices_.push_back(device);
-    }
-}
-
-void Machine::detach_ports(PortDevice* device) {
-    for (const PortClaim& claim : claims_) {
-        if (claim.device != device) continue;
-        const uint32_t end = static_cast<uint32_t>(claim.first_port) + claim.count;
-        for (uint32_t port = claim.first_port; port < end; ++port) {
-            if (ports_[port].device == device) ports_[port].device = nullptr;
-        }
-    }
-    claims_.erase(
-        std::remove_if(claims_.begin(), claims_.end(),
-                       [device](const PortClaim& claim) { return claim.device == device; }),
-        claims_.end());
-    devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
-}
 
 uint64_t Machine::accesses_before_due() const {
     const uint64_t now = clock_.now_ps();
@@ -167,7 +111,7 @@ void Machine::repeat_in(uint16_t port, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) (void)in(port);
         return;
     }
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     // Most loops end before anything falls due: one step, no division.
     const uint64_t all_ps = count * port_access_ps_;
     if (clock_.now_ps() + all_ps < next_due_ps_) {
@@ -195,7 +139,7 @@ uint8_t Machine::in_until(uint16_t port, uint8_t mask, bool until_set) {
             if (((value & mask) != 0) == until_set) return value;
             continue;
         }
-        poll_key_ = kNoPoll;
+        poll_.break_off();
         const uint8_t value = device_at(port).read_port(port);
         if (((value & mask) != 0) == until_set) {
             advance_ps(port_access_ps_);
@@ -255,7 +199,7 @@ uint32_t Machine::passes_in_one_step(uint16_t port, const CycleCost& between, ui
     const uint32_t passes =
         static_cast<uint32_t>(std::min<uint64_t>(left, (end_ps - 1 - now) / pass_ps));
     if (passes == 0) return 0;
-    poll_key_ = kNoPoll;
+    poll_.break_off();
     const uint64_t remainders = passes * between.remainder_ps_hz + cycle_remainder_;
     cycle_remainder_ = remainders % hz_;
     clock_.advance_ps(passes * (between.whole_ps + port_access_ps_) + remainders / hz_);
@@ -345,7 +289,7 @@ void Machine::skip_to_next_event() {
     const uint64_t now = clock_.now_ps();
     uint64_t target = next_tick_ps_;
     bool device_event = false;
-    for (const PortDevice* device : devices_) {
+    for (const PortDevice* device : ports_.devices()) {
         const uint64_t at = device->next_event_ps(now);
         if (at > now && at < target) {
             target = at;
@@ -430,23 +374,6 @@ void Machine::set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     entry[1] = static_cast<uint8_t>(offset >> 8);
     entry[2] = static_cast<uint8_t>(segment & 0xFF);
     entry[3] = static_cast<uint8_t>(segment >> 8);
-}
-
-void Machine::hook_interrupt(uint8_t number, InterruptHook* hook) {
-    if (hook == nullptr) return;
-    if (hooks_[number].empty()) hooked_interrupts_.push_back(number);
-    hooks_[number].push_back(hook);
-}
-
-void Machine::unhook_interrupt(uint8_t number, InterruptHook* hook) {
-    auto& chain = hooks_[number];
-    const bool was_hooked = !chain.empty();
-    chain.erase(std::remove(chain.begin(), chain.end(), hook), chain.end());
-    if (was_hooked && chain.empty()) {
-        hooked_interrupts_.erase(
-            std::remove(hooked_interrupts_.begin(), hooked_interrupts_.end(), number),
-            hooked_interrupts_.end());
-    }
 }
 
 void Machine::record_fault(FaultKind kind, std::string description) {

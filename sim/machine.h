@@ -1,6 +1,8 @@
-// The simulated PC's main board: memory, port space, virtual clock, the
-// built-in devices (PIT, system control port, CRT controller) and the table
-// of firmware routines its interrupt vectors lead to.
+// The simulated PC's main board: memory, virtual clock and the built-in
+// devices (PIT, system control port, CRT controller), with its parts in
+// headers of their own: the port space (sim/port_space.h), what answers
+// each interrupt vector (sim/interrupt_table.h) and the memory's busy-wait
+// detector (sim/memory_poll.h).
 //
 // A Machine is a plain object; a test makes a fresh one. On its own it is a
 // board with empty ROM: the BIOS and DOS (sim/firmware/) install their
@@ -19,21 +21,16 @@
 // while the interrupt flag is on; one that falls due while it is off waits,
 // like the 8259's request latch, until it is on again.
 //
-// Busy waits cost no host time: when the processor reads the same memory
-// word (or byte) again after two reads of it that gave the same value, with
-// no other access of any kind in between, the program is polling it, and
-// the clock jumps to the next event (the next
-// timer tick or a device's next_event_ps). Port reads never skip time:
+// Busy waits cost no host time: when the processor polls a memory location
+// (sim/memory_poll.h), the clock jumps to the next event (the next timer
+// tick or a device's next_event_ps). Port reads never skip time:
 // the adaptor link counts repeated reads of port 61h as fixed one-bus-cycle
 // delays, and the retrace polls of the display status register are bounded
 // by one scan line. Their wait loops (repeat_in, in_until) are charged in
 // one step instead, read for read the time the loop takes.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,28 +41,18 @@
 #include "sim/devices/pit_8254.h"
 #include "sim/devices/system_control_port.h"
 #include "sim/fault.h"
-#include "sim/interrupt_hook.h"
+#include "sim/interrupt_table.h"
 #include "sim/key_feeder.h"
 #include "sim/key_stroke.h"
 #include "sim/machine_config.h"
-#include "sim/port_device.h"
+#include "sim/memory_poll.h"
+#include "sim/port_space.h"
 #include "sim/port_tracer.h"
 #include "sim/time_observer.h"
 #include "sim/virtual_clock.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
-
-class Machine;
-struct DosProcess;
-
-// A firmware routine: answers the software interrupt it is installed for from
-// the caller's registers, as the ROM BIOS or DOS code at the vector would,
-// and returns false (with a fault recorded) for a function it does not
-// provide or cannot complete. A plain function, so that anything that
-// reaches the routine's entry point can run it: the firmware gate
-// (sim/firmware/firmware_gate.h) runs it for both executors, with the DOS
-// process (sim/firmware/dos_process.h) that lives beside the board.
-using FirmwareRoutine = bool (*)(Machine& machine, DosProcess& dos, CpuRegisters& regs);
 
 class Machine : private PitObserver {
 public:
@@ -141,11 +128,8 @@ public:
     // clock step; with a tracer every read is dispatched and traced.
     void repeat_in(uint16_t port, uint32_t count);
     uint8_t in_until(uint16_t port, uint8_t mask, bool until_set);
-    // Devices claim ports for as long as they live; `device` is not owned.
-    // A later claim of the same port takes it over; detaching frees only the
-    // ports that still belong to the device. Unclaimed ports read FFh.
-    void attach_ports(uint16_t first_port, uint16_t count, PortDevice* device);
-    void detach_ports(PortDevice* device);
+    // Which device answers each port (devices attach and detach here).
+    PortSpace& ports() { return ports_; }
 
     // --- Processor ---
     // The program's CLI and STI; a change is reported to the tracer.
@@ -197,28 +181,14 @@ public:
                            uint8_t mask, bool until_set, uint8_t value);
     // The processor has done something other than read memory (a timed
     // sequence, a service call): a poll of a memory location is broken off.
-    void break_memory_poll() { poll_key_ = kNoPoll; }
+    void break_memory_poll() { poll_.break_off(); }
 
-    // --- Firmware routines, one per interrupt number ---
-    // The firmware puts its routine for `number` here when it installs
-    // itself; nullptr takes it out again.
-    void install_firmware_routine(uint8_t number, FirmwareRoutine routine) {
-        firmware_routines_[number] = routine;
-    }
-    FirmwareRoutine firmware_routine(uint8_t number) const { return firmware_routines_[number]; }
-
-    // --- Interrupt vectors and resident software ---
+    // --- Interrupt vectors, and what answers each in the simulator ---
     FarPointer vector(uint8_t number) const;
     void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
-    void hook_interrupt(uint8_t number, InterruptHook* hook);
-    void unhook_interrupt(uint8_t number, InterruptHook* hook);
-    // The hooks of `number` in the order hooked (the firmware gate runs
-    // them most recent first).
-    const std::vector<InterruptHook*>& interrupt_hooks(uint8_t number) const {
-        return hooks_[number];
-    }
-    // The interrupts that have at least one hook, in the order first hooked.
-    const std::vector<uint8_t>& hooked_interrupts() const { return hooked_interrupts_; }
+    // The hooks of resident software and the firmware routines.
+    InterruptTable& interrupt_table() { return interrupt_table_; }
+    const InterruptTable& interrupt_table() const { return interrupt_table_; }
 
     // --- Time ---
     VirtualClock& clock() { return clock_; }
@@ -262,51 +232,19 @@ public:
     void clear_faults() { faults_.clear(); }
 
 private:
-    static constexpr uint64_t kNoPoll = UINT64_MAX;
-    static constexpr uint32_t kPortCount = 0x10000;
-
     // One byte through the port dispatch, traced, its time not yet spent.
     uint8_t read_port_traced(uint16_t port) {
-        poll_key_ = kNoPoll;
+        poll_.break_off();
         const uint8_t value = device_at(port).read_port(port);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), false, port, value);
         return value;
     }
     void write_port_traced(uint16_t port, uint8_t value) {
-        poll_key_ = kNoPoll;
+        poll_.break_off();
         device_at(port).write_port(port, value);
         if (tracer_ != nullptr) tracer_->on_port_access(clock_.now_ps(), true, port, value);
     }
-
-    // Memory and the port table start as zeroes from calloc, which for
-    // blocks this large maps fresh pages without writing them: the host
-    // faults in only the pages the PC touches (a few dozen of the 1 MB's
-    // 256 and of the port table's 128), not every page at start-up.
-    struct FreeBlock {
-        void operator()(void* block) const { std::free(block); }
-    };
-    template <typename T>
-    using ZeroedArray = std::unique_ptr<T[], FreeBlock>;
-    template <typename T>
-    static ZeroedArray<T> zeroed_array(size_t count);
-
-    // One entry of the port table: the device that claimed the port, or
-    // nullptr for a port no device claims, so that the table can start as
-    // zero pages.
-    struct PortEntry {
-        PortDevice* device;
-    };
-    PortDevice& device_at(uint16_t port) const {
-        PortDevice* device = ports_[port].device;
-        return device != nullptr ? *device : *unclaimed_;
-    }
-    // The ports a device claimed, so that detaching it looks at those
-    // instead of reading the whole table (and faulting in all its pages).
-    struct PortClaim {
-        PortDevice* device;
-        uint16_t first_port;
-        uint16_t count;
-    };
+    PortDevice& device_at(uint16_t port) const { return ports_.device_at(port); }
 
     void on_pit_changed(uint8_t channel) override;
     void run_due_events();
@@ -322,20 +260,15 @@ private:
     void take_pending_tick();
     // Tells the tracer of a change of the flag since it last heard of it.
     void trace_interrupt_flag();
+    // A processor read of memory about to be made: charges it and skips a
+    // polling loop's wait; the key for noting the value it gives.
     uint64_t memory_read_key(uint32_t address, bool word);
-    void note_memory_value(uint64_t key, uint16_t value);
 
     MachineConfig config_;
     ZeroedArray<uint8_t> memory_;
     bool memory_written_ = false;  // set by every way a write can reach memory_
     VirtualClock clock_{};
-    ZeroedArray<PortEntry> ports_;
-    std::vector<PortDevice*> devices_;  // distinct attached devices
-    std::vector<PortClaim> claims_;     // in the order made
-    // What answers the ports no device claims (they read FFh). Kept out of
-    // this header, so that the compiler does not guess it as the target of
-    // every port access and test for it on the way to the real device.
-    std::unique_ptr<PortDevice> unclaimed_;
+    PortSpace ports_;
     Pit8254 pit_;
     SystemControlPort system_port_;
     CrtController crtc_;
@@ -357,14 +290,10 @@ private:
     uint64_t next_tick_ps_ = UINT64_MAX;  // next rising edge of channel 0
     bool interrupts_enabled_ = true;
     bool tick_pending_ = false;
-    bool traced_flag_ = true;      // the flag as the tracer last heard of it
-    uint64_t poll_key_ = kNoPoll;  // last memory read: address and width
-    uint16_t poll_value_ = 0;      // what it read
-    uint8_t poll_streak_ = 0;      // reads of it running with that value (up to 2)
+    bool traced_flag_ = true;  // the flag as the tracer last heard of it
+    MemoryPoll poll_;
 
-    std::array<std::vector<InterruptHook*>, 256> hooks_{};
-    std::vector<uint8_t> hooked_interrupts_;
-    std::array<FirmwareRoutine, 256> firmware_routines_{};
+    InterruptTable interrupt_table_;
 
     std::vector<Fault> faults_;
 };

@@ -7,7 +7,6 @@ namespace sim {
 namespace {
 
 constexpr unsigned kClassCount = 6;
-constexpr uint32_t kNopsPerPass = 5;
 
 // What the timed sequences and the service call cost beyond the
 // instructions' own clocks; the sequences themselves are summed from the
@@ -31,17 +30,6 @@ CpuTiming build_timing(CpuClass cpu, const Extra& extra) {
     using namespace x86;
     CpuTiming timing;
     timing.division_pair_cycles = clock_count(cpu, kClockMovRegReg) + clock_count(cpu, kClockDiv16);
-    timing.division_setup_cycles = clock_count(cpu, kClockAluRegReg);
-    timing.pass_loop_cycles = clock_count(cpu, kClockIncDecReg) +
-                              clock_count(cpu, kClockJccNotTaken) +
-                              clock_count(cpu, kClockJmpShort);
-    timing.last_pass_loop_cycles =
-        clock_count(cpu, kClockIncDecReg) + clock_count(cpu, kClockJccTaken);
-    timing.nop_loop_entry_cycles = clock_count(cpu, kClockJccNotTaken);
-    timing.nop_loop_skip_cycles = clock_count(cpu, kClockJccTaken);
-    const uint32_t nops = kNopsPerPass * clock_count(cpu, kClockNop);
-    timing.nop_pass_cycles = nops + clock_count(cpu, kClockLoopTaken);
-    timing.nop_last_pass_cycles = nops + clock_count(cpu, kClockLoopNotTaken);
     timing.short_jump_cycles = clock_count(cpu, kClockJmpShort);
     timing.service_call_cycles = extra.service_call;
     timing.memory_access_cycles = extra.memory_access;

@@ -30,10 +30,10 @@ void install_firmware(Machine& machine) {
     program_timers(machine.pit());
     power_on_memory(machine);
     for (unsigned number = 0; number < 256; ++number) {
-        machine.install_firmware_routine(static_cast<uint8_t>(number), nullptr);
+        machine.interrupt_table().install_routine(static_cast<uint8_t>(number), nullptr);
     }
     for (const Entry& entry : kRoutines)
-        machine.install_firmware_routine(entry.number, entry.routine);
+        machine.interrupt_table().install_routine(entry.number, entry.routine);
     place_firmware_entries(machine);
 }
 
@@ -41,7 +41,7 @@ void place_firmware_entries(Machine& machine) {
     uint8_t* memory = machine.memory();
     for (unsigned number = 0; number < 256; ++number) {
         const uint8_t n = static_cast<uint8_t>(number);
-        if (machine.firmware_routine(n) == nullptr) continue;
+        if (machine.interrupt_table().routine(n) == nullptr) continue;
         const FarPointer handler = machine.vector(n);
         // Only an entry that holds the ROM's IRET: DOSBox's callback stubs
         // keep their own instruction, which reaches the same routine.

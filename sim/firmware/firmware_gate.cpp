@@ -16,6 +16,15 @@ constexpr unsigned kProbeShiftCount = 32;
 constexpr unsigned kWordBits = 16;
 // Control word: counter 0, access 0 (latch its count).
 constexpr uint8_t kPitLatchChannel0 = 0x00;
+// The timed sequences' instruction lengths: two bytes for each (MOV, DIV,
+// XOR, SUB, XCHG and DEC between registers, the short jumps, LOOP, IN and
+// OUT with an immediate port) but NOP and the near jump that closes a full
+// division pass (101 pairs are beyond a short jump's reach).
+constexpr unsigned kTwoByteInstruction = 2;
+constexpr unsigned kNopLength = 1;
+constexpr unsigned kNearJumpLength = 3;
+constexpr uint32_t kNopsPerPass = 5;
+constexpr uint64_t kFullPassPairs = 101;
 
 }  // namespace
 
@@ -24,7 +33,16 @@ FirmwareGate::FirmwareGate(Machine& machine, DosProcess& dos)
       dos_(dos),
       timing_(cpu_timing(machine.config().pc.cpu)),
       class_(x86::processor_class(machine.config().pc.cpu)),
-      short_jump_cost_(machine.cycle_cost(timing_.short_jump_cycles)) {}
+      through_queue_(x86::fetches_through_byte_bus(machine.config().pc)),
+      short_jump_clocks_(0),
+      short_jump_cost_() {
+    // The jump is met with the queue empty: the pauses follow one another.
+    x86::PrefetchQueue queue;
+    queue.empty();
+    short_jump_clocks_ =
+        static_cast<uint32_t>(queued(queue, kTwoByteInstruction, timing_.short_jump_cycles, true));
+    short_jump_cost_ = machine.cycle_cost(short_jump_clocks_);
+}
 
 // --- Interrupt dispatch ------------------------------------------------------------
 
@@ -37,7 +55,7 @@ bool FirmwareGate::firmware_entry(uint8_t number, CpuRegisters& regs) {
 }
 
 bool FirmwareGate::resident_hooks(uint8_t number, CpuRegisters& regs) {
-    if (machine_.interrupt_hooks(number).empty()) return false;
+    if (machine_.interrupt_table().hooks(number).empty()) return false;
     return traced_dispatch(number, regs, Route::HooksOnly);
 }
 
@@ -59,7 +77,7 @@ bool FirmwareGate::dispatch(uint8_t number, CpuRegisters& regs, Route route) {
         machine_.break_memory_poll();
         machine_.spend_cycles(timing_.service_call_cycles);
     }
-    const std::vector<InterruptHook*>& chain = machine_.interrupt_hooks(number);
+    const std::vector<InterruptHook*>& chain = machine_.interrupt_table().hooks(number);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if ((*it)->on_interrupt(machine_, number, regs)) return true;
     }
@@ -77,7 +95,7 @@ bool FirmwareGate::check_vector(uint8_t number) {
 }
 
 bool FirmwareGate::call_firmware(uint8_t number, CpuRegisters& regs) {
-    const FirmwareRoutine routine = machine_.firmware_routine(number);
+    const FirmwareRoutine routine = machine_.interrupt_table().routine(number);
     if (routine != nullptr) return routine(machine_, dos_, regs);
     const FarPointer handler = machine_.vector(number);
     machine_.record_fault(FaultKind::UnhandledService,
@@ -120,26 +138,84 @@ uint8_t FirmwareGate::probe_alignment_flag_sticks() {
 
 // --- Timed sequences ---------------------------------------------------------------
 
+uint64_t FirmwareGate::queued(x86::PrefetchQueue& queue, unsigned length, uint32_t clocks,
+                              bool transfers) const {
+    return through_queue_ ? queue.run(length, clocks, transfers) : clocks;
+}
+
+void FirmwareGate::port_instruction_fetch(x86::PrefetchQueue& queue, unsigned length) {
+    // The bus spends the instruction's own time on its I/O cycle: no fetch.
+    if (through_queue_) machine_.spend_cycles(queue.take(length));
+}
+
+uint64_t FirmwareGate::division_pass(x86::PrefetchQueue& queue, uint64_t pairs, bool full,
+                                     bool last) const {
+    using namespace x86;
+    const CpuClass cpu = class_.cpu;
+    uint64_t clocks = 0;
+    for (uint64_t pair = 0; pair < pairs; ++pair) {
+        clocks += queued(queue, kTwoByteInstruction, clock_count(cpu, kClockMovRegReg), false);
+        clocks += queued(queue, kTwoByteInstruction, clock_count(cpu, kClockDiv16), false);
+    }
+    clocks += queued(queue, kTwoByteInstruction, clock_count(cpu, kClockIncDecReg), false);
+    if (last)
+        return clocks + queued(queue, kTwoByteInstruction, clock_count(cpu, kClockJccTaken), true);
+    clocks += queued(queue, kTwoByteInstruction, clock_count(cpu, kClockJccNotTaken), false);
+    return clocks + queued(queue, full ? kNearJumpLength : kTwoByteInstruction,
+                           clock_count(cpu, kClockJmpShort), true);
+}
+
 void FirmwareGate::run_division_passes(uint8_t passes, bool full) {
+    using namespace x86;
     // The pass counter is decremented before it is tested: 0 runs 256 passes.
     const uint64_t pass_count = passes == 0 ? 256 : passes;
-    const uint64_t pairs = full ? 101 : 1;
+    const uint64_t pairs = full ? kFullPassPairs : 1;
     machine_.break_memory_poll();
-    machine_.spend_cycles(
-        timing_.division_setup_cycles + pass_count * pairs * timing_.division_pair_cycles +
-        (pass_count - 1) * timing_.pass_loop_cycles + timing_.last_pass_loop_cycles);
+    // The registers are loaded just before: the queue is taken as empty.
+    PrefetchQueue queue;
+    queue.empty();
+    uint64_t clocks =
+        queued(queue, kTwoByteInstruction, clock_count(class_.cpu, kClockAluRegReg), false);
+    clocks += division_pass(queue, pairs, full, pass_count == 1);
+    if (pass_count > 1) {
+        // Each pass after the first starts at the jump's empty queue.
+        clocks += (pass_count - 2) * division_pass(queue, pairs, full, false);
+        clocks += division_pass(queue, pairs, full, true);
+    }
+    machine_.spend_cycles(clocks);
+}
+
+uint64_t FirmwareGate::nop_pass(x86::PrefetchQueue& queue, bool last) const {
+    using namespace x86;
+    const CpuClass cpu = class_.cpu;
+    uint64_t clocks = 0;
+    for (uint32_t nop = 0; nop < kNopsPerPass; ++nop)
+        clocks += queued(queue, kNopLength, clock_count(cpu, kClockNop), false);
+    return clocks + queued(queue, kTwoByteInstruction,
+                           clock_count(cpu, last ? kClockLoopNotTaken : kClockLoopTaken), !last);
+}
+
+uint64_t FirmwareGate::nop_loop_clocks(uint16_t passes) const {
+    using namespace x86;
+    const CpuClass cpu = class_.cpu;
+    PrefetchQueue queue;
+    queue.empty();
+    // JCXZ skips the loop when the count is 0.
+    if (passes == 0)
+        return queued(queue, kTwoByteInstruction, clock_count(cpu, kClockJccTaken), true);
+    uint64_t clocks =
+        queued(queue, kTwoByteInstruction, clock_count(cpu, kClockJccNotTaken), false);
+    if (passes > 1) {
+        clocks += nop_pass(queue, false);
+        // Each pass after the first starts at LOOP's empty queue.
+        clocks += (passes - 2) * nop_pass(queue, false);
+    }
+    return clocks + nop_pass(queue, true);
 }
 
 void FirmwareGate::nop_loop(uint16_t passes) {
     machine_.break_memory_poll();
-    // JCXZ skips the loop when the count is 0.
-    if (passes == 0) {
-        machine_.spend_cycles(timing_.nop_loop_skip_cycles);
-        return;
-    }
-    machine_.spend_cycles(timing_.nop_loop_entry_cycles +
-                          (passes - 1) * uint64_t{timing_.nop_pass_cycles} +
-                          timing_.nop_last_pass_cycles);
+    machine_.spend_cycles(nop_loop_clocks(passes));
 }
 
 void FirmwareGate::minimal_pauses(uint32_t count) {
@@ -149,7 +225,7 @@ void FirmwareGate::minimal_pauses(uint32_t count) {
     const uint64_t due = machine_.next_due_ps();
     if (count > 0 && due > now && most_ps < due - now) {
         machine_.break_memory_poll();
-        machine_.spend_cycles(static_cast<uint64_t>(count) * timing_.short_jump_cycles);
+        machine_.spend_cycles(static_cast<uint64_t>(count) * short_jump_clocks_);
         return;
     }
     for (uint32_t i = 0; i < count; ++i) minimal_pause();
@@ -158,15 +234,20 @@ void FirmwareGate::minimal_pauses(uint32_t count) {
 // One latched count of PIT channel 0 as KORVEDIA.COM reads it in the
 // calibration window: XOR AL,AL; OUT 43h,AL; IN AL,40h; MOV AH,AL;
 // IN AL,40h; XCHG AL,AH.
-uint16_t FirmwareGate::latched_count() {
+uint16_t FirmwareGate::latched_count(x86::PrefetchQueue& queue) {
     using namespace x86;
     const CpuClass cpu = class_.cpu;
-    machine_.spend_cycles(clock_count(cpu, kClockAluRegReg));
+    machine_.spend_cycles(
+        queued(queue, kTwoByteInstruction, clock_count(cpu, kClockAluRegReg), false));
+    port_instruction_fetch(queue, kTwoByteInstruction);
     machine_.out(kPitControlPort, kPitLatchChannel0);
+    port_instruction_fetch(queue, kTwoByteInstruction);
     const uint8_t low = machine_.in(kPitChannel0Port);
-    machine_.spend_cycles(clock_count(cpu, kClockMovRegReg));
+    machine_.spend_cycles(
+        queued(queue, kTwoByteInstruction, clock_count(cpu, kClockMovRegReg), false));
+    port_instruction_fetch(queue, kTwoByteInstruction);
     const uint8_t high = machine_.in(kPitChannel0Port);
-    machine_.spend_cycles(clock_count(cpu, kClockXchg));
+    machine_.spend_cycles(queued(queue, kTwoByteInstruction, clock_count(cpu, kClockXchg), false));
     return static_cast<uint16_t>((high << 8) | low);
 }
 
@@ -176,17 +257,27 @@ uint16_t FirmwareGate::latched_count() {
 uint16_t FirmwareGate::pit_counts_across_delay_reads(uint8_t reads) {
     using namespace x86;
     const CpuClass cpu = class_.cpu;
-    const uint16_t t0 = latched_count();
-    machine_.spend_cycles(clock_count(cpu, kClockMovRegReg));
+    // Entered by a call: the queue is empty.
+    PrefetchQueue queue;
+    queue.empty();
+    const uint16_t t0 = latched_count(queue);
+    machine_.spend_cycles(
+        queued(queue, kTwoByteInstruction, clock_count(cpu, kClockMovRegReg), false));
     uint8_t left = reads;
     do {
+        port_instruction_fetch(queue, kTwoByteInstruction);
         (void)machine_.in(kSystemControlPort);
         --left;
-        machine_.spend_cycles(clock_count(cpu, kClockIncDecReg) +
-                              clock_count(cpu, left != 0 ? kClockJccTaken : kClockJccNotTaken));
+        uint64_t clocks =
+            queued(queue, kTwoByteInstruction, clock_count(cpu, kClockIncDecReg), false);
+        clocks +=
+            queued(queue, kTwoByteInstruction,
+                   clock_count(cpu, left != 0 ? kClockJccTaken : kClockJccNotTaken), left != 0);
+        machine_.spend_cycles(clocks);
     } while (left != 0);
-    const uint16_t t1 = latched_count();
-    machine_.spend_cycles(clock_count(cpu, kClockAluRegReg));
+    const uint16_t t1 = latched_count(queue);
+    machine_.spend_cycles(
+        queued(queue, kTwoByteInstruction, clock_count(cpu, kClockAluRegReg), false));
     return static_cast<uint16_t>(t0 - t1);
 }
 

@@ -24,6 +24,7 @@
 #include "sim/devices/cpu_timing.h"
 #include "sim/firmware/dos_process.h"
 #include "sim/machine.h"
+#include "sim/x86/prefetch_queue.h"
 
 namespace sim {
 
@@ -77,6 +78,9 @@ public:
     // short jump.
     void run_division_passes(uint8_t passes, bool full);
     void nop_loop(uint16_t passes);
+    // The clocks the two cost, the fetch waits of the byte-wide bus in.
+    uint64_t nop_loop_clocks(uint16_t passes) const;
+    uint32_t minimal_pause_clocks() const { return short_jump_clocks_; }
     void minimal_pause() {
         machine_.break_memory_poll();
         machine_.spend(short_jump_cost_);
@@ -94,7 +98,18 @@ private:
     // The call and its return reported to the tracer around dispatch().
     bool traced_dispatch(uint8_t number, CpuRegisters& regs, Route route);
     bool dispatch(uint8_t number, CpuRegisters& regs, Route route);
-    uint16_t latched_count();
+    // The clocks of one instruction of a timed sequence (`length` bytes,
+    // `clocks` its own, `transfers` when it transfers control), with what
+    // it waits for its bytes on the byte-wide bus (prefetch_queue.h).
+    uint64_t queued(x86::PrefetchQueue& queue, unsigned length, uint32_t clocks,
+                    bool transfers) const;
+    // A port instruction's wait for its bytes, spent before its bus cycle.
+    void port_instruction_fetch(x86::PrefetchQueue& queue, unsigned length);
+    // One pass of the division loop: `pairs` pairs and the loop's end.
+    uint64_t division_pass(x86::PrefetchQueue& queue, uint64_t pairs, bool full, bool last) const;
+    // One pass of the no-operation loop: five NOPs and LOOP.
+    uint64_t nop_pass(x86::PrefetchQueue& queue, bool last) const;
+    uint16_t latched_count(x86::PrefetchQueue& queue);
     // A probe's instructions, and whether the class can run them at all.
     bool run_probe(bool runs, const char* refusal);
 
@@ -102,6 +117,8 @@ private:
     DosProcess& dos_;
     const CpuTiming& timing_;
     const x86::ProcessorClass& class_;
+    bool through_queue_;  // the machine's processor fetches through the byte-wide bus
+    uint32_t short_jump_clocks_;
     Machine::CycleCost short_jump_cost_;
 };
 

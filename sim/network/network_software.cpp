@@ -77,12 +77,12 @@ NetworkSoftware::NetworkSoftware(Machine& machine, DosProcess& dos, const Networ
 }
 
 NetworkSoftware::~NetworkSoftware() {
-    for (uint8_t number : hooked_) machine_.unhook_interrupt(number, this);
+    for (uint8_t number : hooked_) machine_.interrupt_table().unhook(number, this);
 }
 
 void NetworkSoftware::hook(uint8_t number) {
     if (std::find(hooked_.begin(), hooked_.end(), number) != hooked_.end()) return;
-    machine_.hook_interrupt(number, this);
+    machine_.interrupt_table().hook(number, this);
     hooked_.push_back(number);
 }
 

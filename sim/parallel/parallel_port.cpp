@@ -9,13 +9,13 @@ ParallelPort::ParallelPort(Machine& machine, const LptConfig& config)
       config_(config),
       data_latch_(config.power_on_data),
       control_(kLptPowerOnControl) {
-    machine_.attach_ports(config_.base, kLptRegisterCount, this);
+    machine_.ports().attach(config_.base, kLptRegisterCount, this);
 }
 
 // The peripheral is not told: at tear-down it may already be gone, and a
 // port that ceases to exist has no connector left to pull.
 ParallelPort::~ParallelPort() {
-    machine_.detach_ports(this);
+    machine_.ports().detach(this);
 }
 
 void ParallelPort::attach(ParallelPeripheral* peripheral) {

@@ -33,12 +33,12 @@ uint8_t ps2_power_on_option(Ps2PortMode mode, uint16_t parallel_base) {
 
 Ps2SystemBoard::Ps2SystemBoard(Machine& machine, Ps2PortMode mode, uint16_t parallel_base)
     : machine_(machine), setup_(kPs2SetupIdle), option_(ps2_power_on_option(mode, parallel_base)) {
-    machine_.attach_ports(kPs2SetupPort, 1, this);
-    machine_.attach_ports(kPs2OptionPort, 1, this);
+    machine_.ports().attach(kPs2SetupPort, 1, this);
+    machine_.ports().attach(kPs2OptionPort, 1, this);
 }
 
 Ps2SystemBoard::~Ps2SystemBoard() {
-    machine_.detach_ports(this);
+    machine_.ports().detach(this);
 }
 
 bool Ps2SystemBoard::extended_mode() const {

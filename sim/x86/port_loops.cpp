@@ -13,6 +13,11 @@
 // CL and the flags as that pass left them; the interpreter runs the last
 // DEC or TEST and the jump not taken itself. The passes stay within the
 // run's instruction limit, so a run stopped by it stops where it would.
+//
+// On the byte-wide bus each pass also waits for its bytes (prefetch_queue.h):
+// the jump back empties the queue, so every pass after the first waits
+// alike. The first runs in one step only when the IN left the queue empty,
+// as each later IN does; otherwise the interpreter runs the pass itself.
 #include <algorithm>
 #include <cstdint>
 
@@ -35,6 +40,22 @@ constexpr uint8_t kTestAlAhModrm = 0xE0;
 constexpr int8_t kBackOverPollPass = -5;
 // IN, the counting or testing instruction and the jump.
 constexpr uint64_t kInstructionsPerPass = 3;
+constexpr unsigned kInImmediateLength = 2;
+constexpr unsigned kInDxLength = 1;
+constexpr unsigned kTwoByteLength = 2;
+
+// What a pass of the loop waits for its bytes on the byte-wide bus: its
+// counting or testing instruction (`clocks`) and the jump met at the empty
+// queue the IN left, the IN after the jump at the queue the jump emptied.
+uint32_t pass_fetch_wait(uint32_t clocks, unsigned in_length) {
+    PrefetchQueue queue;
+    queue.empty();
+    uint32_t wait = queue.take(kTwoByteLength);
+    queue.fill(clocks, false);
+    wait += queue.take(kTwoByteLength);
+    queue.fill(0, true);
+    return wait + queue.take(in_length);
+}
 
 }  // namespace
 
@@ -47,6 +68,7 @@ void Processor::count_passes(uint32_t passes) {
 
 void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
     if ((regs_.flags & kFlagTF) != 0 || opcode_counts_ != nullptr) return;
+    if (through_queue_ && queue_.queued() != 0) return;
     // A prefixed IN is not the loop's: its jump would land on the prefix.
     if (mem_[linear(start_cs_, start_ip_)] != opcode) return;
     const uint8_t first = code_byte(0);
@@ -60,7 +82,9 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
         const uint8_t count = regs_.byte(kCL);
         const uint32_t passes =
             static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint8_t>(count - 1), room));
-        const uint32_t between = clocks_[kClockIncDecReg] + clocks_[kClockJccTaken];
+        uint32_t between = clocks_[kClockIncDecReg] + clocks_[kClockJccTaken];
+        if (through_queue_)
+            between += pass_fetch_wait(clocks_[kClockIncDecReg], kInImmediateLength);
         if (passes > 0 && between < kClockBatch) {
             const Machine::PacedReads reads = machine_.paced_reads(
                 port, machine_.cycle_cost(between), passes, 0, true, regs_.byte(kAL));
@@ -84,7 +108,8 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
         const bool until_set = jump == kJz;
         const uint8_t value = regs_.byte(kAL);
         const uint32_t passes = static_cast<uint32_t>(std::min<uint64_t>(room, UINT32_MAX));
-        const uint32_t between = clocks_[kClockAluRegReg] + clocks_[kClockJccTaken];
+        uint32_t between = clocks_[kClockAluRegReg] + clocks_[kClockJccTaken];
+        if (through_queue_) between += pass_fetch_wait(clocks_[kClockAluRegReg], kInDxLength);
         if (mask == 0 || ((value & mask) != 0) == until_set || passes == 0 ||
             between >= kClockBatch) {
             return;

@@ -25,6 +25,27 @@ constexpr unsigned kLengthWindow = 6;
 constexpr uint8_t kKeyboardCheck = 0x01;
 constexpr uint8_t kKeyboardEnhancedCheck = 0x11;
 
+// CALL, JMP, RET, INT and IRET: they transfer control wherever they lead.
+bool always_transfers(uint8_t opcode) {
+    switch (opcode) {
+        case 0x9A:  // CALL far
+        case 0xC2:  // RET imm16
+        case 0xC3:  // RET
+        case 0xCA:  // RETF imm16
+        case 0xCB:  // RETF
+        case 0xCC:  // INT 3
+        case 0xCD:  // INT imm8
+        case 0xCF:  // IRET
+        case 0xE8:  // CALL near
+        case 0xE9:  // JMP near
+        case 0xEA:  // JMP far
+        case 0xEB:  // JMP short
+            return true;
+        default:
+            return false;
+    }
+}
+
 const char* exception_name(uint8_t number) {
     switch (number) {
         case kDivideErrorInterrupt:
@@ -53,13 +74,14 @@ Processor::Processor(Machine& machine, DosProcess& dos)
       word_clocks_(),
       word_port_one_cycle_(),
       guards_(!machine.config().pc.processor_bench),
-      limit_faults_(class_.segment_limit_faults) {
+      limit_faults_(class_.segment_limit_faults),
+      through_queue_(fetches_through_byte_bus(machine.config().pc)) {
     // On a bench every address is RAM and may hold code.
     ram_top_ = guards_ ? static_cast<uint32_t>(machine.config().pc.memory_kb) * 1024u : kMegabyte;
     rom_start_ = guards_ ? kRomStart : kMegabyte;
     lowest_code_ = guards_ ? kLowestCode : 0;
     const uint8_t second_cycle = clocks_[kClockSecondBusCycle];
-    const bool byte_bus = !machine.config().pc.sixteen_bit_bus && !class_.has_80286_instructions;
+    const bool byte_bus = through_queue_;
     word_clocks_[0] = byte_bus ? second_cycle : 0;
     word_clocks_[1] = second_cycle;
     word_port_one_cycle_[0] = !byte_bus;
@@ -86,6 +108,7 @@ void Processor::flush_clocks() {
     if (pending_clocks_ == 0) return;
     const uint64_t clocks = pending_clocks_;
     pending_clocks_ = 0;
+    flushed_clocks_ += clocks;
     machine_.spend_cycles(clocks);
 }
 
@@ -117,7 +140,7 @@ void Processor::far_jump(uint16_t segment, uint16_t offset) {
     regs_.seg[kCS] = segment;
     regs_.ip = offset;
     check_code_address();
-    if (!machine_.hooked_interrupts().empty()) enter_hooked_vector();
+    if (!machine_.interrupt_table().hooked().empty()) enter_hooked_vector();
 }
 
 StopReason Processor::run(uint64_t limit) {
@@ -129,9 +152,15 @@ StopReason Processor::run(uint64_t limit) {
     // (several instructions) stops the inner loop to have it counted again.
     uint64_t done = 0;
     for (;;) {
-        // Counting opcodes is a bench's and a test's: the run decides once,
-        // not each instruction.
-        if (opcode_counts_ != nullptr) {
+        // The class's accounting and the counting of opcodes (a bench's and
+        // a test's) are decided once a run, not each instruction.
+        if (through_queue_) {
+            if (opcode_counts_ != nullptr) {
+                run_steps_through_queue<true>(done, limit);
+            } else {
+                run_steps_through_queue<false>(done, limit);
+            }
+        } else if (opcode_counts_ != nullptr) {
             run_steps<true>(done, limit);
         } else {
             run_steps<false>(done, limit);
@@ -154,7 +183,50 @@ void Processor::run_steps(uint64_t& done, uint64_t limit) {
 }
 
 template <bool kCounting>
-void Processor::step() {
+void Processor::run_steps_through_queue(uint64_t& done, uint64_t limit) {
+    for (; done < limit && !stopped_; ++done) {
+        step_through_queue<kCounting>();
+        if (pending_clocks_ >= kClockBatch) flush_clocks();
+    }
+}
+
+// An instruction transferred control when it left CS:IP anywhere but at the
+// instruction after it, or when it is one that always does (a jump to the
+// next instruction empties the queue as any jump does). A conditional jump
+// taken to the next instruction is taken for one not taken.
+template <bool kCounting>
+void Processor::step_through_queue() {
+    const uint16_t segment = regs_.seg[kCS];
+    uint8_t opcode = 0;
+    const unsigned length = queued_instruction_length(opcode);
+    const uint16_t next = static_cast<uint16_t>(regs_.ip + length);
+    charge(queue_.take(length));
+    const uint64_t before = flushed_clocks_ + pending_clocks_;
+    step<kCounting>();
+    const bool transferred =
+        regs_.ip != next || regs_.seg[kCS] != segment || always_transfers(opcode);
+    queue_.fill(flushed_clocks_ + pending_clocks_ - before, transferred);
+}
+
+// The length of the instruction at CS:IP with its prefixes, and its opcode.
+unsigned Processor::queued_instruction_length(uint8_t& opcode) const {
+    uint8_t code[kLengthWindow];
+    unsigned prefixes = 0;
+    for (;;) {
+        opcode = code_byte(static_cast<uint16_t>(prefixes));
+        const bool prefix = dispatch_[opcode] == &run_row<&Processor::op_prefix>;
+        if (!prefix || prefixes == kMaxInstructionBytes) break;
+        ++prefixes;
+    }
+    for (unsigned i = 0; i < kLengthWindow; ++i)
+        code[i] = code_byte(static_cast<uint16_t>(prefixes + i));
+    return prefixes + instruction_length(code);
+}
+
+// In line in each run loop: with the queue's loop calling it too, the
+// compiler would otherwise call it out of line from the plain loop as well.
+template <bool kCounting>
+[[gnu::always_inline]] inline void Processor::step() {
     start_cs_ = regs_.seg[kCS];
     start_ip_ = regs_.ip;
     start_sp_ = regs_.word(kSP);
@@ -397,7 +469,7 @@ void Processor::enter_hooked_vector() {
     const uint16_t segment = regs_.seg[kCS];
     const uint16_t offset = regs_.ip;
     if (at_firmware_entry()) return;
-    for (const uint8_t number : machine_.hooked_interrupts()) {
+    for (const uint8_t number : machine_.interrupt_table().hooked()) {
         const FarPointer handler = machine_.vector(number);
         if (handler.segment != segment || handler.offset != offset) continue;
         if (run_hooks(number)) {
@@ -432,7 +504,7 @@ bool Processor::at_firmware_entry() const {
 // Runs the hooks of `number` on the registers; true when one answered (the
 // registers and the carry are then the hook's).
 bool Processor::run_hooks(uint8_t number) {
-    if (machine_.interrupt_hooks(number).empty()) return false;
+    if (machine_.interrupt_table().hooks(number).empty()) return false;
     flush_clocks();
     CpuRegisters service = service_registers();
     if (!gate_.resident_hooks(number, service)) return false;

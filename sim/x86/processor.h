@@ -35,6 +35,7 @@
 #include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
 #include "sim/x86/opcode_rows.h"
+#include "sim/x86/prefetch_queue.h"
 #include "sim/x86/processor_class.h"
 #include "sim/x86/registers.h"
 
@@ -93,7 +94,14 @@ private:
     template <bool kCounting>
     void run_steps(uint64_t& done, uint64_t limit);
     template <bool kCounting>
+    void run_steps_through_queue(uint64_t& done, uint64_t limit);
+    template <bool kCounting>
     void step();
+    // step() on the byte-wide bus: the instruction waits for its bytes
+    // (prefetch_queue.h).
+    template <bool kCounting>
+    void step_through_queue();
+    unsigned queued_instruction_length(uint8_t& opcode) const;
     template <bool kCounting>
     void decode_and_execute();
     void count_unprefixed(uint8_t opcode);
@@ -184,9 +192,12 @@ private:
         if (displacement == 0) run_pause_loop();
     }
     // In line: the delay routine's steps run a quarter of a million times
-    // in a menu walk.
+    // in a menu walk. On the byte-wide bus each instruction's wait for its
+    // bytes depends on the prefetch queue the one before left: the loops
+    // run instruction by instruction there.
     bool straight_loop_allowed() const {
-        return (regs_.flags & kFlagTF) == 0 && opcode_counts_ == nullptr && port_loops_at_once_;
+        return (regs_.flags & kFlagTF) == 0 && opcode_counts_ == nullptr && port_loops_at_once_ &&
+               !through_queue_;
     }
     // Steps run in one go: `steps` fit the run's limit; before each, the
     // run loop's batch check; after them, the run loop's count.
@@ -445,6 +456,11 @@ private:
         Registers regs;
     };
     TickPoll tick_poll_;
+
+    uint64_t flushed_clocks_ = 0;  // every clock handed to the machine's clock
+    // The byte-wide bus's prefetch queue, and whether this class has it.
+    PrefetchQueue queue_;
+    bool through_queue_;
 };
 
 }  // namespace sim::x86

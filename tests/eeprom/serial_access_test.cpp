@@ -8,8 +8,8 @@
 
 #include "eeprom/serial_eeprom.h"
 #include "eeprom_fixture.h"
-#include "sim/devices/cpu_timing.h"
 #include "sim/firmware/firmware.h"
+#include "sim/firmware/firmware_gate.h"
 #include "sim/simulated_pc.h"
 
 namespace {
@@ -38,7 +38,7 @@ public:
 class SerialAccess : public ::testing::Test {
 protected:
     SerialAccess() : pc_(sim::MachineConfig{}), recorder_(machine_) {
-        machine_.attach_ports(kLpt1, 3, &port_);
+        machine_.ports().attach(kLpt1, 3, &port_);
         sim_pc::attach_machine(&pc_);
         use_lpt1();
         machine_.set_port_tracer(&recorder_);
@@ -127,12 +127,11 @@ uint64_t port_access_ps(sim::Machine& machine) {
 }
 
 // Virtual time of the short delay, 80 passes of the NOP loop: JCXZ ahead of
-// it, the last pass's LOOP not taken.
-double short_delay_ps(const sim::MachineConfig& config) {
-    const sim::CpuTiming& timing = sim::cpu_timing(config.pc.cpu);
-    const double cycles =
-        timing.nop_loop_entry_cycles + 79.0 * timing.nop_pass_cycles + timing.nop_last_pass_cycles;
-    return cycles * 1e9 / sim::cpu_clock_khz(config.pc);
+// it, the last pass's LOOP not taken, as the machine's firmware costs it.
+double short_delay_ps(sim::SimulatedPc& pc) {
+    const sim::FirmwareGate gate(pc.machine, pc.dos);
+    return static_cast<double>(gate.nop_loop_clocks(80)) * 1e9 /
+           sim::cpu_clock_khz(pc.machine.config().pc);
 }
 
 // The short delay stands between each data write of a bit and its clock: on
@@ -142,7 +141,7 @@ TEST_F(SerialAccess, EveryBitSentWaitsOneShortDelayBeforeItsClock) {
     trace().clear();
     uint16_t value = 0;
     eeprom_read_word(5, &value);
-    const double delay_ps = short_delay_ps(machine_.config());
+    const double delay_ps = short_delay_ps(pc_);
     int data_writes = 0;
     for (size_t i = 0; i + 1 < trace().size(); ++i) {
         const uint64_t gap = trace()[i + 1].time_ps - trace()[i].time_ps;
@@ -339,7 +338,7 @@ TEST(WriteWait, SlowProcessorsWaitTheLoopAlone) {
         double looks_ps = 0;
         {
             const sim_pc::AttachedMachine attached(&pc);
-            loop_ps = 500 * short_delay_ps(config);
+            loop_ps = 500 * short_delay_ps(pc);
             looks_ps = 51.0 * 3 * port_access_ps(machine);
         }
         ASSERT_GT(loop_ps, 10.0 * kMs);

@@ -43,8 +43,8 @@ private:
 
 class ScriptedCalibrationTest : public ::testing::Test {
 protected:
-    void SetUp() override { bench.machine().attach_ports(kPitCounter0, 4, &pit); }
-    void TearDown() override { bench.machine().detach_ports(&pit); }
+    void SetUp() override { bench.machine().ports().attach(kPitCounter0, 4, &pit); }
+    void TearDown() override { bench.machine().ports().detach(&pit); }
 
     IoDelayLevel::Value calibrate_with(uint16_t t0, uint16_t t1) {
         pit.counts = {t0, t1};

@@ -28,10 +28,10 @@ public:
 class Ps2ScriptedTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bench.machine().attach_ports(kSetup, 1, &board);
-        bench.machine().attach_ports(kOption, 1, &board);
+        bench.machine().ports().attach(kSetup, 1, &board);
+        bench.machine().ports().attach(kOption, 1, &board);
     }
-    void TearDown() override { bench.machine().detach_ports(&board); }
+    void TearDown() override { bench.machine().ports().detach(&board); }
 
     ScriptedBoard board;
     LinkBench bench{preset("default")};

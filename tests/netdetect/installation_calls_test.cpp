@@ -166,9 +166,9 @@ TEST(InstallationCallsTest, NetbiosSeesOnlyTheUnknownCommand) {
         }
         std::vector<uint8_t> ncb;
     } spy;
-    bench.machine().hook_interrupt(0x5C, &spy);
+    bench.machine().interrupt_table().hook(0x5C, &spy);
     EXPECT_EQ(probe_netbios(), 1);
-    bench.machine().unhook_interrupt(0x5C, &spy);
+    bench.machine().interrupt_table().unhook(0x5C, &spy);
 
     std::vector<uint8_t> expected(64, 0);
     expected[0] = 0x7F;
@@ -188,13 +188,13 @@ TEST(InstallationCallsTest, SetVectorWithoutAnswerIsNotFound) {
     } silent;
     bench.machine().set_vector(0x5C, 0x0300, 0x0010);
     bench.machine().set_vector(0x69, 0x0300, 0x0020);
-    bench.machine().hook_interrupt(0x5C, &silent);
-    bench.machine().hook_interrupt(0x69, &silent);
+    bench.machine().interrupt_table().hook(0x5C, &silent);
+    bench.machine().interrupt_table().hook(0x69, &silent);
     EXPECT_EQ(probe_netbios(), 0);
     EXPECT_EQ(probe_decnet(), 0);
     EXPECT_EQ(silent.calls, 2);
-    bench.machine().unhook_interrupt(0x5C, &silent);
-    bench.machine().unhook_interrupt(0x69, &silent);
+    bench.machine().interrupt_table().unhook(0x5C, &silent);
+    bench.machine().interrupt_table().unhook(0x69, &silent);
 }
 
 // Once both drivers are found the walk goes no further: how long the chain

@@ -85,10 +85,10 @@ public:
     };
 
     explicit CallRecorder(sim::Machine& machine) : machine_(machine) {
-        for (uint8_t number : kWatched) machine_.hook_interrupt(number, this);
+        for (uint8_t number : kWatched) machine_.interrupt_table().hook(number, this);
     }
     ~CallRecorder() override {
-        for (uint8_t number : kWatched) machine_.unhook_interrupt(number, this);
+        for (uint8_t number : kWatched) machine_.interrupt_table().unhook(number, this);
     }
     bool on_interrupt(sim::Machine&, uint8_t number, sim::CpuRegisters& regs) override {
         calls.push_back({number, regs.ax, regs.bx, regs.cx, regs.es});

@@ -50,7 +50,7 @@ struct ModeRun {
 ModeRun run_from(const sim::MachineConfig& config) {
     SystemRun run(config);
     VideoCallLog log;
-    run.machine().hook_interrupt(0x10, &log);
+    run.machine().interrupt_table().hook(0x10, &log);
     ModeRun out;
     size_t at_last_key = 0;
     out.result = run.run(
@@ -63,7 +63,7 @@ ModeRun run_from(const sim::MachineConfig& config) {
     }
     out.end_mode = bda_byte(run.machine(), 0x49);
     out.end_rows_minus_one = bda_byte(run.machine(), 0x84);
-    run.machine().unhook_interrupt(0x10, &log);
+    run.machine().interrupt_table().unhook(0x10, &log);
     return out;
 }
 
@@ -126,9 +126,9 @@ TEST(VideoMode, AnyOtherModeShowsTheNormalScreensAndIsPutBackAtTheEnd) {
 TEST(VideoMode, TheModeIsSetBeforeTheTitleScreen) {
     SystemRun run(starting_in(0x13));
     VideoCallLog log;
-    run.machine().hook_interrupt(0x10, &log);
+    run.machine().interrupt_table().hook(0x10, &log);
     run.run({}, {key(keys::Esc)});
-    run.machine().unhook_interrupt(0x10, &log);
+    run.machine().interrupt_table().unhook(0x10, &log);
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ(log.calls.front().ax, 0x0003);
 }

@@ -67,11 +67,11 @@ TEST(BusyWait, SkipLandsOnADeviceEventBeforeTheTick) {
     Machine m{MachineConfig{}};
     sim::install_firmware(m);
     EventDevice device(5000000000ULL);  // 5 ms
-    m.attach_ports(0x300, 1, &device);
+    m.ports().attach(0x300, 1, &device);
     for (int poll = 0; poll < 3; ++poll) m.read_word(0x1000, 0);
     EXPECT_GE(m.now_ps(), 5000000000ULL);
     EXPECT_LT(m.now_ps(), 5001000000ULL);
-    m.detach_ports(&device);
+    m.ports().detach(&device);
 }
 
 TEST(BusyWait, OtherAccessesBetweenReadsAreNotAPoll) {

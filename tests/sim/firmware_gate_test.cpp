@@ -102,14 +102,14 @@ Outcome run_calls(Executor run) {
     pc.machine.set_vector(kResidentInterrupt, resident, 0);
     ResidentHook dos_hook(kHookedFunction);
     ResidentHook own_hook(0x00);
-    pc.machine.hook_interrupt(0x21, &dos_hook);
-    pc.machine.hook_interrupt(kResidentInterrupt, &own_hook);
+    pc.machine.interrupt_table().hook(0x21, &dos_hook);
+    pc.machine.interrupt_table().hook(kResidentInterrupt, &own_hook);
     LineTracer tracer;
     Outcome outcome;
     outcome.fault = run(pc, tracer);
     pc.machine.set_port_tracer(nullptr);
-    pc.machine.unhook_interrupt(0x21, &dos_hook);
-    pc.machine.unhook_interrupt(kResidentInterrupt, &own_hook);
+    pc.machine.interrupt_table().unhook(0x21, &dos_hook);
+    pc.machine.interrupt_table().unhook(kResidentInterrupt, &own_hook);
     outcome.trace = tracer.lines;
     outcome.dos_hook_saw = dos_hook.seen_ax;
     outcome.own_hook_saw = own_hook.seen_ax;

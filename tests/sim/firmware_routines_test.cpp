@@ -41,7 +41,7 @@ bool custom_routine(Machine&, sim::DosProcess&, CpuRegisters& regs) {
 TEST(FirmwareRoutines, ABoardWithoutFirmwareHasEmptyVectorsAndNoRoutines) {
     Machine board{MachineConfig{}};
     for (unsigned number = 0; number < 256; ++number) {
-        EXPECT_EQ(board.firmware_routine(static_cast<uint8_t>(number)), nullptr) << number;
+        EXPECT_EQ(board.interrupt_table().routine(static_cast<uint8_t>(number)), nullptr) << number;
     }
     EXPECT_EQ(bda_word(board, 0x13), 0) << "no memory size until the BIOS writes it";
     board.advance_ps(machine_test::kTickPs * 3);
@@ -57,11 +57,11 @@ TEST(FirmwareRoutines, ABoardWithoutFirmwareHasEmptyVectorsAndNoRoutines) {
 
 TEST(FirmwareRoutines, InstallingFillsTheTableByInterruptNumberAndReplacesWhatWasThere) {
     Machine m{MachineConfig{}};
-    m.install_firmware_routine(0x60, custom_routine);
+    m.interrupt_table().install_routine(0x60, custom_routine);
     sim::install_firmware(m);
     for (unsigned number = 0; number < 256; ++number) {
         const uint8_t n = static_cast<uint8_t>(number);
-        EXPECT_EQ(m.firmware_routine(n) != nullptr, served(n)) << number;
+        EXPECT_EQ(m.interrupt_table().routine(n) != nullptr, served(n)) << number;
     }
     EXPECT_EQ(bda_word(m, 0x13), m.config().pc.memory_kb);
     const uint32_t ticks = m.tick_count();
@@ -77,13 +77,13 @@ TEST(FirmwareRoutines, TheMachineCallsThroughTheTableOnceTheVectorLeadsSomewhere
     EXPECT_FALSE(sim::FirmwareGate(m, pc.dos).interrupt(0x60, regs))
         << "vector 60h is still 0000:0000";
     EXPECT_EQ(custom_calls, 0);
-    m.install_firmware_routine(0x60, custom_routine);
+    m.interrupt_table().install_routine(0x60, custom_routine);
     m.set_vector(0x60, 0xF000, 0xE000);
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x60, regs));
     EXPECT_EQ(regs.ax, 0x4321);
     EXPECT_EQ(custom_calls, 1);
     // Taking the routine out leaves a vector into code nothing models.
-    m.install_firmware_routine(0x60, nullptr);
+    m.interrupt_table().install_routine(0x60, nullptr);
     m.clear_faults();
     regs = regs_ax(0x1234);
     EXPECT_FALSE(sim::FirmwareGate(m, pc.dos).interrupt(0x60, regs));

@@ -304,8 +304,8 @@ TEST(InterruptHooks, HooksAnswerFirstAndPassOnWhatTheyDoNotKnow) {
     Machine& m = pc.machine;
     AnsweringHook ipx(0x7A00, 0x7AFF);
     AnsweringHook lsl(0xC000, 0xC0FF);
-    m.hook_interrupt(0x2F, &ipx);
-    m.hook_interrupt(0x2F, &lsl);
+    m.interrupt_table().hook(0x2F, &ipx);
+    m.interrupt_table().hook(0x2F, &lsl);
     CpuRegisters regs = regs_ax(0x7A00);
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x2F, regs));
     EXPECT_EQ(regs.ax, 0x7AFF);
@@ -315,11 +315,11 @@ TEST(InterruptHooks, HooksAnswerFirstAndPassOnWhatTheyDoNotKnow) {
     EXPECT_EQ(regs.ax, 0x1600) << "passed down to DOS's default";
     // A hook on an empty vector is software that answers there.
     AnsweringHook decnet(0x0100, 0x01FF);
-    m.hook_interrupt(0x69, &decnet);
+    m.interrupt_table().hook(0x69, &decnet);
     regs = regs_ax(0x0100);
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x69, regs));
     EXPECT_EQ(regs.ax, 0x01FF);
-    m.unhook_interrupt(0x69, &decnet);
+    m.interrupt_table().unhook(0x69, &decnet);
     EXPECT_FALSE(sim::FirmwareGate(m, pc.dos).interrupt(0x69, regs));
 }
 

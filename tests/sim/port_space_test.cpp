@@ -53,24 +53,24 @@ TEST(PortSpace, DevicesClaimRangesAndGiveThemBack) {
     Machine& m = pc.machine;
     LatchDevice first;
     LatchDevice second;
-    m.attach_ports(0x378, 3, &first);
+    m.ports().attach(0x378, 3, &first);
     m.out(0x378, 0x40);
     EXPECT_EQ(m.in(0x378), 0x40);
     EXPECT_EQ(m.in(0x37A), 0x42);
     EXPECT_EQ(m.in(0x37B), 0xFF);
-    m.attach_ports(0x37A, 1, &second);  // a later claim takes the port over
+    m.ports().attach(0x37A, 1, &second);  // a later claim takes the port over
     EXPECT_EQ(m.in(0x37A), 0x02);
-    m.detach_ports(&first);
+    m.ports().detach(&first);
     EXPECT_EQ(m.in(0x378), 0xFF);
     EXPECT_EQ(m.in(0x37A), 0x02) << "the other device keeps its port";
 
     // Two claims of one device, one of them cut at the end of the port
     // space, are both given back by one detach.
-    m.attach_ports(0x2F8, 2, &first);
-    m.attach_ports(0xFFFE, 4, &first);
+    m.ports().attach(0x2F8, 2, &first);
+    m.ports().attach(0xFFFE, 4, &first);
     EXPECT_EQ(m.in(0x2F9), 0x41);
     EXPECT_EQ(m.in(0xFFFF), 0x43);
-    m.detach_ports(&first);
+    m.ports().detach(&first);
     for (uint16_t port : {0x2F8, 0x2F9, 0xFFFE, 0xFFFF}) {
         EXPECT_EQ(m.in(port), 0xFF) << std::hex << port;
     }
@@ -114,7 +114,7 @@ TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
     sim::SimulatedPc pc{MachineConfig{}};
     Machine& m = pc.machine;
     LatchDevice device;
-    m.attach_ports(0x300, 0x20, &device);
+    m.ports().attach(0x300, 0x20, &device);
     std::mt19937 random(4200);
     for (int i = 0; i < 200000; ++i) {
         const uint16_t port = static_cast<uint16_t>(random() % 0x400);
@@ -151,7 +151,7 @@ TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
     const uint32_t before = m.tick_count();
     m.spend_cycles(33ULL * 1000 * 200);
     EXPECT_GE(m.tick_count() - before, 3u);
-    m.detach_ports(&device);
+    m.ports().detach(&device);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ public:
 
 TEST_F(SimPcServices, BlockOfTheProgramIsSeenAndWrittenByTheService) {
     NcbAnswer netbios;
-    machine.hook_interrupt(0x5C, &netbios);
+    machine.interrupt_table().hook(0x5C, &netbios);
     uint8_t ncb[64] = {};
     ncb[0] = 0x7F;
     Regs regs;

@@ -96,9 +96,11 @@ TEST(SpeedMeasurementTicks, PcXtDifferenceIsThatOfTheSpeedConstant) {
     sim::SimulatedPc pc{config};
     const uint16_t full = time_division_passes(pc, true, 10);
     const uint16_t shorter = time_division_passes(pc, false, 10);
-    // 10 passes x 100 pairs x 147 clocks at 4.77 MHz, in 1.193182 MHz ticks.
-    // Each run is counted in whole ticks, so the difference is within two.
-    EXPECT_NEAR(static_cast<uint16_t>(full - shorter), 36771.6, 2.0);
+    // 10 passes x 100 pairs x 147 clocks at 4.77 MHz, in 1.193182 MHz ticks,
+    // and the 4 clocks each full pass's near jump back waits for its third
+    // byte (the short pass's jump has two). Each run is counted in whole
+    // ticks, so the difference is within two.
+    EXPECT_NEAR(static_cast<uint16_t>(full - shorter), 36781.6, 2.0);
 }
 
 TEST(SpeedMeasurementTicks, TickDueDuringTheTimedRunIsTakenAfterIt) {
@@ -164,16 +166,16 @@ TEST(ProcessorTiming, ShortSequencesAddUpToTheExactTimeOfTheirClocks) {
         sim::SimulatedPc pc{config};
         Machine& m = pc.machine;
         const sim::CpuTiming& timing = sim::cpu_timing(c.cpu);
+        const sim::FirmwareGate costs(m, pc.dos);
         uint64_t clocks = 0;
         for (uint16_t i = 0; i < 5000; ++i) {
             sim::FirmwareGate(m, pc.dos).minimal_pause();
             (void)m.read_byte(0x1000, i);
             m.write_word(0x2000, static_cast<uint16_t>(2 * i), i);
-            clocks += timing.short_jump_cycles + 2 * timing.memory_access_cycles;
+            clocks += costs.minimal_pause_clocks() + 2 * timing.memory_access_cycles;
             if (i % 1000 == 500) {
                 sim::FirmwareGate(m, pc.dos).nop_loop(3);
-                clocks += timing.nop_loop_entry_cycles + 2 * timing.nop_pass_cycles +
-                          timing.nop_last_pass_cycles;
+                clocks += costs.nop_loop_clocks(3);
             }
             const unsigned __int128 total_ps =
                 static_cast<unsigned __int128>(clocks) * 1000000000000ull / c.hz;

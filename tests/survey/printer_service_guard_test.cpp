@@ -95,7 +95,7 @@ TEST(PrinterServiceGuard, DosboxBiosIsNeverAskedAndItsPortsAreClassifiedByTheLin
         OnMachine pc(config);
         if (c.hooked) hook_printer_vector(pc.machine());
         PrinterCallLog log;
-        pc.machine().hook_interrupt(0x17, &log);
+        pc.machine().interrupt_table().hook(0x17, &log);
         survey_machine();
         take_port_census();
         EXPECT_TRUE(pc.machine().faults().empty()) << c.what;
@@ -108,7 +108,7 @@ TEST(PrinterServiceGuard, DosboxBiosIsNeverAskedAndItsPortsAreClassifiedByTheLin
         EXPECT_EQ(lpt_ports[0].type, c.first_type) << c.what;
         EXPECT_EQ(lpt_ports[1].type, c.extension ? PortType::Enhanced : PortType::Standard)
             << c.what;
-        pc.machine().unhook_interrupt(0x17, &log);
+        pc.machine().interrupt_table().unhook(0x17, &log);
     }
 }
 

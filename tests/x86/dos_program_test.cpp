@@ -126,8 +126,8 @@ TEST(InterruptHooks, EachCallReachesTheHooksOnceAndIsTracedInPairs) {
     PassingHook dos_hook;
     PassingHook own_hook;
     CallCounter counter;
-    pc.machine.hook_interrupt(0x21, &dos_hook);
-    pc.machine.hook_interrupt(0x60, &own_hook);
+    pc.machine.interrupt_table().hook(0x21, &dos_hook);
+    pc.machine.interrupt_table().hook(0x60, &own_hook);
     pc.machine.set_port_tracer(&counter);
     sim::x86::Processor cpu(pc.machine, pc.dos);
     // MOV AH,30h; INT 21h; INT 60h; INT 20h.
@@ -143,9 +143,9 @@ TEST(InterruptHooks, EachCallReachesTheHooksOnceAndIsTracedInPairs) {
     EXPECT_EQ(counter.returns, counter.calls);
     EXPECT_GE(counter.calls, 3);
     pc.machine.set_port_tracer(nullptr);
-    pc.machine.unhook_interrupt(0x21, &dos_hook);
-    pc.machine.unhook_interrupt(0x60, &own_hook);
-    EXPECT_TRUE(pc.machine.hooked_interrupts().empty());
+    pc.machine.interrupt_table().unhook(0x21, &dos_hook);
+    pc.machine.interrupt_table().unhook(0x60, &own_hook);
+    EXPECT_TRUE(pc.machine.interrupt_table().hooked().empty());
 }
 
 struct FaultCase {

@@ -4,6 +4,7 @@
 
 #include "sim/devices/cpu_timing.h"
 #include "sim/firmware/firmware_gate.h"
+#include "sim/x86/prefetch_queue.h"
 #include "x86/processor_runner.h"
 
 namespace {
@@ -179,13 +180,18 @@ TEST(Timing, TheDivisionPairCostsWhatTheHostBuildCharges) {
 // passes and no-operation loop) cost exactly the clocks of the instructions
 // KORVEDIA.COM runs for them, on every processor class: the same bytes run
 // by the simulated processor take the same time to within a fraction of a
-// clock. Interrupts are off, so that no timer tick falls in between.
+// clock. Interrupts are off, so that no timer tick falls in between. On
+// the 8088's and 80188's byte-wide bus a sequence may leave code bytes in
+// the prefetch queue, which the instructions after it then need not wait
+// for: the host build does not carry them on, so those bus cycles are
+// added to the interpreted time.
 TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
     struct Sequence {
         const char* name;
         std::vector<uint8_t> setup;  // run in both measurements
         std::vector<uint8_t> code;   // the sequence itself
         void (*host)(sim::FirmwareGate&);
+        unsigned left_queued;  // bytes it leaves in the byte-wide bus's queue
     };
     std::vector<uint8_t> full_pass;
     for (int i = 0; i < 101; ++i) full_pass.insert(full_pass.end(), {0x89, 0xD8, 0xF7, 0xF6});
@@ -196,26 +202,34 @@ TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
     full_passes.insert(full_passes.end(),
                        {0xFE, 0xC9, 0x74, 0x03, 0xE9, static_cast<uint8_t>(back & 0xFF),
                         static_cast<uint8_t>((back >> 8) & 0xFF)});
-    // CLI; MOV BX,AAAAh; MOV SI,5555h; MOV CL,n.
-    const std::vector<uint8_t> three_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55, 0x55, 0xB1, 3};
-    const std::vector<uint8_t> five_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55, 0x55, 0xB1, 5};
+    // CLI; MOV BX,AAAAh; MOV SI,5555h; MOV CL,n; JMP SHORT to the next
+    // instruction. Each setup ends in a jump: on the byte-wide bus the
+    // sequence meets an empty prefetch queue, as the host build takes it.
+    const std::vector<uint8_t> three_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55,
+                                               0x55, 0xB1, 3,    0xEB, 0x00};
+    const std::vector<uint8_t> five_passes = {0xFA, 0xBB, 0xAA, 0xAA, 0xBE, 0x55,
+                                              0x55, 0xB1, 5,    0xEB, 0x00};
     const Sequence sequences[] = {
         {"full division passes", three_passes, full_passes,
-         [](sim::FirmwareGate& gate) { gate.run_division_passes(3, true); }},
+         [](sim::FirmwareGate& gate) { gate.run_division_passes(3, true); }, 0},
         // XOR DX,DX; MOV AX,BX; DIV SI; DEC CL; JZ done; JMP SHORT back.
         {"short division passes",
          five_passes,
          {0x31, 0xD2, 0x89, 0xD8, 0xF7, 0xF6, 0xFE, 0xC9, 0x74, 0x02, 0xEB, 0xF6},
-         [](sim::FirmwareGate& gate) { gate.run_division_passes(5, false); }},
-        // CLI; MOV CX,80, then JCXZ done; five NOPs; LOOP back.
+         [](sim::FirmwareGate& gate) { gate.run_division_passes(5, false); },
+         0},
+        // CLI; MOV CX,80; JMP SHORT to the next, then JCXZ done; five NOPs;
+        // LOOP back.
         {"no-operation loop",
-         {0xFA, 0xB9, 80, 0x00},
+         {0xFA, 0xB9, 80, 0x00, 0xEB, 0x00},
          {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
-         [](sim::FirmwareGate& gate) { gate.nop_loop(80); }},
+         [](sim::FirmwareGate& gate) { gate.nop_loop(80); },
+         1},  // LOOP not taken runs long enough to fetch one
         {"empty no-operation loop",
-         {0xFA, 0xB9, 0x00, 0x00},
+         {0xFA, 0xB9, 0x00, 0x00, 0xEB, 0x00},
          {0xE3, 0x07, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE2, 0xF9},
-         [](sim::FirmwareGate& gate) { gate.nop_loop(0); }},
+         [](sim::FirmwareGate& gate) { gate.nop_loop(0); },
+         0},
     };
     const sim::CpuClass classes[] = {sim::CpuClass::I8088, sim::CpuClass::I80188,
                                      sim::CpuClass::I286, sim::CpuClass::I386, sim::CpuClass::I486};
@@ -237,7 +251,10 @@ TEST(Timing, TimedSequencesCostWhatTheirInstructionsCostTheProcessor) {
             sequence.host(gate);
             const int64_t charged = static_cast<int64_t>(host.now_ps() - start);
             const double clock_ps = 1e12 / static_cast<double>(sim::cpu_clock_hz(host.config().pc));
-            EXPECT_NEAR(static_cast<double>(interpreted), static_cast<double>(charged),
+            const bool byte_bus = cpu == sim::CpuClass::I8088 || cpu == sim::CpuClass::I80188;
+            const double left_ps =
+                byte_bus ? sequence.left_queued * sim::x86::kFetchCycleClocks * clock_ps : 0;
+            EXPECT_NEAR(static_cast<double>(interpreted) + left_ps, static_cast<double>(charged),
                         clock_ps / 2);
         }
     }

@@ -111,7 +111,7 @@ Outcome run_loop(const Clocking& clocking, const std::vector<uint8_t>& code, uin
     config.pc.hz = clocking.hz;
     sim::SimulatedPc pc(config);
     FlippingStatus flipping(pc.machine, kFlipPeriodPs);
-    pc.machine.attach_ports(kFlipPort, 1, &flipping);
+    pc.machine.ports().attach(kFlipPort, 1, &flipping);
     Recorder recorder;
     Watcher watcher(recorder, kTracerAttachedAt);
     pc.machine.set_time_observer(&watcher, kObserverIntervalPs);

@@ -81,8 +81,8 @@ struct ProcessorBench {
         config.pc.processor_bench = true;
         config.adaptor.present = false;
         machine = std::make_unique<sim::Machine>(config);
-        machine->attach_ports(0x0000, 0x8000, &bus);
-        machine->attach_ports(0x8000, 0x8000, &bus);
+        machine->ports().attach(0x0000, 0x8000, &bus);
+        machine->ports().attach(0x8000, 0x8000, &bus);
         cpu = std::make_unique<sim::x86::Processor>(*machine, dos);
         machine->interrupts_off();
     }
