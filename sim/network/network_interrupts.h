@@ -64,10 +64,4 @@ constexpr uint16_t kDeviceHeaderLength = 0x12;
 constexpr uint16_t kDeviceCharacter = 0x8000;  // attribute bit 15
 constexpr uint16_t kDeviceIoctl = 0x4000;      // attribute bit 14
 
-// Machine code the resident pieces carry.
-constexpr uint8_t kOpIret = 0xCF;
-constexpr uint8_t kOpRetf = 0xCB;
-constexpr uint8_t kOpJmpShort = 0xEB;
-constexpr uint8_t kOpNop = 0x90;
-
 }  // namespace sim

@@ -4,6 +4,7 @@
 
 #include "sim/network/network_interrupts.h"
 #include "sim/network/resident_memory.h"
+#include "sim/x86/opcodes.h"
 
 namespace sim {
 
@@ -24,8 +25,9 @@ constexpr uint16_t kRedirectorComponents = 0x0008;
 // A packet driver's handler: a short jump over its signature, the signature
 // "PKT DRVR" and a zero at handler + 3, then the code; the driver's name,
 // which driver_info points DS:SI at, follows.
-const uint8_t kPacketDriverHandler[] = {kOpJmpShort, 0x0A, kOpNop, 'P', 'K', 'T',    ' ',
-                                        'D',         'R',  'V',    'R', 0,   kOpIret};
+const uint8_t kPacketDriverHandler[] = {
+    x86::kJmpShortOpcode, 0x0A, x86::kNopOpcode, 'P', 'K', 'T', ' ', 'D', 'R', 'V', 'R', 0,
+    x86::kIretOpcode};
 const char kPacketDriverName[] = "TVK4200";
 // driver_info: packet driver interface 1.09, class 1 (DIX Ethernet), basic functions.
 constexpr uint16_t kPacketDriverVersion = 0x0009;
@@ -33,13 +35,13 @@ constexpr uint8_t kPacketClassEthernet = 0x01;
 constexpr uint16_t kPacketTypeAny = 0xFFFF;
 constexpr uint8_t kPacketBasicFunctions = 0x01;
 // Another resident program's handler: it returns every call as it came.
-const uint8_t kOtherProgramHandler[] = {kOpIret};
+const uint8_t kOtherProgramHandler[] = {x86::kIretOpcode};
 // VINES keeps "BANV" in the four bytes just before the handler of its vector.
-const uint8_t kBanyanStub[] = {'B', 'A', 'N', 'V', kOpIret};
+const uint8_t kBanyanStub[] = {'B', 'A', 'N', 'V', x86::kIretOpcode};
 constexpr uint16_t kBanyanHandlerOffset = 4;
 // The LSL's signature, to which its installation check points ES:SI, and
 // its far entry point behind it.
-const uint8_t kLslStub[] = {'L', 'I', 'N', 'K', 'S', 'U', 'P', '$', kOpRetf};
+const uint8_t kLslStub[] = {'L', 'I', 'N', 'K', 'S', 'U', 'P', '$', x86::kRetfOpcode};
 constexpr uint16_t kLslEntryOffset = 8;
 
 const char kProtocolManagerName[9] = "PROTMAN$";
@@ -88,7 +90,7 @@ void NetworkSoftware::hook(uint8_t number) {
 
 void NetworkSoftware::load_netbios() {
     const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
-    const uint8_t handler = kOpIret;
+    const uint8_t handler = x86::kIretOpcode;
     put_bytes(machine_, segment, 0, &handler, 1);
     machine_.set_vector(kIntNetbios, segment, 0);
     hook(kIntNetbios);
@@ -96,7 +98,7 @@ void NetworkSoftware::load_netbios() {
 
 void NetworkSoftware::load_ipx() {
     const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
-    const uint8_t entry = kOpRetf;
+    const uint8_t entry = x86::kRetfOpcode;
     put_bytes(machine_, segment, 0, &entry, 1);
     ipx_entry_ = FarPointer{segment, 0};
     hook(kIntMultiplex);
@@ -158,7 +160,7 @@ void NetworkSoftware::load_banyan() {
 
 void NetworkSoftware::load_decnet() {
     const uint16_t segment = allocate_resident_paragraphs(dos_, kPieceParagraphs);
-    const uint8_t handler = kOpIret;
+    const uint8_t handler = x86::kIretOpcode;
     put_bytes(machine_, segment, 0, &handler, 1);
     machine_.set_vector(kIntDecnet, segment, 0);
     hook(kIntDecnet);

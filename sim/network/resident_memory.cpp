@@ -2,6 +2,7 @@
 #include "sim/firmware/dos_tables.h"
 
 #include "sim/network/network_interrupts.h"
+#include "sim/x86/opcodes.h"
 
 namespace sim {
 
@@ -43,7 +44,7 @@ void link_device_after_nul(Machine& machine, uint16_t segment, uint16_t attribut
     put_word(machine, segment, kDeviceStrategy, kDeviceHeaderLength);
     put_word(machine, segment, kDeviceInterrupt, kDeviceHeaderLength);
     put_bytes(machine, segment, kDeviceName, name, 8);
-    const uint8_t far_return = kOpRetf;
+    const uint8_t far_return = x86::kRetfOpcode;
     put_bytes(machine, segment, kDeviceHeaderLength, &far_return, 1);
 }
 

@@ -8,11 +8,12 @@
 
 #include <cstdint>
 
+#include "sim/x86/opcodes.h"
+
 namespace sim::x86 {
 
 constexpr uint8_t kFirmwareEntryOpcode = 0xFE;
 constexpr uint8_t kFirmwareEntryModrm = 0xF8;
-constexpr uint8_t kIretOpcode = 0xCF;
 
 // Writes the entry for interrupt `number` at `code` (four bytes).
 inline void write_firmware_entry(uint8_t* code, uint8_t number) {

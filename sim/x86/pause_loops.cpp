@@ -30,7 +30,6 @@ constexpr int8_t kBackOverNopPass = -7;
 constexpr unsigned kNopsPerPass = 5;
 constexpr unsigned kNopPassLength = kNopsPerPass + 1;
 // JMP $+2 (EB 00), DEC CL (FE C9), JNZ back over the three.
-constexpr uint8_t kJmpShortOpcode = 0xEB;
 constexpr int8_t kBackOverPausePass = -6;
 constexpr unsigned kPausePassLength = 3;
 constexpr unsigned kPauseLoopBytes = 6;
@@ -68,7 +67,7 @@ void Processor::run_nop_loop() {
     for (unsigned i = 0; i < kNopsPerPass; ++i) {
         if (mem_[linear(start_cs_, static_cast<uint16_t>(start + i))] != kNopOpcode) return;
     }
-    if (code_byte(kNopsPerPass - 1) != kLoopAfterNops ||
+    if (code_byte(kNopsPerPass - 1) != kLoopOpcode ||
         static_cast<int8_t>(code_byte(kNopsPerPass)) != kBackOverNopPass) {
         return;
     }

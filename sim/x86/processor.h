@@ -35,6 +35,7 @@
 #include "sim/firmware/firmware_gate.h"
 #include "sim/machine.h"
 #include "sim/x86/opcode_rows.h"
+#include "sim/x86/opcodes.h"
 #include "sim/x86/prefetch_queue.h"
 #include "sim/x86/processor_class.h"
 #include "sim/x86/registers.h"
@@ -183,10 +184,8 @@ private:
     // pause_loops.cpp: the calibration's NOP loop and the minimal pauses,
     // met at a pass's first instruction (a NOP with LOOP five bytes on, a
     // JMP $+2), run to their last pass in one step.
-    static constexpr uint8_t kNopOpcode = 0x90;
-    static constexpr uint8_t kLoopAfterNops = 0xE2;
     void after_nop(uint8_t opcode) {
-        if (opcode == kNopOpcode && code_byte(4) == kLoopAfterNops) run_nop_loop();
+        if (opcode == kNopOpcode && code_byte(4) == kLoopOpcode) run_nop_loop();
     }
     void after_short_jump(int8_t displacement) {
         if (displacement == 0) run_pause_loop();
