@@ -154,9 +154,8 @@ uint8_t Machine::in_until(uint16_t port, uint8_t mask, bool until_set) {
     }
 }
 
-Machine::PacedReads Machine::paced_reads(uint16_t port, const CycleCost& between,
-                                         uint32_t max_passes, uint8_t mask, bool until_set,
-                                         uint8_t value) {
+PacedReads Machine::paced_reads(uint16_t port, const CycleCost& between, uint32_t max_passes,
+                                uint8_t mask, bool until_set, uint8_t value) {
     PacedReads reads{0, value, value};
     while (reads.passes < max_passes) {
         if (tracer_ == nullptr &&
@@ -325,7 +324,7 @@ void Machine::spend_cycles(uint64_t cycles) {
     advance_ps(static_cast<uint64_t>(total / hz_));
 }
 
-Machine::CycleCost Machine::cycle_cost(uint64_t cycles) const {
+CycleCost Machine::cycle_cost(uint64_t cycles) const {
     // The sequences split here are a few dozen clocks at most.
     const uint64_t total = cycles * kPicosecondsPerSecond;
     CycleCost cost;

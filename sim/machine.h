@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "sim/cpu_registers.h"
+#include "sim/cycle_cost.h"
 #include "sim/devices/bios_data_area.h"
 #include "sim/devices/calendar.h"
 #include "sim/devices/crt_controller.h"
@@ -154,13 +155,8 @@ public:
     }
     // Processor cycles at the machine's clock, cpu_clock_hz (timed sequences).
     void spend_cycles(uint64_t cycles);
-    // A fixed clock count split once at the machine's clock: count x 1e12 =
-    // whole_ps x Hz + remainder_ps_hz. Spending it needs no division, and
-    // the time it adds equals spend_cycles(count) exactly.
-    struct CycleCost {
-        uint64_t whole_ps = 0;
-        uint64_t remainder_ps_hz = 0;
-    };
+    // A fixed clock count split once at the machine's clock
+    // (sim/cycle_cost.h): spend() adds what spend_cycles(count) would.
     CycleCost cycle_cost(uint64_t cycles) const;
     void spend(const CycleCost& cost);
     // The wait loops above as the interpreter meets them in a program's code:
@@ -172,11 +168,6 @@ public:
     // the way are those of spend() and in() pass by pass; without a tracer,
     // the passes whose reads the device's hints answer and before which
     // nothing falls due are charged in one clock step.
-    struct PacedReads {
-        uint32_t passes;
-        uint8_t last;         // the value of the last read
-        uint8_t before_last;  // of the read before it (a loop that stops on a value)
-    };
     PacedReads paced_reads(uint16_t port, const CycleCost& between, uint32_t max_passes,
                            uint8_t mask, bool until_set, uint8_t value);
     // The processor has done something other than read memory (a timed

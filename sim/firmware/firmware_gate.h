@@ -119,7 +119,7 @@ private:
     const x86::ProcessorClass& class_;
     bool through_queue_;  // the machine's processor fetches through the byte-wide bus
     uint32_t short_jump_clocks_;
-    Machine::CycleCost short_jump_cost_;
+    CycleCost short_jump_cost_;
 };
 
 }  // namespace sim

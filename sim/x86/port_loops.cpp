@@ -86,8 +86,8 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
         if (through_queue_)
             between += pass_fetch_wait(clocks_[kClockIncDecReg], kInImmediateLength);
         if (passes > 0 && between < kClockBatch) {
-            const Machine::PacedReads reads = machine_.paced_reads(
-                port, machine_.cycle_cost(between), passes, 0, true, regs_.byte(kAL));
+            const PacedReads reads = machine_.paced_reads(port, machine_.cycle_cost(between),
+                                                          passes, 0, true, regs_.byte(kAL));
             const uint8_t left = static_cast<uint8_t>(count - reads.passes);
             regs_.set_byte(kAL, reads.last);
             regs_.set_byte(kCL, left);
@@ -114,8 +114,8 @@ void Processor::run_port_loop(uint8_t opcode, uint16_t port) {
             between >= kClockBatch) {
             return;
         }
-        const Machine::PacedReads reads = machine_.paced_reads(port, machine_.cycle_cost(between),
-                                                               passes, mask, until_set, value);
+        const PacedReads reads = machine_.paced_reads(port, machine_.cycle_cost(between), passes,
+                                                      mask, until_set, value);
         regs_.set_byte(kAL, reads.last);
         // The flags of the last pass's TEST, made of the read before.
         alu_logic<uint8_t>(regs_.flags, static_cast<uint8_t>(reads.before_last & mask));
