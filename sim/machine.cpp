@@ -27,7 +27,8 @@ Machine::Machine(const MachineConfig& config)
       memory_(zeroed_array<uint8_t>(kMemoryBytes)),
       pit_(clock_),
       system_port_(clock_, pit_),
-      crtc_(clock_, crtc_port_for(config.pc.video)) {
+      crtc_(clock_, crtc_port_for(config.pc.video)),
+      interrupt_flag_(clock_, *this) {
     bus_access_ps_ = config_.pc.bus_access_ps;
     const uint32_t hz = cpu_clock_hz(config_.pc);
     hz_ = hz == 0 ? 1 : hz;
@@ -226,7 +227,7 @@ void Machine::on_pit_changed(uint8_t channel) {
 void Machine::run_due_events() {
     const uint64_t now = clock_.now_ps();
     while (next_tick_ps_ <= now) {
-        timer_interrupt_request();
+        interrupt_flag_.request_timer_tick();
         next_tick_ps_ = pit_.next_output_rise_ps(kTimerChannel, next_tick_ps_);
     }
     const bool observe = time_observer_ != nullptr && now >= next_observer_ps_ && !in_observer_;
@@ -241,16 +242,6 @@ void Machine::run_due_events() {
             ~Reset() { flag = false; }
         } reset{in_observer_};
         time_observer_->on_time(*this);
-    }
-}
-
-void Machine::timer_interrupt_request() {
-    // IRQ 0 is edge-triggered: the 8259 latches one request while the
-    // processor has interrupts off; further edges before it is taken are lost.
-    if (interrupts_enabled_) {
-        service_timer_tick();
-    } else {
-        tick_pending_ = true;
     }
 }
 
@@ -273,17 +264,6 @@ uint32_t Machine::tick_count() const {
            (bda[kBdaTickCount + 2] << 16) | (static_cast<uint32_t>(bda[kBdaTickCount + 3]) << 24);
 }
 
-void Machine::take_pending_tick() {
-    tick_pending_ = false;
-    service_timer_tick();
-}
-
-void Machine::trace_interrupt_flag() {
-    if (interrupts_enabled_ == traced_flag_) return;
-    traced_flag_ = interrupts_enabled_;
-    tracer_->on_interrupt_flag(clock_.now_ps(), interrupts_enabled_);
-}
-
 void Machine::skip_to_next_event() {
     const uint64_t now = clock_.now_ps();
     uint64_t target = next_tick_ps_;
@@ -295,7 +275,8 @@ void Machine::skip_to_next_event() {
             device_event = true;
         }
     }
-    if (!interrupts_enabled_ && !device_event && (tick_pending_ || target == UINT64_MAX)) {
+    if (!interrupt_flag_.enabled() && !device_event &&
+        (interrupt_flag_.tick_pending() || target == UINT64_MAX)) {
         record_fault(FaultKind::HungBusyWait,
                      "memory polled with interrupts off and no event that could change it");
     }

@@ -42,6 +42,7 @@
 #include "sim/devices/pit_8254.h"
 #include "sim/devices/system_control_port.h"
 #include "sim/fault.h"
+#include "sim/interrupt_flag.h"
 #include "sim/interrupt_table.h"
 #include "sim/key_feeder.h"
 #include "sim/key_stroke.h"
@@ -55,7 +56,7 @@
 
 namespace sim {
 
-class Machine : private PitObserver {
+class Machine : private PitObserver, private TimerTickSink {
 public:
     explicit Machine(const MachineConfig& config);
     ~Machine() override;
@@ -133,26 +134,9 @@ public:
     PortSpace& ports() { return ports_; }
 
     // --- Processor ---
-    // The program's CLI and STI; a change is reported to the tracer.
-    // Both run around every controller register access: without a tracer
-    // they are a store and two tests.
-    void interrupts_off() {
-        interrupts_enabled_ = false;
-        if (tracer_ != nullptr) trace_interrupt_flag();
-    }
-    void interrupts_on() {
-        interrupts_enabled_ = true;
-        if (tick_pending_) take_pending_tick();
-        if (tracer_ != nullptr) trace_interrupt_flag();
-    }
-    bool interrupts_enabled() const { return interrupts_enabled_; }
-    // The flag as the firmware sets it inside a call (the BIOS waiting for
-    // a key with interrupts on), unreported: it is not the program's. On,
-    // it takes the tick the 8259 held.
-    void set_interrupts_in_firmware(bool enabled) {
-        interrupts_enabled_ = enabled;
-        if (enabled && tick_pending_) take_pending_tick();
-    }
+    // The interrupt flag (CLI, STI) and the timer tick the 8259 holds for it.
+    InterruptFlag& interrupt_flag() { return interrupt_flag_; }
+    const InterruptFlag& interrupt_flag() const { return interrupt_flag_; }
     // Processor cycles at the machine's clock, cpu_clock_hz (timed sequences).
     void spend_cycles(uint64_t cycles);
     // A fixed clock count split once at the machine's clock
@@ -199,7 +183,6 @@ public:
     // The date and time of the machine's clock: power-on time plus virtual time.
     CalendarInstant calendar_now() const;
     uint32_t tick_count() const;  // the BIOS tick count at 0040:006C
-    bool timer_tick_pending() const { return tick_pending_; }
 
     // --- Keyboard (the keyboard BIOS types into the ring: sim/firmware/bios_keyboard.h) ---
     void set_key_feeder(KeyFeeder* feeder) { key_feeder_ = feeder; }
@@ -208,7 +191,7 @@ public:
     PortTracer* port_tracer() const { return tracer_; }
     void set_port_tracer(PortTracer* tracer) {
         tracer_ = tracer;
-        traced_flag_ = interrupts_enabled_;
+        interrupt_flag_.set_tracer(tracer);
     }
 
     // --- Built-in devices ---
@@ -245,12 +228,7 @@ private:
     uint32_t passes_in_one_step(uint16_t port, const CycleCost& between, uint32_t max_passes,
                                 uint8_t mask, bool until_set, PacedReads& reads);
     void update_next_due();
-    void timer_interrupt_request();
-    void service_timer_tick();
-    // The timer tick the 8259 held while interrupts were off.
-    void take_pending_tick();
-    // Tells the tracer of a change of the flag since it last heard of it.
-    void trace_interrupt_flag();
+    void service_timer_tick() override;
     // A processor read of memory about to be made: charges it and skips a
     // polling loop's wait; the key for noting the value it gives.
     uint64_t memory_read_key(uint32_t address, bool word);
@@ -279,9 +257,7 @@ private:
 
     uint64_t next_due_ps_ = UINT64_MAX;   // min of the two below
     uint64_t next_tick_ps_ = UINT64_MAX;  // next rising edge of channel 0
-    bool interrupts_enabled_ = true;
-    bool tick_pending_ = false;
-    bool traced_flag_ = true;  // the flag as the tracer last heard of it
+    InterruptFlag interrupt_flag_;
     MemoryPoll poll_;
 
     InterruptTable interrupt_table_;

@@ -84,8 +84,8 @@ bool bios_key_available(Machine& machine, bool blocking, const char* service) {
     }
     // The BIOS waits with interrupts enabled and restores the caller's flag
     // on return.
-    const bool saved = machine.interrupts_enabled();
-    machine.set_interrupts_in_firmware(true);
+    const bool saved = machine.interrupt_flag().enabled();
+    machine.interrupt_flag().set_in_firmware(true);
     while (keyboard_buffer_empty(machine)) {
         KeyFeeder* feeder = machine.key_feeder();
         if (feeder == nullptr) {
@@ -101,7 +101,7 @@ bool bios_key_available(Machine& machine, bool blocking, const char* service) {
             break;
         }
     }
-    machine.set_interrupts_in_firmware(saved);
+    machine.interrupt_flag().set_in_firmware(saved);
     return !keyboard_buffer_empty(machine);
 }
 

@@ -36,7 +36,7 @@ void Processor::watch_tick_read(uint32_t address, bool word) {
     const bool same = key == tick_poll_.key && same_state_as_tick_poll();
     // Two reads running alike are not enough: a wait loop reads the new
     // value once more to start its next round.
-    if (same && tick_poll_.streak >= 2 && machine_.interrupts_enabled()) {
+    if (same && tick_poll_.streak >= 2 && machine_.interrupt_flag().enabled()) {
         flush_clocks();
         if (tick_area_value(address, word) == tick_poll_.value) machine_.skip_to_next_event();
     }

@@ -784,7 +784,7 @@ void Processor::return_far(uint16_t release) {
 
 [[gnu::noinline]] void Processor::op_hlt(uint8_t) {
     flush_clocks();
-    if (!machine_.interrupts_enabled()) {
+    if (!machine_.interrupt_flag().enabled()) {
         if (!guards_) {
             stopped_ = true;
             stop_reason_ = StopReason::Halted;
@@ -816,14 +816,14 @@ void Processor::return_far(uint16_t release) {
     charge(clocks_[kClockFlagOp]);
     flush_clocks();
     ++outside_events_;
-    machine_.interrupts_off();
+    machine_.interrupt_flag().off();
 }
 
 [[gnu::noinline]] void Processor::op_sti(uint8_t) {
     charge(clocks_[kClockFlagOp]);
     flush_clocks();
     ++outside_events_;
-    machine_.interrupts_on();
+    machine_.interrupt_flag().on();
 }
 
 [[gnu::noinline]] void Processor::op_cld(uint8_t) {

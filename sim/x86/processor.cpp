@@ -90,7 +90,7 @@ Processor::Processor(Machine& machine, DosProcess& dos)
 
 uint32_t Processor::flags() const {
     uint32_t value = (regs_.flags & class_.flags_writable & ~kFlagIF) | class_.flags_always_set;
-    if (machine_.interrupts_enabled()) value |= kFlagIF;
+    if (machine_.interrupt_flag().enabled()) value |= kFlagIF;
     return value;
 }
 
@@ -98,9 +98,9 @@ void Processor::set_flags(uint32_t value) {
     regs_.flags = value & class_.flags_writable & ~kFlagIF;
     flush_clocks();
     if (value & kFlagIF) {
-        machine_.interrupts_on();
+        machine_.interrupt_flag().on();
     } else {
-        machine_.interrupts_off();
+        machine_.interrupt_flag().off();
     }
 }
 
@@ -405,7 +405,7 @@ void Processor::enter_interrupt(FarPointer handler, uint16_t return_segment,
     push16(return_offset);
     regs_.flags &= ~kFlagTF;
     no_trap_ = true;
-    machine_.interrupts_off();
+    machine_.interrupt_flag().off();
     far_jump(handler.segment, handler.offset);
 }
 

@@ -128,22 +128,22 @@ void wait_until_port_bits(uint16_t port, uint8_t mask) {
 }
 
 void interrupts_off() {
-    machine().interrupts_off();
+    machine().interrupt_flag().off();
 }
 
 void interrupts_on() {
-    machine().interrupts_on();
+    machine().interrupt_flag().on();
 }
 
 uint8_t save_interrupts() {
-    return machine().interrupts_enabled() ? 1 : 0;
+    return machine().interrupt_flag().enabled() ? 1 : 0;
 }
 
 void restore_interrupts(uint8_t saved) {
     if (saved != 0) {
-        machine().interrupts_on();
+        machine().interrupt_flag().on();
     } else {
-        machine().interrupts_off();
+        machine().interrupt_flag().off();
     }
 }
 

@@ -39,7 +39,7 @@ public:
     explicit PortLog(sim::Machine& machine) : machine_(&machine) { machine.set_port_tracer(this); }
     ~PortLog() override { machine_->set_port_tracer(nullptr); }
     void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override {
-        accesses.push_back({time_ps, is_output, port, value, machine_->interrupts_enabled()});
+        accesses.push_back({time_ps, is_output, port, value, machine_->interrupt_flag().enabled()});
     }
     std::vector<Access> on_port(uint16_t port) const {
         std::vector<Access> picked;

@@ -119,7 +119,7 @@ TEST_F(ConsoleTest, EveryCellWaitsForItsOwnRetraceWithInterruptsOff) {
     PortLog log(machine());
     put_text(1, 0, 0, "abc");
     EXPECT_EQ(synchronised_cells(log, 0x3DA), 3);
-    EXPECT_TRUE(machine().interrupts_enabled());
+    EXPECT_TRUE(machine().interrupt_flag().enabled());
 }
 
 TEST_F(ConsoleTest, PutCellStoresCharacterThenAttribute) {

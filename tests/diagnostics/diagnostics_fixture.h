@@ -70,8 +70,8 @@ public:
             if (shown) last_tick_ = machine_.tick_count();
             if (!shown || !is_output) return;
         }
-        accesses.push_back(
-            {is_output, port, value, machine_.interrupts_enabled(), shown, machine_.tick_count()});
+        accesses.push_back({is_output, port, value, machine_.interrupt_flag().enabled(), shown,
+                            machine_.tick_count()});
     }
     // Timer ticks from the first to the last access under the wait screen.
     int64_t wait_screen_ticks() const { return first_tick_ < 0 ? 0 : last_tick_ - first_tick_; }

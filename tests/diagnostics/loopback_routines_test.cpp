@@ -210,7 +210,7 @@ TEST(TransmitFrame, RemoteDmaIntoTheTransmitPageThenTheTransmitCommandInEachLink
         const LoopbackFrame frame = test_frame();
         PortLog log(bench.machine());
         ASSERT_EQ(transmit_frame(frame, 64, kTcrNicLoopback), 0);
-        EXPECT_TRUE(bench.machine().interrupts_enabled());
+        EXPECT_TRUE(bench.machine().interrupt_flag().enabled());
 
         const uint16_t base = bench.base();
         EXPECT_EQ(register_writes(log.accesses, base), transmit_register_writes(0x03));
@@ -258,7 +258,7 @@ TEST(TransmitFrame, NoRemoteDmaCompleteGivesOneAfter1024PollsWithoutTransmitting
     LoopbackBench bench(with_fault(sim::AdaptorFault::NoRdc));
     PortLog log(bench.machine());
     EXPECT_EQ(transmit_frame(test_frame(), 64, kTcrNicLoopback), 1);
-    EXPECT_TRUE(bench.machine().interrupts_enabled());
+    EXPECT_TRUE(bench.machine().interrupt_flag().enabled());
     EXPECT_EQ(register_reads_of(log.accesses, bench.base(), 0x07), 1024u);
     const std::vector<ControllerWrite> writes = register_writes(log.accesses, bench.base());
     ASSERT_FALSE(writes.empty());
@@ -277,7 +277,7 @@ TEST(WaitTransmitDone, SoundTransmissionRecordsIsrAndTsrAndClearsTheTwoBits) {
         EXPECT_EQ(loopback_status.tsr & 0x10, mode == kTcrNicLoopback ? 0x10 : 0x00);
         EXPECT_EQ(register_writes(log.accesses, bench.base()),
                   (std::vector<ControllerWrite>{{0x07, 0x0A}}));
-        EXPECT_TRUE(bench.machine().interrupts_enabled());
+        EXPECT_TRUE(bench.machine().interrupt_flag().enabled());
     }
 }
 
@@ -300,7 +300,7 @@ TEST(WaitTransmitDone, NothingSentPollsFFF0TimesThenDecidesOnTsr) {
     EXPECT_EQ(register_reads_of(log.accesses, bench.base(), 0x07), 0xFFF0u);
     EXPECT_EQ(register_writes(log.accesses, bench.base()),
               (std::vector<ControllerWrite>{{0x07, 0x0A}}));
-    EXPECT_TRUE(bench.machine().interrupts_enabled());
+    EXPECT_TRUE(bench.machine().interrupt_flag().enabled());
 }
 
 TEST(CheckReceived, LoopedFrameIsSeenAndIsrIsClearedEitherWay) {
@@ -356,17 +356,17 @@ TEST(ReadFifoBytes, SevenFifoReadsThatLeaveTheInterruptFlagAsFound) {
     for (bool enabled : {true, false}) {
         LoopbackBench bench(preset("default"));
         bench.loop(kTcrNicLoopback);
-        if (!enabled) bench.machine().interrupts_off();
+        if (!enabled) bench.machine().interrupt_flag().off();
         PortLog log(bench.machine());
         uint8_t bytes[7] = {};
         read_fifo_bytes(bytes);
         EXPECT_EQ(register_reads_of(log.accesses, bench.base(), 0x06), 7u);
-        EXPECT_EQ(bench.machine().interrupts_enabled(), enabled);
+        EXPECT_EQ(bench.machine().interrupt_flag().enabled(), enabled);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(log.accesses[i].port, kDelayPort);
         log.accesses.clear();
         check_received();
-        EXPECT_EQ(bench.machine().interrupts_enabled(), enabled);
-        bench.machine().interrupts_on();
+        EXPECT_EQ(bench.machine().interrupt_flag().enabled(), enabled);
+        bench.machine().interrupt_flag().on();
     }
 }
 

@@ -36,7 +36,7 @@ struct ScreenLog {
     void note(const char* step) {
         steps.push_back(step);
         at.push_back(trace == nullptr ? 0 : trace->size());
-        interrupts.push_back(machine->interrupts_enabled());
+        interrupts.push_back(machine->interrupt_flag().enabled());
     }
 };
 ScreenLog* screen_log = nullptr;
@@ -221,7 +221,7 @@ TEST(Reprogramming, ScreenStepsAndTheInterruptFlagBetweenThem) {
     ScreenLog log;
     std::vector<PortAccess>& trace = bench.start_trace();
     log.trace = &trace;
-    bench.machine().interrupts_on();
+    bench.machine().interrupt_flag().on();
     ASSERT_EQ(correct(bench, 1, "115203", log), 1);
 
     ASSERT_EQ(log.steps, (std::vector<std::string>{"erase begins", "erase done", "write begins",

@@ -240,15 +240,16 @@ TEST_F(SerialAccess, RestStateAndInterruptFlagAfterEachInstruction) {
     for (const Case& c : cases) {
         for (bool flag_before : {false, true}) {
             if (flag_before) {
-                machine_.interrupts_on();
+                machine_.interrupt_flag().on();
             } else {
-                machine_.interrupts_off();
+                machine_.interrupt_flag().off();
             }
             port_.data = 0x5A;
             trace().clear();
             c.run();
             const bool expected = c.flag_after < 0 ? flag_before : c.flag_after == 1;
-            EXPECT_EQ(machine_.interrupts_enabled(), expected) << c.name << " from " << flag_before;
+            EXPECT_EQ(machine_.interrupt_flag().enabled(), expected)
+                << c.name << " from " << flag_before;
             EXPECT_EQ(port_.data, 0x00) << c.name;
             EXPECT_EQ(port_.control, 0x1B) << c.name;
             // Interrupts are off from the first access on, except for ERAL,
@@ -295,11 +296,11 @@ uint64_t write_wait_ps(sim::CpuClass cpu, uint16_t mhz) {
     sim::SimulatedPc pc(config);
     sim::Machine& machine = pc.machine;
     const sim_pc::AttachedMachine attached(&pc);
-    machine.interrupts_off();
+    machine.interrupt_flag().off();
     const uint64_t start = machine.now_ps();
     eeprom_write_wait();
     const uint64_t took = machine.now_ps() - start;
-    EXPECT_FALSE(machine.interrupts_enabled());
+    EXPECT_FALSE(machine.interrupt_flag().enabled());
     return took;
 }
 

@@ -96,7 +96,7 @@ TEST(BusyWait, PortReadsNeverSkip) {
 TEST(BusyWait, PollWithInterruptsOffThatCannotEndIsAFault) {
     Machine m{MachineConfig{}};
     sim::install_firmware(m);
-    m.interrupts_off();
+    m.interrupt_flag().off();
     const uint16_t start = m.read_word(0x40, 0x6C);
     int polls = 0;
     while (m.read_word(0x40, 0x6C) == start && m.faults().empty() && polls < 10) ++polls;

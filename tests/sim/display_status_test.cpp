@@ -92,11 +92,11 @@ TEST(DisplayStatus, SynchronisedCellWriteWaitsAtMostALineOutsideVerticalRetrace)
         const uint64_t start = m.now_ps();
         while ((m.in(0x3DA) & kRetrace) != 0) {
         }
-        m.interrupts_off();
+        m.interrupt_flag().off();
         while ((m.in(0x3DA) & kRetrace) == 0) {
         }
         m.write_word(0xB800, static_cast<uint16_t>(cell * 2), 0x1741);
-        m.interrupts_on();
+        m.interrupt_flag().on();
         longest_ps = std::max(longest_ps, m.now_ps() - start);
     }
     // 200 cells in the 246 active lines of the first frame: one line each.

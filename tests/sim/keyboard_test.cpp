@@ -245,9 +245,9 @@ TEST(KeyFeeding, TicksRunWhileTheBiosWaitsEvenWithInterruptsOff) {
     RecordingFeeder feeder({KeyStroke{0x1C, 0x0D}}, 10 * machine_test::kTickPs);
     m.set_key_feeder(&feeder);
     const uint32_t ticks = m.tick_count();
-    m.interrupts_off();
+    m.interrupt_flag().off();
     EXPECT_EQ(int16(pc, 0x1000), 0x1C0D);
-    EXPECT_FALSE(m.interrupts_enabled()) << "IRET gives back the caller's flag";
+    EXPECT_FALSE(m.interrupt_flag().enabled()) << "IRET gives back the caller's flag";
     EXPECT_EQ(m.tick_count(), ticks + 10);
 }
 

@@ -54,11 +54,11 @@ TEST(MachineTrace, CallsFlagChangesAndVectorReadsInTheirPlace) {
     EventLog log;
     m.set_port_tracer(&log);
 
-    m.interrupts_off();
-    m.interrupts_off();  // no change: nothing to report
+    m.interrupt_flag().off();
+    m.interrupt_flag().off();  // no change: nothing to report
     m.in(0x80);
-    m.interrupts_on();
-    m.interrupts_on();
+    m.interrupt_flag().on();
+    m.interrupt_flag().on();
     CpuRegisters get_vector;
     get_vector.ax = 0x3569;
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x21, get_vector));
@@ -92,14 +92,14 @@ TEST(MachineTrace, TheBiosKeyWaitIsNotAFlagChangeOfTheProgram) {
     } feeder;
     m.set_key_feeder(&feeder);
     EventLog log;
-    m.interrupts_off();
+    m.interrupt_flag().off();
     m.set_port_tracer(&log);
     CpuRegisters read_key;
     read_key.ax = 0x1000;
     ASSERT_TRUE(sim::FirmwareGate(m, pc.dos).interrupt(0x16, read_key));
     m.set_port_tracer(nullptr);
     m.set_key_feeder(nullptr);
-    EXPECT_FALSE(m.interrupts_enabled());
+    EXPECT_FALSE(m.interrupt_flag().enabled());
     const std::vector<std::string> expected = {"int 16 AX=1000", "iret 16 AX=1C0D ES=0000 BX=0000"};
     EXPECT_EQ(log.events, expected);
 }

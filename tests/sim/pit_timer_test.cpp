@@ -162,13 +162,13 @@ TEST(TimerTick, TickDueWithInterruptsOffWaitsAndOnlyOneIsKept) {
     Machine m{MachineConfig{}};
     sim::install_firmware(m);
     const uint32_t start = m.tick_count();
-    m.interrupts_off();
+    m.interrupt_flag().off();
     m.spend_cycles(33 * 1000 * 200);  // 200 ms at 33 MHz: three or four ticks due
     EXPECT_EQ(m.tick_count(), start);
-    EXPECT_TRUE(m.timer_tick_pending());
-    m.interrupts_on();
+    EXPECT_TRUE(m.interrupt_flag().tick_pending());
+    m.interrupt_flag().on();
     EXPECT_EQ(m.tick_count(), start + 1);
-    EXPECT_FALSE(m.timer_tick_pending());
+    EXPECT_FALSE(m.interrupt_flag().tick_pending());
 }
 
 TEST(TimerTick, MidnightWrapsTheCountAndSetsTheFlag) {

@@ -144,7 +144,7 @@ TEST(PortSpace, RandomRegisterTrafficDoesNotBreakTheMachine) {
         sim::FirmwareGate(m, pc.dos).interrupt(0x16, check);
     }
     // Put the timer back as the BIOS has it; the tick runs again.
-    m.interrupts_on();
+    m.interrupt_flag().on();
     m.out(0x43, 0x36);
     m.out(0x40, 0);
     m.out(0x40, 0);

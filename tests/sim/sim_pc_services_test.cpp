@@ -32,9 +32,9 @@ TEST_F(SimPcServices, PortsMemoryAndInterruptFlagReachTheMachine) {
     EXPECT_EQ(machine.pit().mode(2), 3);
     interrupts_off();
     EXPECT_EQ(save_interrupts(), 0);
-    EXPECT_FALSE(machine.interrupts_enabled());
+    EXPECT_FALSE(machine.interrupt_flag().enabled());
     restore_interrupts(1);
-    EXPECT_TRUE(machine.interrupts_enabled());
+    EXPECT_TRUE(machine.interrupt_flag().enabled());
     EXPECT_EQ(inb(0x3FF), 0xFF);
 }
 

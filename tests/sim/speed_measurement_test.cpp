@@ -39,12 +39,12 @@ uint16_t time_division_passes(sim::SimulatedPc& pc, bool full, uint8_t passes) {
     m.out(0x42, 0x00);
     sim::FirmwareGate(m, pc.dos).minimal_pause();
     const uint8_t saved = m.in(0x61);
-    m.interrupts_off();
+    m.interrupt_flag().off();
     m.out(0x61, saved | 0x01);
     sim::FirmwareGate(m, pc.dos).run_division_passes(passes, full);
     m.out(0x61, saved);
     sim::FirmwareGate(m, pc.dos).minimal_pause();
-    m.interrupts_on();
+    m.interrupt_flag().on();
     const uint8_t low = m.in(0x42);
     sim::FirmwareGate(m, pc.dos).minimal_pause();
     const uint8_t high = m.in(0x42);
@@ -113,7 +113,7 @@ TEST(SpeedMeasurementTicks, TickDueDuringTheTimedRunIsTakenAfterIt) {
     // About 70 ms of runs with interrupts off: the tick that fell due was
     // taken when they came back on.
     EXPECT_EQ(m.tick_count(), before + 1);
-    EXPECT_FALSE(m.timer_tick_pending());
+    EXPECT_FALSE(m.interrupt_flag().tick_pending());
 }
 
 TEST(ProcessorProbes, ProbesBeyondTheClassAreFaults) {

@@ -74,7 +74,7 @@ Outcome run_loop(const TimedMachine& timed, uint64_t start_ps, bool interrupts_o
     sim::SimulatedPc pc{machine_test::timed_config(timed)};
     Machine& m = pc.machine;
     m.advance_ps(start_ps);
-    if (!interrupts_on) m.interrupts_off();
+    if (!interrupts_on) m.interrupt_flag().off();
     ObserverLog observer;
     m.set_time_observer(&observer, kObserverIntervalPs);
     AccessLog log;
@@ -112,7 +112,7 @@ Outcome run_loop(const TimedMachine& timed, uint64_t start_ps, bool interrupts_o
     }
     m.set_port_tracer(nullptr);
     m.set_time_observer(nullptr, 0);
-    return Outcome{m.now_ps(), m.tick_count(), m.timer_tick_pending(),
+    return Outcome{m.now_ps(), m.tick_count(), m.interrupt_flag().tick_pending(),
                    value,      observer.times, log.lines};
 }
 

@@ -29,7 +29,7 @@ class TraceRecorder : public sim::PortTracer {
 public:
     explicit TraceRecorder(sim::Machine& machine) : machine_(machine) {}
     void on_port_access(uint64_t time_ps, bool is_output, uint16_t port, uint8_t value) override {
-        accesses.push_back({time_ps, is_output, port, value, machine_.interrupts_enabled()});
+        accesses.push_back({time_ps, is_output, port, value, machine_.interrupt_flag().enabled()});
     }
     std::vector<PortAccess> accesses;
 

@@ -84,7 +84,7 @@ struct ProcessorBench {
         machine->ports().attach(0x0000, 0x8000, &bus);
         machine->ports().attach(0x8000, 0x8000, &bus);
         cpu = std::make_unique<sim::x86::Processor>(*machine, dos);
-        machine->interrupts_off();
+        machine->interrupt_flag().off();
     }
 };
 

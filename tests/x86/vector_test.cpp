@@ -166,9 +166,9 @@ public:
         const uint32_t start_flags = start["flags"].get<uint32_t>();
         regs.flags = start_flags & ~sim::x86::kFlagIF;
         if (start_flags & sim::x86::kFlagIF) {
-            machine_->interrupts_on();
+            machine_->interrupt_flag().on();
         } else {
-            machine_->interrupts_off();
+            machine_->interrupt_flag().off();
         }
 
         const uint64_t start_ps = machine_->now_ps();
