@@ -1,8 +1,10 @@
 // The simulated PC's main board: memory, virtual clock and the built-in
 // devices (PIT, system control port, CRT controller), with its parts in
 // headers of their own: the port space (sim/port_space.h), what answers
-// each interrupt vector (sim/interrupt_table.h) and the memory's busy-wait
-// detector (sim/memory_poll.h).
+// each interrupt vector (sim/interrupt_table.h), the memory's busy-wait
+// detector (sim/memory_poll.h), the interrupt flag with the tick the 8259
+// holds (sim/interrupt_flag.h) and the records of processor time
+// (sim/cycle_cost.h).
 //
 // A Machine is a plain object; a test makes a fresh one. On its own it is a
 // board with empty ROM: the BIOS and DOS (sim/firmware/) install their
@@ -18,8 +20,7 @@
 // the few processor clocks of its IN or OUT instruction; every
 // processor-level sequence costs its clock count at cpu_clock_hz. The timer
 // tick (IRQ 0 from PIT channel 0) increments the BIOS tick count at 0040:006C
-// while the interrupt flag is on; one that falls due while it is off waits,
-// like the 8259's request latch, until it is on again.
+// once the interrupt flag lets it through (sim/interrupt_flag.h).
 //
 // Busy waits cost no host time: when the processor polls a memory location
 // (sim/memory_poll.h), the clock jumps to the next event (the next timer
@@ -136,7 +137,6 @@ public:
     // --- Processor ---
     // The interrupt flag (CLI, STI) and the timer tick the 8259 holds for it.
     InterruptFlag& interrupt_flag() { return interrupt_flag_; }
-    const InterruptFlag& interrupt_flag() const { return interrupt_flag_; }
     // Processor cycles at the machine's clock, cpu_clock_hz (timed sequences).
     void spend_cycles(uint64_t cycles);
     // A fixed clock count split once at the machine's clock
