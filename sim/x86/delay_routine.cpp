@@ -21,24 +21,26 @@
 
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
+#include "sim/x86/opcodes.h"
 #include "sim/x86/processor.h"
-#include "sim/x86/wait_loop_encodings.h"
 
 namespace sim::x86 {
 
 namespace {
 
+// clang-format off
 constexpr uint8_t kRoutine[] = {
-    0x51,               // push cx
-    0x88, 0xC1,         // mov cl,al
-    0x84, 0xC9,         // test cl,cl
-    0x74, 0x06,         // jz done
-    0xE4, 0x61,         // next: in al,61h
-    0xFE, kDecClModrm,  // dec cl
-    kJnz, 0xFA,         // jnz next
-    0x59,               // done: pop cx
-    0xC3,               // ret
+    0x51,                  // push cx
+    0x88, 0xC1,            // mov cl,al
+    0x84, 0xC9,            // test cl,cl
+    kJz, 0x06,             // jz done
+    kInAlImmediate, 0x61,  // next: in al,61h
+    0xFE, kDecClModrm,     // dec cl
+    kJnz, 0xFA,            // jnz next
+    0x59,                  // done: pop cx
+    0xC3,                  // ret
 };
+// clang-format on
 constexpr uint16_t kRoutineBytes = sizeof kRoutine;
 constexpr uint16_t kReadAt = 7;     // the IN
 constexpr uint16_t kAfterRead = 9;  // the DEC

@@ -18,8 +18,8 @@
 
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
+#include "sim/x86/opcodes.h"
 #include "sim/x86/processor.h"
-#include "sim/x86/wait_loop_encodings.h"
 
 namespace sim::x86 {
 

@@ -23,15 +23,13 @@
 
 #include "sim/x86/alu.h"
 #include "sim/x86/clock_counts.h"
+#include "sim/x86/opcodes.h"
 #include "sim/x86/processor.h"
-#include "sim/x86/wait_loop_encodings.h"
 
 namespace sim::x86 {
 
 namespace {
 
-constexpr uint8_t kInAlImmediate = 0xE4;
-constexpr uint8_t kInAlDx = 0xEC;
 // DEC CL and JNZ back over IN AL,imm8 and themselves.
 constexpr int8_t kBackOverDelayPass = -6;
 // TEST AL,AH in either encoding, and JNZ or JZ back over IN AL,DX.
